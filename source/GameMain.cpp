@@ -1,0 +1,115 @@
+#include "GameMain.h"
+
+#include <cstdio>
+#include <exception>
+#include <string>
+
+#include "platform/Platform.h"
+#include "scenes/CStartMenu.h"
+#include "util/CFpsTimer.h"
+#include "util/CImageManager.h"
+#include "util/CKeyManager.h"
+#include "util/CSoundManager.h"
+#include "util/Define.h"
+#include "util/Encoding.h"
+
+std::shared_ptr<CScene> gCurrentScene;
+std::shared_ptr<CKeyManagerBase> gKeyManager;
+std::shared_ptr<CRandom> gRandom;
+std::shared_ptr<CImageManager> gImageManager;
+std::shared_ptr<CSoundManager> gSoundManager;
+
+int gFontSmall = -1;
+int gFontHud = -1;
+int gFontLarge = -1;
+int gFontMenu = -1;
+int gFontResult = -1;
+
+namespace {
+
+bool quitRequested = false;
+
+int fCreateFont(int size, int fontType) {
+    return CreateFontToHandle(nullptr, size, 0, fontType, -1, -1, 0, -1, -1);
+}
+
+}  // namespace
+
+int fMain() {
+    SetWindowIconID(100);
+    SetMainWindowText(fToMultiByteZ("Morvane ver1.1").data());
+    SetGraphMode(640, 480, 32, 60);
+    ChangeWindowMode(1);
+    if (DxLib_Init() == -1) {
+        std::fprintf(stderr, "morvane: the game window could not be opened (no display?)\n");
+        return 1;
+    }
+    SetTransColor(255, 0, 255);
+    SetDrawMode(1);
+    const bool ok = fRun();
+    // Scenes go before the platform: an unfinished game removes its temporary record.
+    fResetGlobals();
+    DxLib_End();
+    return ok ? 0 : 1;
+}
+
+bool fRun() {
+    SetDrawScreen(kScreenBack);
+    SetFontSize(10);
+    SetWaitVSyncFlag(0);
+    try {
+        fInitGlobals();
+        fMainLoop();
+        return true;
+    } catch (const std::exception& e) {
+        const std::string text = std::string("exception:") + e.what();
+        fDebugPrint(EDebugPrintType::LOG_FILE, text);
+        std::fprintf(stderr, "%s\n", text.c_str());
+        return false;
+    }
+}
+
+void fInitGlobals() {
+    gFontSmall = fCreateFont(16, kFontTypeAntialiasing);
+    gFontHud = fCreateFont(24, kFontTypeAntialiasing);
+    gFontLarge = fCreateFont(64, kFontTypeAntialiasingEdge);
+    gFontMenu = fCreateFont(16, kFontTypeAntialiasing);
+    gFontResult = fCreateFont(48, kFontTypeAntialiasing);
+    gImageManager = std::make_shared<CImageManager>();
+    gSoundManager = std::make_shared<CSoundManager>();
+    gRandom = std::make_shared<CRandom>();
+    gCurrentScene = std::make_shared<CStartMenu>();
+    gKeyManager = std::make_shared<CKeyManager>();
+}
+
+void fMainLoop() {
+    CFpsTimer timer(false, true);
+    quitRequested = false;
+    // Each step reads the current scene anew and holds it for the call, since a scene
+    // may store its successor (and so drop itself) from fProcessInput.
+    while (!quitRequested && ProcessMessage() == 0) {
+        std::shared_ptr<CScene> scene = gCurrentScene;
+        scene->fProcessInput();
+        scene = gCurrentScene;
+        scene->fUpdate();
+        if (!timer.fIsSkipFrame()) {
+            ClsDrawScreen();
+            scene = gCurrentScene;
+            scene->fDraw();
+        }
+        scene.reset();
+        ScreenFlip();
+        timer.fWaitNextFrame();
+    }
+}
+
+void fRequestQuit() { quitRequested = true; }
+
+void fResetGlobals() {
+    gCurrentScene.reset();
+    gKeyManager.reset();
+    gRandom.reset();
+    gSoundManager.reset();
+    gImageManager.reset();
+    gFontSmall = gFontHud = gFontLarge = gFontMenu = gFontResult = -1;
+}

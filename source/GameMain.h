@@ -1,0 +1,47 @@
+// The shared services, the scene interface and the main loop.
+#pragma once
+
+#include <memory>
+
+class CKeyManagerBase;
+class CRandom;
+class CImageManager;
+class CSoundManager;
+
+// A scene owns game state and is driven once a frame: fProcessInput (takes the key
+// snapshot first, may store the next scene), fUpdate, then fDraw unless skipped.
+class CScene {
+public:
+    virtual ~CScene() = default;
+    virtual void fUpdate() = 0;
+    virtual void fProcessInput() = 0;
+    virtual void fDraw() = 0;
+};
+
+// Shared services, created by fInitGlobals in this order after the fonts:
+// gImageManager, gSoundManager, gRandom, gCurrentScene (the title menu), gKeyManager.
+extern std::shared_ptr<CScene> gCurrentScene;
+extern std::shared_ptr<CKeyManagerBase> gKeyManager;
+extern std::shared_ptr<CRandom> gRandom;
+extern std::shared_ptr<CImageManager> gImageManager;
+extern std::shared_ptr<CSoundManager> gSoundManager;
+
+extern int gFontSmall;   // 16 px, anti-aliased: the frame-rate figure
+extern int gFontHud;     // 24 px, anti-aliased: the stage's head-up display
+extern int gFontLarge;   // 64 px, anti-aliased with an edge: the game-over text
+extern int gFontMenu;    // 16 px, anti-aliased: the title menu
+extern int gFontResult;  // 48 px, anti-aliased: the stage-clear window
+
+// The program entry's body: window set-up, fRun, shut-down. Answers the exit code:
+// 0 after a normal end, 1 when the platform could not start or an error was logged.
+int fMain();
+// Drawing defaults, fInitGlobals and fMainLoop inside the one error handler.
+// Answers false when an error was caught (and logged).
+bool fRun();
+void fInitGlobals();
+// Runs frames until the window is closed or a quit was asked for.
+void fMainLoop();
+// Ends the loop after the current frame, as closing the window does.
+void fRequestQuit();
+// Drops every shared service (tests start each game afresh).
+void fResetGlobals();

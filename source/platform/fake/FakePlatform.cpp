@@ -1,0 +1,349 @@
+#include "platform/fake/FakePlatform.h"
+
+#include <cstdio>
+#include <fstream>
+#include <map>
+#include <sstream>
+#include <string>
+
+#include "platform/Platform.h"
+#include "platform/WideChar.h"
+
+namespace {
+
+struct Image {
+    int width = 0;
+    int height = 0;
+};
+
+struct State {
+    bool recording = true;
+    std::vector<std::string> calls;
+    int clock = 0;
+    int clockStep = 1;
+    bool closed = false;
+    std::function<int()> hook;
+    int processMessageCount = 0;
+    std::map<int, bool> keys;
+    int pad = 0;
+    bool initFails = false;
+    int nextHandle = 1;
+    std::map<int, Image> images;
+    std::map<int, int> fonts;  // handle -> size
+    std::map<int, bool> sounds;
+    int fontSize = 16;
+};
+
+State& state() {
+    static State s;
+    return s;
+}
+
+std::string arg(int v) { return std::to_string(v); }
+std::string arg(unsigned int v) { return std::to_string(v); }
+std::string arg(double v) {
+    char buf[64];
+    std::snprintf(buf, sizeof buf, "%g", v);
+    return buf;
+}
+std::string arg(const char* s) {
+    if (s == nullptr) return "null";
+    return "\"" + fCodePageToUtf8(s, static_cast<int>(std::char_traits<char>::length(s))) + "\"";
+}
+
+void joinArgs(std::ostringstream&) {}
+template <class T, class... Rest>
+void joinArgs(std::ostringstream& out, T first, Rest... rest) {
+    out << arg(first);
+    if constexpr (sizeof...(rest) > 0) {
+        out << ',';
+        joinArgs(out, rest...);
+    }
+}
+
+template <class... Args>
+void record(const char* name, Args... args) {
+    State& s = state();
+    if (!s.recording) return;
+    std::ostringstream out;
+    out << name << '(';
+    joinArgs(out, args...);
+    out << ')';
+    s.calls.push_back(out.str());
+}
+
+bool fileExists(const char* path) {
+    std::ifstream f(path, std::ios::binary);
+    return f.good();
+}
+
+// Width and height from a PNG's header; 64x64 for anything else.
+Image readImageSize(const char* path) {
+    std::ifstream f(path, std::ios::binary);
+    unsigned char h[24] = {};
+    f.read(reinterpret_cast<char*>(h), sizeof h);
+    if (f.gcount() == 24 && h[0] == 0x89 && h[1] == 'P' && h[2] == 'N' && h[3] == 'G') {
+        auto be = [&](int i) { return (h[i] << 24) | (h[i + 1] << 16) | (h[i + 2] << 8) | h[i + 3]; };
+        return {be(16), be(20)};
+    }
+    return {64, 64};
+}
+
+int newImage(int w, int h) {
+    State& s = state();
+    const int handle = s.nextHandle++;
+    s.images[handle] = {w, h};
+    return handle;
+}
+
+// Width of code page 932 text in the default face: lead bytes of double-byte
+// characters take a full em, single bytes half of it (rounded up for odd sizes).
+int textWidth(const char* text, int len, int size) {
+    int width = 0;
+    for (int i = 0; i < len; ++i) {
+        const auto b = static_cast<unsigned char>(text[i]);
+        const bool lead = (b >= 0x81 && b <= 0x9F) || (b >= 0xE0 && b <= 0xFC);
+        if (lead && i + 1 < len) {
+            width += size;
+            ++i;
+        } else {
+            width += (size + 1) / 2;
+        }
+    }
+    return width;
+}
+
+}  // namespace
+
+namespace fake {
+
+void reset() { state() = State{}; }
+void setRecording(bool on) { state().recording = on; }
+const std::vector<std::string>& calls() { return state().calls; }
+void clearCalls() { state().calls.clear(); }
+std::vector<std::string> callsNamed(std::initializer_list<const char*> names) {
+    std::vector<std::string> out;
+    for (const std::string& c : state().calls) {
+        const std::string name = c.substr(0, c.find('('));
+        for (const char* n : names) {
+            if (name == n) {
+                out.push_back(c);
+                break;
+            }
+        }
+    }
+    return out;
+}
+void setClock(int ms) { state().clock = ms; }
+int clock() { return state().clock; }
+void advanceClock(int ms) { state().clock += ms; }
+void setClockStep(int ms) { state().clockStep = ms; }
+void closeWindow() { state().closed = true; }
+void setProcessMessageHook(std::function<int()> hook) { state().hook = std::move(hook); }
+int processMessageCount() { return state().processMessageCount; }
+void setKey(int scanCode, bool down) { state().keys[scanCode] = down; }
+void releaseAllKeys() { state().keys.clear(); }
+void setPad(int bits) { state().pad = bits; }
+void setInitFails(bool fails) { state().initFails = fails; }
+void setGraphSize(int handle, int width, int height) { state().images[handle] = {width, height}; }
+int liveGraphCount() { return static_cast<int>(state().images.size()); }
+
+}  // namespace fake
+
+// --- Window ---------------------------------------------------------------
+int SetWindowIconID(int id) {
+    record("SetWindowIconID", id);
+    return 0;
+}
+int SetMainWindowText(const char* text) {
+    record("SetMainWindowText", text);
+    return 0;
+}
+int SetGraphMode(int w, int h, int bits, int rate) {
+    record("SetGraphMode", w, h, bits, rate);
+    return 0;
+}
+int ChangeWindowMode(int windowed) {
+    record("ChangeWindowMode", windowed);
+    return 0;
+}
+int DxLib_Init() {
+    record("DxLib_Init");
+    return state().initFails ? -1 : 0;
+}
+int DxLib_End() {
+    record("DxLib_End");
+    return 0;
+}
+
+// --- Loop and clock ------------------------------------------------------------
+int ProcessMessage() {
+    State& s = state();
+    ++s.processMessageCount;
+    s.clock += s.clockStep;
+    if (s.hook && s.hook() != 0) s.closed = true;
+    record("ProcessMessage");
+    return s.closed ? -1 : 0;
+}
+int GetNowCount(int) {
+    return state().clock;
+}
+int SetWaitVSyncFlag(int flag) {
+    record("SetWaitVSyncFlag", flag);
+    return 0;
+}
+
+// --- Screen ------------------------------------------------------------------
+int SetDrawScreen(int screen) {
+    record("SetDrawScreen", screen);
+    return 0;
+}
+int ClsDrawScreen() {
+    record("ClsDrawScreen");
+    return 0;
+}
+int ClearDrawScreen() {
+    record("ClearDrawScreen");
+    return 0;
+}
+int ScreenFlip() {
+    record("ScreenFlip");
+    return 0;
+}
+int SetDrawMode(int mode) {
+    record("SetDrawMode", mode);
+    return 0;
+}
+int SetTransColor(int r, int g, int b) {
+    record("SetTransColor", r, g, b);
+    return 0;
+}
+
+// --- Drawing -----------------------------------------------------------------
+unsigned int GetColor(int r, int g, int b) {
+    return (static_cast<unsigned>(r & 0xFF) << 16) | (static_cast<unsigned>(g & 0xFF) << 8) |
+           static_cast<unsigned>(b & 0xFF);
+}
+int DrawBox(int x1, int y1, int x2, int y2, unsigned int color, int fill) {
+    record("DrawBox", x1, y1, x2, y2, color, fill);
+    return 0;
+}
+int SetDrawBlendMode(int mode, int param) {
+    record("SetDrawBlendMode", mode, param);
+    return 0;
+}
+int DrawGraph(int x, int y, int image, int trans) {
+    record("DrawGraph", x, y, image, trans);
+    return state().images.count(image) ? 0 : -1;
+}
+int DrawExtendGraph(int x1, int y1, int x2, int y2, int image, int trans) {
+    record("DrawExtendGraph", x1, y1, x2, y2, image, trans);
+    return state().images.count(image) ? 0 : -1;
+}
+int DrawRotaGraph(int x, int y, double scale, double angle, int image, int trans, int turn) {
+    record("DrawRotaGraph", x, y, scale, angle, image, trans, turn);
+    return state().images.count(image) ? 0 : -1;
+}
+
+// --- Images --------------------------------------------------------------------
+int LoadGraph(const char* path, int notUse3D) {
+    record("LoadGraph", path, notUse3D);
+    if (!fileExists(path)) return -1;
+    const Image size = readImageSize(path);
+    return newImage(size.width, size.height);
+}
+int LoadMask(const char* path) {
+    record("LoadMask", path);
+    return fileExists(path) ? newImage(0, 0) : -1;
+}
+int GetGraphSize(int image, int* width, int* height) {
+    record("GetGraphSize", image);
+    auto it = state().images.find(image);
+    if (it == state().images.end()) return -1;
+    if (width) *width = it->second.width;
+    if (height) *height = it->second.height;
+    return 0;
+}
+int MakeGraph(int w, int h, int notUse3D) {
+    record("MakeGraph", w, h, notUse3D);
+    return newImage(w, h);
+}
+int DerivationGraph(int x, int y, int w, int h, int source) {
+    record("DerivationGraph", x, y, w, h, source);
+    if (!state().images.count(source)) return -1;
+    return newImage(w, h);
+}
+int GetDrawScreenGraph(int x1, int y1, int x2, int y2, int image, int useClient) {
+    record("GetDrawScreenGraph", x1, y1, x2, y2, image, useClient);
+    return state().images.count(image) ? 0 : -1;
+}
+int DeleteGraph(int image, int logOut) {
+    record("DeleteGraph", image, logOut);
+    return state().images.erase(image) ? 0 : -1;
+}
+
+// --- Text --------------------------------------------------------------------
+int SetFontSize(int size) {
+    record("SetFontSize", size);
+    state().fontSize = size;
+    return 0;
+}
+int CreateFontToHandle(const char* name, int size, int thickness, int type, int charSet, int edge,
+                       int italic, int reuse, int reserved) {
+    record("CreateFontToHandle", name, size, thickness, type, charSet, edge, italic, reuse, reserved);
+    State& s = state();
+    const int handle = s.nextHandle++;
+    s.fonts[handle] = size;
+    return handle;
+}
+int GetFontStateToHandle(char*, int* size, int*, int font) {
+    record("GetFontStateToHandle", font);
+    auto it = state().fonts.find(font);
+    if (it == state().fonts.end()) return -1;
+    if (size) *size = it->second;
+    return 0;
+}
+int GetDrawStringWidthToHandle(const char* text, int len, int font, int vertical) {
+    record("GetDrawStringWidthToHandle", text, len, font, vertical);
+    auto it = state().fonts.find(font);
+    if (it == state().fonts.end()) return -1;
+    return textWidth(text, len, it->second);
+}
+int DrawStringToHandle(int x, int y, const char* text, unsigned int color, int font,
+                       unsigned int edgeColor, int vertical) {
+    record("DrawStringToHandle", x, y, text, color, font, edgeColor, vertical);
+    return state().fonts.count(font) ? 0 : -1;
+}
+
+// --- Sound ---------------------------------------------------------------------
+int LoadSoundMem(const char* path, int buffers, int unionHandle) {
+    record("LoadSoundMem", path, buffers, unionHandle);
+    if (!fileExists(path)) return -1;
+    State& s = state();
+    const int handle = s.nextHandle++;
+    s.sounds[handle] = true;
+    return handle;
+}
+int PlaySoundMem(int sound, int type, int fromTop) {
+    record("PlaySoundMem", sound, type, fromTop);
+    return state().sounds.count(sound) ? 0 : -1;
+}
+int StopSoundMem(int sound) {
+    record("StopSoundMem", sound);
+    return state().sounds.count(sound) ? 0 : -1;
+}
+int ChangeVolumeSoundMem(int volume, int sound) {
+    record("ChangeVolumeSoundMem", volume, sound);
+    return state().sounds.count(sound) ? 0 : -1;
+}
+int DeleteSoundMem(int sound, int logOut) {
+    record("DeleteSoundMem", sound, logOut);
+    return state().sounds.erase(sound) ? 0 : -1;
+}
+
+// --- Input ---------------------------------------------------------------------
+int CheckHitKey(int code) {
+    auto it = state().keys.find(code);
+    return (it != state().keys.end() && it->second) ? 1 : 0;
+}
+int GetJoypadInputState(int) { return state().pad; }

@@ -1,0 +1,28 @@
+// A small binary serializer over a file: one object reads or writes, and the same
+// fSerialize call serves both directions.
+#pragma once
+
+#include <cstdint>
+#include <fstream>
+#include <string>
+
+enum class FileMode : int32_t { In = 1, Out = 2 };
+
+class Serializer {
+public:
+    // In: an existing file, read only. Out: created if missing, not emptied.
+    // Throws CError "Cannot open or create file '<name>'"; any other mode is a broken rule
+    // with the text "Serializer.open only works with FileMode.In and FileMode.Out".
+    Serializer(const std::string& fileName, FileMode mode);
+    virtual ~Serializer() = default;
+
+    virtual bool fIsReading() const;
+    virtual bool fIsWriting() const;
+    virtual Serializer& fSkip(int64_t bytes);
+    // Reads up to 4 bytes, least significant first (a short read keeps the rest), or writes 4.
+    Serializer& fSerialize(int32_t& value);
+
+private:
+    int32_t direction;  // 1 reading, 0 writing
+    std::fstream stream;
+};

@@ -1,0 +1,93 @@
+// The sprite: animation frames, a frame timer and how the current frame is drawn
+// (colour key, opacity, rotation, scale, stretch, offset). Owners keep the position.
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <vector>
+
+#include "util/CPoint.h"
+
+class CAnimationInfo {
+public:
+    CAnimationInfo(int32_t image, PointI offset) : image(image), offset(std::move(offset)) {}
+    int32_t image;
+    PointI offset;
+};
+
+class CDrawData;
+using DrawDataPtr = std::shared_ptr<CDrawData>;
+
+class CDrawData {
+public:
+    CDrawData() = default;
+    virtual ~CDrawData() = default;
+
+    // A still sprite of one image (-1 is a broken rule): the animation never advances.
+    static DrawDataPtr fCreateDrawData(int32_t image);
+
+    virtual void fSetRotationEnabled(bool on);
+    virtual void fSetAngle(double degrees);
+    virtual bool fIsRotationEnabled() const;
+    virtual double fGetAngle() const;
+    virtual void fSetTransFlag(bool on);
+    virtual bool fGetTransFlag() const;
+    virtual void fSetAlpha(double value);  // clamped to 0..255 (NaN kept)
+    virtual int32_t fGetAlpha() const;     // truncated toward zero
+    virtual int32_t fGetFrameCount() const;
+    virtual void fSetFrameInterval(int32_t interval);
+    virtual void fSetIntervalDivisor(int32_t divisor);
+    virtual int32_t fGetFrameCounter() const;
+    virtual void fSetFrameCounter(int32_t counter);
+    virtual PointI fGetOffset() const;
+    virtual void fSetStretch(bool on);
+    virtual bool fIsStretch() const;
+    virtual int32_t fGetWidth() const;
+    virtual int32_t fGetHeight() const;
+    virtual void fSetOffset(int32_t x, int32_t y);
+    virtual void fSetSizeFromImage();
+    virtual void fSetSize(int32_t w, int32_t h);  // also turns stretch on
+    virtual void fSetStretchSizeFromImage();
+    virtual void fSetSizeCentered(int32_t w, int32_t h);
+    virtual void fCenterOnImage();
+    virtual double fGetScale() const;
+    virtual void fSetScale(double scale);
+    // Copies every setting into d; d's frames gain this sprite's frame objects (shared).
+    virtual void fCopyTo(CDrawData& d) const;
+    virtual DrawDataPtr fClone() const;
+    virtual void fAddFrame(int32_t image);
+    virtual void fAddFrameWithOffset(int32_t image, PointI offset);
+    virtual void fClearFrames();
+    virtual void fResetAnimation();
+    virtual void fUpdateAnimation();
+    virtual int32_t fGetCurrentImage() const;
+    virtual PointI fGetCurrentFrameOffset() const;
+    virtual void fSetLoop(bool on);
+
+    // Draws the current frame at the position: plain, translucent or rotated.
+    void fDraw(const CPointT<double>& position) const;
+
+    // Read-only views for tests and tools.
+    int32_t fGetFrameIndex() const { return frameIndex; }
+    bool fIsFinished() const { return finished; }
+    const std::vector<std::shared_ptr<CAnimationInfo>>& fGetFrames() const { return frames; }
+
+private:
+    bool transFlag = true;
+    double alpha = 255.0;
+    bool rotationEnabled = false;
+    double angle = 0.0;
+    std::vector<std::shared_ptr<CAnimationInfo>> frames;
+    int32_t width = 0;
+    int32_t height = 0;
+    int32_t offsetX = 0;
+    int32_t offsetY = 0;
+    int32_t frameInterval = 0;
+    int32_t intervalDivisor = 1;
+    int32_t frameCounter = 0;
+    int32_t frameIndex = 0;
+    bool loop = true;
+    bool finished = false;
+    double scale = 1.0;
+    bool stretch = false;
+};

@@ -1,0 +1,172 @@
+// The 28 game keys, read once a frame from keyboard and pad; auto-repeat; and the
+// recording and playback of the key snapshots that make replays exact.
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <cstdio>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "util/Define.h"
+
+enum class ENUM_GAME_KEY : int32_t {
+    LEFT = 0,
+    UP,
+    RIGHT,
+    DOWN,
+    ARROW_LEFT,
+    ARROW_UP,
+    ARROW_RIGHT,
+    ARROW_DOWN,
+    KEY_Z,
+    KEY_X,
+    KEY_C,
+    KEY_A,
+    KEY_S,
+    KEY_D,
+    KEY_SPACE,
+    KEY_F1,
+    KEY_F2,
+    KEY_F3,
+    KEY_F4,
+    KEY_F5,
+    KEY_F6,
+    KEY_F7,
+    KEY_F8,
+    KEY_F9,
+    KEY_F10,
+    KEY_F11,
+    KEY_F12,
+    KEY_ESCAPE,
+};
+inline constexpr int32_t KEY_COUNT = 28;
+
+class CKeyManagerBase {
+public:
+    virtual ~CKeyManagerBase() = default;
+
+    virtual void fUpdate() = 0;  // takes this frame's snapshot
+    virtual EDirectionTenkey fGetDirection() = 0;
+    virtual bool fIsDownNow(ENUM_GAME_KEY key) = 0;
+    virtual bool fIsPushedOnce(ENUM_GAME_KEY key) = 0;
+    virtual bool fIsPushedOnceAlt(ENUM_GAME_KEY key) = 0;
+    virtual bool fIsPressed(ENUM_GAME_KEY key) = 0;
+    // once = false: held in the snapshot; once = true: a push, reported to the first
+    // query made while the key is held; the latch is released by a query while it is up.
+    virtual bool fIsPushed(ENUM_GAME_KEY key, bool once) = 0;
+    virtual int32_t fGetPressedJoypadButton() = 0;
+    virtual void fSetupPadButtonFromSetting() = 0;
+
+    // The edge latch of each key; scenes set KEY_Z's so a held confirm is not seen again.
+    std::array<bool, KEY_COUNT> pushLatch{};
+};
+
+// Direction from four held flags: left beats right, up beats down.
+EDirectionTenkey fDirectionFrom(bool left, bool up, bool right, bool down);
+
+class CKeyManager : public CKeyManagerBase {
+public:
+    CKeyManager();
+    ~CKeyManager() override;
+
+    void fUpdate() override;
+    EDirectionTenkey fGetDirection() override;
+    bool fIsDownNow(ENUM_GAME_KEY key) override;
+    bool fIsPushedOnce(ENUM_GAME_KEY key) override;     // not supported: "Dummy"
+    bool fIsPushedOnceAlt(ENUM_GAME_KEY key) override;  // not supported: "Dummy"
+    bool fIsPressed(ENUM_GAME_KEY key) override;
+    bool fIsPushed(ENUM_GAME_KEY key, bool once) override;
+    int32_t fGetPressedJoypadButton() override;
+    void fSetupPadButtonFromSetting() override;
+
+    virtual int32_t fIsKeyboardDown(ENUM_GAME_KEY key);
+    virtual int32_t fIsJoypadDown(ENUM_GAME_KEY key);
+    virtual int32_t fGetKeyCode(ENUM_GAME_KEY key);
+    virtual int32_t fGetPadMask(ENUM_GAME_KEY key);
+
+    // Writes each later snapshot as 28 little-endian int32 (112 bytes a frame).
+    // Throws CError "Cannot open or create file '<name>'".
+    virtual void fStartRecording(const std::string& fileName, bool append, bool limitIdle,
+                                 int32_t idleLimit);
+    virtual void fPauseRecording();
+    virtual void fEndRecording();
+
+private:
+    std::array<int32_t, KEY_COUNT> keyState{};
+    std::array<int32_t, KEY_COUNT> keyCode{};
+    std::array<int32_t, KEY_COUNT> padMask{};
+    bool recording = false;
+    bool limitIdle = false;
+    int32_t idleFrames = 0;
+    int32_t idleLimit = 0;
+    std::FILE* recordFile = nullptr;
+};
+
+// Answers the key questions from a record file, one frame per fUpdate. Escape and F1
+// are always answered live, from the real devices.
+class CKeyPlayer : public CKeyManagerBase {
+public:
+    // The file must exist: CError "Cannot open or create file '<name>'".
+    explicit CKeyPlayer(const std::string& fileName);
+    ~CKeyPlayer() override;
+
+    void fUpdate() override;
+    EDirectionTenkey fGetDirection() override;
+    bool fIsDownNow(ENUM_GAME_KEY key) override;
+    bool fIsPushedOnce(ENUM_GAME_KEY key) override;
+    bool fIsPushedOnceAlt(ENUM_GAME_KEY key) override;
+    bool fIsPressed(ENUM_GAME_KEY key) override;
+    bool fIsPushed(ENUM_GAME_KEY key, bool once) override;
+    int32_t fGetPressedJoypadButton() override;  // not supported
+    void fSetupPadButtonFromSetting() override;  // not supported
+
+    virtual bool fIsLiveDown(ENUM_GAME_KEY key);
+    virtual bool fIsLivePressed(ENUM_GAME_KEY key);
+    // once: held on the real devices now (no edge); otherwise the recorded state.
+    virtual bool fIsLivePushed(ENUM_GAME_KEY key, bool once);
+    virtual void fStartPlayback();
+    virtual void fPausePlayback();
+    virtual void fEndPlayback();
+
+private:
+    bool playing = false;
+    std::FILE* playFile = nullptr;
+    std::array<bool, KEY_COUNT> keyState{};
+    std::unique_ptr<CKeyManager> liveManager;
+};
+
+// Auto-repeat for held keys: first repeat in held frame 22, then every 9 frames.
+class CKeyRepeatManager {
+public:
+    class CRepeatInfo {
+    public:
+        CRepeatInfo(ENUM_GAME_KEY key, int32_t firstDelay, int32_t repeatInterval);
+        virtual ~CRepeatInfo() = default;
+        virtual void fUpdate(CKeyManagerBase& manager);
+        virtual bool fIsRepeated(CKeyManagerBase& manager);  // re-arms when it fires
+        virtual ENUM_GAME_KEY fGetKey() const;
+
+    private:
+        ENUM_GAME_KEY key;
+        int32_t firstDelay;
+        int32_t repeatInterval;
+        int32_t firstCount;
+        int32_t repeatCount;
+    };
+
+    static constexpr int32_t FIRST_DELAY = 12;
+    static constexpr int32_t REPEAT_INTERVAL = 8;
+
+    CKeyRepeatManager() = default;
+    virtual ~CKeyRepeatManager() = default;
+    virtual void fUpdate(CKeyManagerBase& manager);
+    virtual void fAddKey(ENUM_GAME_KEY key);
+    virtual bool fIsRepeated(CKeyManagerBase& manager, ENUM_GAME_KEY key);
+
+private:
+    std::vector<std::unique_ptr<CRepeatInfo>> repeatInfos;
+    int32_t firstDelay = FIRST_DELAY;
+    int32_t repeatInterval = REPEAT_INTERVAL;
+};

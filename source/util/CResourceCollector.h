@@ -1,0 +1,35 @@
+// Walks a data folder once and keeps a map from resource name to platform handle.
+#pragma once
+
+#include <functional>
+#include <map>
+#include <string>
+#include <vector>
+
+#include "util/Define.h"
+
+template <class H>
+class CResourceCollector {
+public:
+    using Loader = std::function<CPair<std::string, H>(const std::string& path)>;
+
+    explicit CResourceCollector(std::string rootFolder);
+    virtual ~CResourceCollector() = default;
+
+    virtual const std::map<std::string, H>& fGetMap() const;
+    // Depth first; ".svn" folders are not entered; a missing folder loads nothing.
+    virtual void fWalk(const std::string& folder);
+    virtual void fSetLoader(Loader loader);
+    virtual void fAddExtension(const std::string& extension);
+    virtual void fCollect();
+    // Throws CError "file not exist:<name>" for a name that was not loaded.
+    virtual H fGet(const std::string& name) const;
+
+private:
+    std::string rootFolder;
+    std::map<std::string, H> handles;
+    std::vector<std::string> extensions;
+    Loader loader;
+};
+
+extern template class CResourceCollector<int>;

@@ -1,0 +1,31 @@
+// Every sound under "dat/sound/", loaded at start-up, and the game's three effects.
+#pragma once
+
+#include <array>
+#include <string>
+
+#include "util/CResourceCollector.h"
+
+class CSoundManager {
+public:
+    enum class ESoundEffect : int32_t { SIREN = 0, GET = 1, EXPLOSION = 2 };
+    enum class EBgm : int32_t { MAIN = 0 };
+
+    CSoundManager();  // loads all sounds, then fSetupSounds (missing effect: "file not exist:")
+    virtual ~CSoundManager() = default;
+
+    virtual void fPlay(const std::string& name, bool loop);
+    virtual void fStopAll();
+    virtual void fSetupSounds();
+    virtual void fPlaySe(ESoundEffect effect, bool loop);
+    virtual void fPlayBgm(EBgm bgm);
+    virtual void fDeleteBgm(EBgm bgm);
+    virtual void fStopAllBgm();
+    virtual void fStopAllSe();
+
+private:
+    CResourceCollector<int> sounds;
+    std::array<int, 3> seHandles{};
+    std::array<std::string, 1> bgmNames{};
+    std::array<int, 1> bgmHandles{};
+};

@@ -1,0 +1,2 @@
+include(util/Foundation.cmake OPTIONAL)
+include(util/Engine.cmake OPTIONAL)

@@ -1,0 +1,42 @@
+#pragma once
+// The procedural pictures: each is described by a parameter file in assets/ and painted at its
+// drawing size, then enlarged by whole pixels so it shares the sprites' chunky pixel grid.
+
+#include "Canvas.h"
+#include "PixelFont.h"
+#include "SourceText.h"
+
+#include <map>
+#include <string>
+#include <utility>
+#include <vector>
+
+namespace makeassets {
+
+// Images already made, by output name ("medrover_normal_on.png"), for pictures that reuse them.
+using ImageSet = std::map<std::string, Canvas>;
+
+// road.txt -> bg.png: horizontal bands (pavement, verge, kerb, asphalt, lane marks) whose
+// textures all repeat within the tile's width, so tiles join seamlessly.
+Canvas paintRoad(ParamFile& params, const Palette& palette);
+
+// explosion.txt -> the frames of a burst that flashes, swells into fire, cools to smoke and
+// thins away.
+std::vector<Canvas> paintExplosion(ParamFile& params, const Palette& palette);
+
+// window1.txt, window3.txt -> (fill layer "bg", frame layer "waku") for nine-slice windows.
+// Borders are uniform along each edge and the centre is flat, so tiling them at any size is clean.
+std::pair<Canvas, Canvas> paintWindow(ParamFile& params, const Palette& palette);
+
+// title.txt -> title_bg: dusk sky, skyline, road with the vehicle, the game's name.
+Canvas paintTitle(ParamFile& params, const Palette& palette, const PixelFont& font,
+                  const ImageSet& images);
+
+// The game's nine-slice composition (tiled edges and centre), used here for previews.
+Canvas composeNineSlice(const Canvas& source, int width, int height, int border);
+
+// contact_sheet.png: every image, labelled, plus previews of a stage frame and the two windows.
+Canvas paintContactSheet(const PixelFont& font, const ImageSet& images,
+                         const std::vector<std::string>& order);
+
+} // namespace makeassets
