@@ -70,6 +70,8 @@ class CKeyManager : public CKeyManagerBase {
 public:
     CKeyManager();
     ~CKeyManager() override;
+    CKeyManager(const CKeyManager&) = delete;  // owns the open record file
+    CKeyManager& operator=(const CKeyManager&) = delete;
 
     void fUpdate() override;
     EDirectionTenkey fGetDirection() override;
@@ -102,6 +104,7 @@ private:
     int32_t idleFrames = 0;
     int32_t idleLimit = 0;
     std::FILE* recordFile = nullptr;
+    bool recordStarted = false;  // ending a recording never started is a broken rule
 };
 
 // Answers the key questions from a record file, one frame per fUpdate. Escape and F1

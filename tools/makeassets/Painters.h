@@ -4,8 +4,10 @@
 
 #include "Canvas.h"
 #include "PixelFont.h"
+#include "PixelMap.h"
 #include "SourceText.h"
 
+#include <cstdint>
 #include <map>
 #include <string>
 #include <utility>
@@ -20,6 +22,10 @@ using ImageSet = std::map<std::string, Canvas>;
 // textures all repeat within the tile's width, so tiles join seamlessly.
 Canvas paintRoad(ParamFile& params, const Palette& palette);
 
+// One "band y0 y1 kind ..." line (fill, speckle, slabs, grass, dashes) across the whole width of
+// the canvas; seed varies the grain. The title picture paints its road with the same bands.
+void paintBand(Canvas& canvas, const SourceLine& band, const Palette& palette, std::uint32_t seed);
+
 // explosion.txt -> the frames of a burst that flashes, swells into fire, cools to smoke and
 // thins away.
 std::vector<Canvas> paintExplosion(ParamFile& params, const Palette& palette);
@@ -31,6 +37,10 @@ std::pair<Canvas, Canvas> paintWindow(ParamFile& params, const Palette& palette)
 // title.txt -> title_bg: dusk sky, skyline, road with the vehicle, the game's name.
 Canvas paintTitle(ParamFile& params, const Palette& palette, const PixelFont& font,
                   const ImageSet& images);
+
+// icon.txt -> dat/icon.png: the vehicle at its drawing's own size on a plain ground, no key
+// colour (a window icon has no transparency of its own).
+Canvas paintIcon(ParamFile& params, const Palette& palette, const PixelMap& sprite);
 
 // The game's nine-slice composition (tiled edges and centre), used here for previews.
 Canvas composeNineSlice(const Canvas& source, int width, int height, int border);

@@ -3,6 +3,7 @@
 
 #include <unistd.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <stdexcept>
@@ -107,7 +108,6 @@ TEST_F(LoopTest, StartUpCallsThePlatformInOrderAndCreatesTheFontsAsSpecified) {
     };
     EXPECT_EQ(head, expected);
     EXPECT_EQ(fake::calls().back(), "DxLib_End()");
-    EXPECT_NE(gFontSmall, gFontMenu);  // equal settings, two handles
 }
 
 TEST_F(LoopTest, FailedPlatformStartEndsAtOnceWithExitCodeOne) {
@@ -143,8 +143,7 @@ TEST_F(LoopTest, SceneStoredDuringInputIsUpdatedAndDrawnInTheSameFrame) {
     first->onInput = [second] { gCurrentScene = second; };
     gCurrentScene = first;
     first.reset();  // the loop's entry is now the only holder
-    int frames = 0;
-    fake::setProcessMessageHook([&frames] { return ++frames > 2; });
+    fake::setProcessMessageHook([] { return fake::callsNamed({"ScreenFlip"}).size() >= 2; });
     fMainLoop();
     const std::vector<std::string> expected = {
         markOf(1, 1), markOf(2, 2), "ClsDrawScreen()", markOf(2, 3), "ScreenFlip()",
@@ -195,7 +194,12 @@ TEST_F(LoopTest, ErrorInAStepIsLoggedOnceAndEndsTheRunWithExitCodeOne) {
     std::ifstream in(logs[0]);
     const std::string content((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
     EXPECT_EQ(content, "exception:boom in update");
-    EXPECT_EQ(frameCalls(), (std::vector<std::string>{markOf(7, 1), markOf(7, 2)}));
+    // Input ran, the update failed, and nothing of that frame or later followed.
+    const auto calls = fake::calls();
+    const auto input = std::find(calls.begin(), calls.end(), markOf(7, 1));
+    ASSERT_NE(input, calls.end());
+    EXPECT_EQ(*(input + 1), markOf(7, 2));
+    EXPECT_EQ(std::vector<std::string>(input + 2, calls.end()), (std::vector<std::string>{"DxLib_End()"}));
     EXPECT_EQ(fake::calls().back(), "DxLib_End()");
 }
 

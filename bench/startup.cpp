@@ -1,0 +1,115 @@
+// Start-up cost: the game's start-up to its first flip, against a bare program that
+// only opens the same window, audio and font and flips once. Both run alternately in
+// this process, from a folder holding dat/. Prints medians and the ratio.
+#include <SDL.h>
+#include <SDL_mixer.h>
+#include <SDL_ttf.h>
+#include <fontconfig/fontconfig.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <string>
+#include <vector>
+
+#include "GameMain.h"
+#include "platform/Platform.h"
+#include "util/Encoding.h"
+
+namespace {
+
+using Clock = std::chrono::steady_clock;
+
+double msSince(Clock::time_point t0) {
+    return std::chrono::duration<double, std::milli>(Clock::now() - t0).count();
+}
+
+std::string defaultFontFile() {
+    FcPattern* pattern = FcNameParse(reinterpret_cast<const FcChar8*>("IPAGothic"));
+    FcConfigSubstitute(nullptr, pattern, FcMatchPattern);
+    FcDefaultSubstitute(pattern);
+    FcResult result;
+    FcPattern* match = FcFontMatch(nullptr, pattern, &result);
+    std::string file;
+    FcChar8* path = nullptr;
+    if (match && FcPatternGetString(match, FC_FILE, 0, &path) == FcResultMatch)
+        file = reinterpret_cast<char*>(path);
+    if (match) FcPatternDestroy(match);
+    FcPatternDestroy(pattern);
+    return file;
+}
+
+// The game's own start-up, the first frame of the title menu and its flip.
+double gameStartUp() {
+    const auto t0 = Clock::now();
+    SetWindowIconID(100);
+    SetMainWindowText(fToMultiByteZ("Morvane ver1.1").data());
+    SetGraphMode(640, 480, 32, 60);
+    ChangeWindowMode(1);
+    if (DxLib_Init() == -1) return -1;
+    SetTransColor(255, 0, 255);
+    SetDrawMode(1);
+    SetDrawScreen(kScreenBack);
+    SetFontSize(10);
+    SetWaitVSyncFlag(0);
+    fInitGlobals();
+    ProcessMessage();
+    gCurrentScene->fProcessInput();
+    gCurrentScene->fUpdate();
+    ClsDrawScreen();
+    gCurrentScene->fDraw();
+    ScreenFlip();
+    const double ms = msSince(t0);
+    fResetGlobals();
+    DxLib_End();
+    return ms;
+}
+
+double bareStartUp(const std::string& fontFile) {
+    const auto t0 = Clock::now();
+    SDL_Init(SDL_INIT_VIDEO);
+    SDL_InitSubSystem(SDL_INIT_AUDIO);
+    SDL_Window* window = SDL_CreateWindow("Morvane ver1.1", SDL_WINDOWPOS_CENTERED,
+                                          SDL_WINDOWPOS_CENTERED, 640, 480, SDL_WINDOW_RESIZABLE);
+    SDL_Renderer* renderer = SDL_CreateRenderer(window, -1, 0);
+    const bool audio = Mix_OpenAudio(44100, AUDIO_S16SYS, 2, 1024) == 0;
+    TTF_Init();
+    TTF_Font* font = TTF_OpenFont(fontFile.c_str(), 16);
+    SDL_SetRenderDrawColor(renderer, 0, 0, 0, 255);
+    SDL_RenderClear(renderer);
+    SDL_RenderPresent(renderer);
+    const double ms = msSince(t0);
+    if (font) TTF_CloseFont(font);
+    TTF_Quit();
+    if (audio) Mix_CloseAudio();
+    SDL_DestroyRenderer(renderer);
+    SDL_DestroyWindow(window);
+    SDL_Quit();
+    return ms;
+}
+
+double median(std::vector<double> v) {
+    std::sort(v.begin(), v.end());
+    return v[v.size() / 2];
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    const int runs = argc > 1 ? std::atoi(argv[1]) : 15;
+    const std::string fontFile = defaultFontFile();
+    std::vector<double> game, bare;
+    for (int i = 0; i < runs; ++i) {
+        bare.push_back(bareStartUp(fontFile));
+        const double g = gameStartUp();
+        if (g < 0) {
+            std::fprintf(stderr, "startup: no video device\n");
+            return 1;
+        }
+        game.push_back(g);
+    }
+    const double g = median(game), b = median(bare);
+    std::printf("start-up to first flip: game %.1f ms, bare %.1f ms (median of %d), ratio %.2f\n", g,
+                b, runs, g / b);
+    return 0;
+}

@@ -1,0 +1,45 @@
+#include "objects/CEffect.h"
+
+#include "GameMain.h"
+#include "util/Define.h"
+
+namespace {
+
+// The area an effect may be in; outside it the effect ends.
+constexpr double kMinX = -200.0;
+constexpr double kMaxX = 840.0;
+constexpr double kMinY = -200.0;
+constexpr double kMaxY = 680.0;
+
+}  // namespace
+
+CEffect::CEffect(DrawDataPtr drawData, PointD position, PointD velocity, int32_t life,
+                 double scrollSpeed, int32_t alphaStep)
+    : alphaStep(alphaStep),
+      position(std::move(position)),
+      velocity(std::move(velocity)),
+      drawData(std::move(drawData)),
+      scrollSpeed(scrollSpeed),
+      life(life) {
+    spin = gRandom->fGetRange(10, 20);
+    if (gRandom->fGetRange(0, 1) == 0) spin = -spin;
+}
+
+void CEffect::fUpdate() {
+    drawData->fUpdateAnimation();
+    drawData->fSetAlpha(static_cast<double>(drawData->fGetAlpha() + alphaStep));
+    // The angle turns even while rotation is off, unseen.
+    drawData->fSetAngle(drawData->fGetAngle() + spin);
+    const double x = position->fGetX();
+    const double y = position->fGetY();
+    if (x < kMinX || x > kMaxX || y < kMinY || y > kMaxY) alive = false;
+    if (life <= 0) alive = false;
+    // A new point object: the car that handed its position over keeps the old one.
+    position = position->fAdd(*velocity);
+    position->fSetX(position->fGetX() + scrollSpeed);
+    --life;
+}
+
+void CEffect::fDraw() const { drawData->fDraw(*position); }
+
+bool CEffect::fIsAlive() const { return alive; }

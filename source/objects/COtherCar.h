@@ -1,0 +1,47 @@
+// A traffic car: enters just beyond the right edge in its lane and drifts left with the
+// road until the stage resolves a hit on it or it leaves the play area.
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <string>
+
+#include "objects/Lane.h"
+#include "util/CDrawData.h"
+#include "util/CPoint.h"
+
+class COtherCar {
+public:
+    static constexpr double kStartX = 640.0;
+
+    // Starts at (640, row of the lane); a lane outside the three is a broken rule.
+    COtherCar(const std::string& imageName, int32_t score, EColor color, double ownSpeed,
+              double scrollSpeed, int32_t size, ELane lane);
+    virtual ~COtherCar() = default;
+
+    virtual bool fIsAlive() const;
+    // Beyond two sizes off either edge: not alive and escaped. Moves in every case.
+    virtual void fUpdate();
+    virtual void fDraw() const;
+    virtual void fSetScrollSpeed(double speed);
+
+    double fGetOwnSpeed() const { return ownSpeed; }
+    double fGetScrollSpeed() const { return scrollSpeed; }
+    int32_t fGetSize() const { return size; }
+
+    // The stage reads these and writes alive := false when it resolves a hit.
+    int32_t score;
+    PointD position;
+    DrawDataPtr drawData;
+    bool alive = true;
+    bool escaped = false;
+    EColor color;
+    ELane lane;
+
+private:
+    double ownSpeed;
+    double scrollSpeed;
+    int32_t size;
+};
+
+using OtherCarPtr = std::shared_ptr<COtherCar>;

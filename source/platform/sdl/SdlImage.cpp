@@ -1,0 +1,231 @@
+// Images: loading, the colour key, made and derived images, screen copies.
+#include <SDL_image.h>
+
+#include <algorithm>
+
+#include "platform/Platform.h"
+#include "platform/sdl/SdlInternal.h"
+
+using namespace sdlplat;
+
+namespace sdlplat {
+
+TexturePair::~TexturePair() {
+    if (raw != nullptr) SDL_DestroyTexture(raw);
+    if (keyed != nullptr) SDL_DestroyTexture(keyed);
+}
+
+SDL_Texture* fCreateTexture(const uint32_t* pixels, int width, int height) {
+    SDL_Texture* t = SDL_CreateTexture(state().renderer, SDL_PIXELFORMAT_ARGB8888,
+                                       SDL_TEXTUREACCESS_STATIC, width, height);
+    if (t == nullptr) return nullptr;
+    SDL_UpdateTexture(t, nullptr, pixels, width * 4);
+    return t;
+}
+
+void fEndImages() {
+    State& s = state();
+    s.images.clear();
+    s.masks.clear();
+}
+
+}  // namespace sdlplat
+
+namespace {
+
+constexpr uint32_t kRgb = 0x00FFFFFF;
+
+bool isKey(uint32_t p, uint32_t key) { return (p & kRgb) == key; }
+
+// The keyed version of an image: key-coloured pixels get alpha 0. Their colour becomes
+// the mean of their opaque neighbours, so bilinear filtering at an edge mixes in the
+// edge's own colour, not the key colour. False when no pixel has the key colour.
+bool makeKeyed(const std::vector<uint32_t>& px, int w, int h, uint32_t key,
+               std::vector<uint32_t>& out) {
+    if (std::none_of(px.begin(), px.end(), [key](uint32_t p) { return isKey(p, key); })) {
+        return false;
+    }
+    out.resize(px.size());
+    for (int y = 0; y < h; ++y) {
+        for (int x = 0; x < w; ++x) {
+            const size_t i = static_cast<size_t>(y) * w + x;
+            if (!isKey(px[i], key)) {
+                out[i] = px[i];
+                continue;
+            }
+            uint32_t r = 0, g = 0, b = 0, n = 0;
+            for (int dy = -1; dy <= 1; ++dy) {
+                for (int dx = -1; dx <= 1; ++dx) {
+                    const int nx = x + dx;
+                    const int ny = y + dy;
+                    if (nx < 0 || ny < 0 || nx >= w || ny >= h) continue;
+                    const uint32_t q = px[static_cast<size_t>(ny) * w + nx];
+                    if (isKey(q, key) || (q >> 24) == 0) continue;
+                    r += (q >> 16) & 0xFF;
+                    g += (q >> 8) & 0xFF;
+                    b += q & 0xFF;
+                    ++n;
+                }
+            }
+            out[i] = n == 0 ? 0 : ((r / n) << 16) | ((g / n) << 8) | (b / n);
+        }
+    }
+    return true;
+}
+
+// (Re)builds both textures of a pair from ARGB pixels; the pair keeps its identity so
+// derived handles see the new picture.
+bool fillPair(TexturePair& t, const std::vector<uint32_t>& px, int w, int h) {
+    const State& s = state();
+    if (t.raw == nullptr || t.width != w || t.height != h) {
+        if (t.raw != nullptr) SDL_DestroyTexture(t.raw);
+        t.raw = fCreateTexture(px.data(), w, h);
+        if (t.raw == nullptr) return false;
+    } else {
+        SDL_UpdateTexture(t.raw, nullptr, px.data(), w * 4);
+    }
+    t.width = w;
+    t.height = h;
+    t.rawOpaque = std::all_of(px.begin(), px.end(), [](uint32_t p) { return (p >> 24) == 0xFF; });
+
+    std::vector<uint32_t> keyed;
+    if (makeKeyed(px, w, h, s.transColor, keyed)) {
+        if (t.keyed != nullptr) {
+            SDL_UpdateTexture(t.keyed, nullptr, keyed.data(), w * 4);
+        } else {
+            t.keyed = fCreateTexture(keyed.data(), w, h);
+        }
+    } else if (t.keyed != nullptr) {
+        SDL_DestroyTexture(t.keyed);
+        t.keyed = nullptr;
+    }
+    return true;
+}
+
+// Any image file as ARGB pixels with a tight pitch.
+bool readPixels(const char* path, std::vector<uint32_t>& px, int& w, int& h) {
+    if (path == nullptr) return false;
+    SDL_Surface* loaded = IMG_Load(path);
+    if (loaded == nullptr) return false;
+    SDL_Surface* argb = SDL_ConvertSurfaceFormat(loaded, SDL_PIXELFORMAT_ARGB8888, 0);
+    SDL_FreeSurface(loaded);
+    if (argb == nullptr) return false;
+    w = argb->w;
+    h = argb->h;
+    px.resize(static_cast<size_t>(w) * h);
+    SDL_LockSurface(argb);
+    for (int y = 0; y < h; ++y) {
+        const auto* row = reinterpret_cast<const uint32_t*>(static_cast<const uint8_t*>(argb->pixels) +
+                                                            static_cast<size_t>(y) * argb->pitch);
+        std::copy(row, row + w, px.begin() + static_cast<ptrdiff_t>(y) * w);
+    }
+    SDL_UnlockSurface(argb);
+    SDL_FreeSurface(argb);
+    return true;
+}
+
+int addImage(const std::vector<uint32_t>& px, int w, int h, bool keepPixels) {
+    auto pair = std::make_shared<TexturePair>();
+    if (!fillPair(*pair, px, w, h)) return -1;
+    Image image;
+    image.tex = std::move(pair);
+    image.src = SDL_Rect{0, 0, w, h};
+    if (keepPixels) image.pixels = px;
+    const int handle = newHandle();
+    state().images.emplace(handle, std::move(image));
+    return handle;
+}
+
+}  // namespace
+
+// --- Images --------------------------------------------------------------------
+int LoadGraph(const char* path, int /*notUse3DFlag*/) {
+    if (!state().initialised) return -1;
+    std::vector<uint32_t> px;
+    int w = 0;
+    int h = 0;
+    if (!readPixels(path, px, w, h)) return -1;
+    return addImage(px, w, h, false);
+}
+
+int LoadMask(const char* path) {
+    State& s = state();
+    if (!s.initialised) return -1;
+    std::vector<uint32_t> px;
+    Mask mask;
+    if (!readPixels(path, px, mask.width, mask.height)) return -1;
+    mask.bits.resize(px.size());
+    std::transform(px.begin(), px.end(), mask.bits.begin(),
+                   [](uint32_t p) { return static_cast<uint8_t>((p & kRgb) != 0 ? 1 : 0); });
+    const int handle = newHandle();
+    s.masks.emplace(handle, std::move(mask));
+    return handle;
+}
+
+int GetGraphSize(int image, int* width, int* height) {
+    const auto& images = state().images;
+    auto it = images.find(image);
+    if (it == images.end()) return -1;
+    if (width != nullptr) *width = it->second.src.w;
+    if (height != nullptr) *height = it->second.src.h;
+    return 0;
+}
+
+int MakeGraph(int width, int height, int /*notUse3DFlag*/) {
+    if (!state().initialised || width <= 0 || height <= 0) return -1;
+    const std::vector<uint32_t> black(static_cast<size_t>(width) * height, 0xFF000000);
+    return addImage(black, width, height, true);
+}
+
+int DerivationGraph(int x, int y, int width, int height, int source) {
+    State& s = state();
+    auto it = s.images.find(source);
+    if (it == s.images.end() || width <= 0 || height <= 0) return -1;
+    const Image& src = it->second;
+    // The rectangle is relative to what the source shows and must lie inside it.
+    if (x < 0 || y < 0 || x + width > src.src.w || y + height > src.src.h) return -1;
+    Image derived;
+    derived.tex = src.tex;
+    derived.src = SDL_Rect{src.src.x + x, src.src.y + y, width, height};
+    const int handle = newHandle();
+    s.images.emplace(handle, std::move(derived));
+    return handle;
+}
+
+int GetDrawScreenGraph(int x1, int y1, int x2, int y2, int image, int /*useClientFlag*/) {
+    State& s = state();
+    auto it = s.images.find(image);
+    if (!s.initialised || it == s.images.end()) return -1;
+    Image& dst = it->second;
+    if (dst.pixels.empty()) return -1;  // only made images take screen copies
+    // The copy is clipped to the back buffer and to the image.
+    const int left = std::max(x1, 0);
+    const int top = std::max(y1, 0);
+    const int w = std::min({x2, s.width, left + dst.src.w}) - left;
+    const int h = std::min({y2, s.height, top + dst.src.h}) - top;
+    if (w <= 0 || h <= 0) return 0;
+    std::vector<uint32_t> copied(static_cast<size_t>(w) * h);
+    const SDL_Rect rect{left, top, w, h};
+    SDL_SetRenderTarget(s.renderer, s.back);
+    if (SDL_RenderReadPixels(s.renderer, &rect, SDL_PIXELFORMAT_ARGB8888, copied.data(), w * 4) !=
+        0) {
+        return -1;
+    }
+    const int ox = left - x1;  // a rectangle starting off-screen lands shifted in the image
+    const int oy = top - y1;
+    const int iw = dst.src.w;
+    for (int y = 0; y < h && oy + y < dst.src.h; ++y) {
+        for (int x = 0; x < w && ox + x < iw; ++x) {
+            // The screen has no transparency: what was copied is opaque.
+            dst.pixels[static_cast<size_t>(oy + y) * iw + ox + x] =
+                copied[static_cast<size_t>(y) * w + x] | 0xFF000000;
+        }
+    }
+    return fillPair(*dst.tex, dst.pixels, iw, dst.src.h) ? 0 : -1;
+}
+
+int DeleteGraph(int image, int /*logOutFlag*/) {
+    State& s = state();
+    if (s.images.erase(image) != 0) return 0;
+    return s.masks.erase(image) != 0 ? 0 : -1;
+}

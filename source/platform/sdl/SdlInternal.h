@@ -1,0 +1,106 @@
+// State shared by the files of the SDL platform. Nothing outside platform/sdl/ sees it.
+#pragma once
+
+#include <SDL.h>
+#include <SDL_mixer.h>
+#include <SDL_ttf.h>
+
+#include <array>
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <unordered_map>
+#include <vector>
+
+namespace sdlplat {
+
+// The textures behind one loaded or made image, shared by every handle derived from it.
+struct TexturePair {
+    SDL_Texture* raw = nullptr;
+    // The image with key-coloured pixels made transparent; null when it has none, so a
+    // draw with the trans flag is a plain opaque copy.
+    SDL_Texture* keyed = nullptr;
+    bool rawOpaque = true;  // raw has no pixel below full alpha: no blending needed
+    int width = 0;
+    int height = 0;
+
+    TexturePair() = default;
+    TexturePair(const TexturePair&) = delete;
+    TexturePair& operator=(const TexturePair&) = delete;
+    ~TexturePair();
+};
+
+struct Image {
+    std::shared_ptr<TexturePair> tex;
+    SDL_Rect src{};  // the part of tex this handle shows
+    // Images from MakeGraph keep their pixels (ARGB) so that screen copies can be
+    // keyed again; empty for loaded and derived images.
+    std::vector<uint32_t> pixels;
+};
+
+struct Mask {
+    int width = 0;
+    int height = 0;
+    std::vector<uint8_t> bits;  // 1 where the mask pixel is set (not black)
+};
+
+struct State {
+    // Settings made before DxLib_Init.
+    int width = 640;
+    int height = 480;
+    bool windowed = true;
+    std::string title = "Morvane";
+    int iconId = -1;
+    bool vsync = true;
+
+    bool initialised = false;
+    bool closed = false;
+    SDL_Window* window = nullptr;
+    SDL_Renderer* renderer = nullptr;
+    SDL_Texture* back = nullptr;  // the back buffer every draw goes to
+
+    // Draw state.
+    SDL_ScaleMode scaleMode = SDL_ScaleModeNearest;
+    int blendMode = 0;
+    int blendParam = 255;
+    uint32_t transColor = 0xFF00FF;
+
+    int nextHandle = 1;
+    std::unordered_map<int, Image> images;
+    std::unordered_map<int, Mask> masks;
+
+    // Loop.
+    bool yield = true;
+    uint64_t lastMessageEnd = 0;  // performance counter at the end of the last ProcessMessage
+
+    // Test and benchmark switches (SdlTestHooks.h).
+    bool opaqueFastPath = true;
+};
+
+State& state();
+int newHandle();
+
+// Texture upload of ARGB8888 pixels (pitch = width).
+SDL_Texture* fCreateTexture(const uint32_t* pixels, int width, int height);
+// Blend, alpha and (for a scaled or rotated draw) filter of a texture for the next draw
+// under the current draw state. False when the draw would be invisible (alpha 0).
+bool fPrepareTexture(SDL_Texture* texture, bool hasAlpha, bool scaled);
+// Scale mode change that keeps earlier queued draws of the texture as they were.
+void fSetScaleMode(SDL_Texture* texture, SDL_ScaleMode mode);
+// The alpha (0..255) the current blend mode draws with.
+int fDrawAlpha();
+
+// Lifetime of each group, called by DxLib_Init / DxLib_End.
+void fInitText();
+void fEndText();
+void fInitSound();
+void fEndSound();
+void fInitInput();
+void fEndInput();
+void fEndImages();
+// Input events drained by ProcessMessage (controllers coming and going).
+void fHandleInputEvent(const SDL_Event& event);
+// Keyboard snapshot taken at the end of ProcessMessage.
+void fSnapshotKeyboard();
+
+}  // namespace sdlplat

@@ -1,0 +1,244 @@
+// The back buffer, its presentation in the window, and every drawing operation.
+#include <algorithm>
+#include <cmath>
+#include <numbers>
+
+#include "platform/Platform.h"
+#include "platform/sdl/SdlInternal.h"
+#include "platform/sdl/SdlTestHooks.h"
+
+using namespace sdlplat;
+
+namespace {
+
+// An integer scale of the picture is used when it fills at least this share of what
+// the fractional fit would: sharp pixels are worth a slightly smaller picture.
+constexpr double kIntegerScaleShare = 0.85;
+
+const Image* findImage(int handle) {
+    const auto& images = state().images;
+    auto it = images.find(handle);
+    return it == images.end() ? nullptr : &it->second;
+}
+
+// The texture a draw of the image uses, and whether it needs blending.
+SDL_Texture* pickTexture(const Image& image, int trans, bool& hasAlpha) {
+    const TexturePair& t = *image.tex;
+    if (trans != 0 && t.keyed != nullptr) {
+        hasAlpha = true;
+        return t.keyed;
+    }
+    hasAlpha = !t.rawOpaque || (trans != 0 && !state().opaqueFastPath);
+    return t.raw;
+}
+
+void setDrawColor(unsigned int color, int alpha) {
+    SDL_Renderer* r = state().renderer;
+    SDL_SetRenderDrawBlendMode(r, alpha < 255 ? SDL_BLENDMODE_BLEND : SDL_BLENDMODE_NONE);
+    SDL_SetRenderDrawColor(r, static_cast<Uint8>(color >> 16), static_cast<Uint8>(color >> 8),
+                           static_cast<Uint8>(color), static_cast<Uint8>(alpha));
+}
+
+// Where the back buffer goes in a window of the given size: centred, aspect kept.
+SDL_Rect fitPicture(int outW, int outH, int w, int h, bool& sharp) {
+    const double fit = std::min(static_cast<double>(outW) / w, static_cast<double>(outH) / h);
+    const double whole = std::floor(fit);
+    double scale = fit;
+    sharp = false;
+    if (whole >= 1.0 && whole >= fit * kIntegerScaleShare) {
+        scale = whole;
+        sharp = true;
+    }
+    const int dw = static_cast<int>(std::lround(w * scale));
+    const int dh = static_cast<int>(std::lround(h * scale));
+    return SDL_Rect{(outW - dw) / 2, (outH - dh) / 2, dw, dh};
+}
+
+}  // namespace
+
+namespace sdlplat {
+
+int fDrawAlpha() {
+    const State& s = state();
+    return s.blendMode == 0 ? 255 : std::clamp(s.blendParam, 0, 255);
+}
+
+void fSetScaleMode(SDL_Texture* texture, SDL_ScaleMode mode) {
+    SDL_ScaleMode current;
+    if (SDL_GetTextureScaleMode(texture, &current) == 0 && current == mode) return;
+    // The renderer applies a texture's filter when the batch runs, not when a draw is
+    // queued: earlier draws must go out with the filter they were made with.
+    SDL_RenderFlush(state().renderer);
+    SDL_SetTextureScaleMode(texture, mode);
+}
+
+bool fPrepareTexture(SDL_Texture* texture, bool hasAlpha, bool scaled) {
+    const int alpha = fDrawAlpha();
+    if (alpha == 0) return false;
+    SDL_SetTextureBlendMode(texture,
+                            hasAlpha || alpha < 255 ? SDL_BLENDMODE_BLEND : SDL_BLENDMODE_NONE);
+    SDL_SetTextureAlphaMod(texture, static_cast<Uint8>(alpha));
+    if (scaled) fSetScaleMode(texture, state().scaleMode);
+    return true;
+}
+
+}  // namespace sdlplat
+
+// --- Screen ------------------------------------------------------------------
+int SetDrawScreen(int screen) {
+    State& s = state();
+    if (!s.initialised || screen != kScreenBack) return -1;
+    SDL_SetRenderTarget(s.renderer, s.back);
+    return 0;
+}
+
+int ClsDrawScreen() {
+    State& s = state();
+    if (!s.initialised) return -1;
+    SDL_SetRenderDrawColor(s.renderer, 0, 0, 0, 255);
+    SDL_RenderClear(s.renderer);
+    return 0;
+}
+
+int ClearDrawScreen() { return ClsDrawScreen(); }
+
+int ScreenFlip() {
+    State& s = state();
+    if (!s.initialised) return -1;
+    SDL_SetRenderTarget(s.renderer, nullptr);
+    int outW = 0;
+    int outH = 0;
+    SDL_GetRendererOutputSize(s.renderer, &outW, &outH);
+    bool sharp = true;
+    const SDL_Rect dst = fitPicture(outW, outH, s.width, s.height, sharp);
+    if (dst.x > 0 || dst.y > 0) {
+        SDL_SetRenderDrawColor(s.renderer, 0, 0, 0, 255);
+        SDL_RenderClear(s.renderer);
+    }
+    fSetScaleMode(s.back, sharp ? SDL_ScaleModeNearest : SDL_ScaleModeLinear);
+    SDL_RenderCopy(s.renderer, s.back, nullptr, &dst);
+    SDL_RenderPresent(s.renderer);
+    SDL_SetRenderTarget(s.renderer, s.back);
+    return 0;
+}
+
+int SetDrawMode(int mode) {
+    state().scaleMode = mode == 0 ? SDL_ScaleModeNearest : SDL_ScaleModeLinear;
+    return 0;
+}
+
+int SetTransColor(int red, int green, int blue) {
+    state().transColor = (static_cast<uint32_t>(red & 0xFF) << 16) |
+                         (static_cast<uint32_t>(green & 0xFF) << 8) |
+                         static_cast<uint32_t>(blue & 0xFF);
+    return 0;
+}
+
+// --- Drawing -----------------------------------------------------------------
+unsigned int GetColor(int red, int green, int blue) {
+    return (static_cast<unsigned>(red & 0xFF) << 16) | (static_cast<unsigned>(green & 0xFF) << 8) |
+           static_cast<unsigned>(blue & 0xFF);
+}
+
+int DrawBox(int x1, int y1, int x2, int y2, unsigned int color, int fill) {
+    State& s = state();
+    if (!s.initialised) return -1;
+    if (x2 < x1) std::swap(x1, x2);
+    if (y2 < y1) std::swap(y1, y2);
+    const int w = x2 - x1;
+    const int h = y2 - y1;
+    const int alpha = fDrawAlpha();
+    if (w == 0 || h == 0 || alpha == 0) return 0;
+    setDrawColor(color, alpha);
+    if (fill != 0 || w <= 2 || h <= 2) {
+        const SDL_Rect r{x1, y1, w, h};
+        SDL_RenderFillRect(s.renderer, &r);
+        return 0;
+    }
+    // Four strips that never overlap, so a translucent outline blends once everywhere.
+    const SDL_Rect edges[4] = {
+        {x1, y1, w, 1}, {x1, y2 - 1, w, 1}, {x1, y1 + 1, 1, h - 2}, {x2 - 1, y1 + 1, 1, h - 2}};
+    SDL_RenderFillRects(s.renderer, edges, 4);
+    return 0;
+}
+
+int SetDrawBlendMode(int mode, int param) {
+    State& s = state();
+    s.blendMode = mode;
+    s.blendParam = param;
+    return 0;
+}
+
+int DrawGraph(int x, int y, int image, int trans) {
+    State& s = state();
+    const Image* img = findImage(image);
+    if (img == nullptr) return -1;
+    bool hasAlpha = false;
+    SDL_Texture* t = pickTexture(*img, trans, hasAlpha);
+    if (!fPrepareTexture(t, hasAlpha, false)) return 0;
+    const SDL_Rect dst{x, y, img->src.w, img->src.h};
+    SDL_RenderCopy(s.renderer, t, &img->src, &dst);
+    return 0;
+}
+
+int DrawExtendGraph(int x1, int y1, int x2, int y2, int image, int trans) {
+    State& s = state();
+    const Image* img = findImage(image);
+    if (img == nullptr) return -1;
+    bool hasAlpha = false;
+    SDL_Texture* t = pickTexture(*img, trans, hasAlpha);
+    if (!fPrepareTexture(t, hasAlpha, true)) return 0;
+    // A reversed rectangle shows the picture mirrored.
+    int flip = SDL_FLIP_NONE;
+    if (x2 < x1) {
+        std::swap(x1, x2);
+        flip |= SDL_FLIP_HORIZONTAL;
+    }
+    if (y2 < y1) {
+        std::swap(y1, y2);
+        flip |= SDL_FLIP_VERTICAL;
+    }
+    const SDL_Rect dst{x1, y1, x2 - x1, y2 - y1};
+    if (dst.w == 0 || dst.h == 0) return 0;
+    if (flip == SDL_FLIP_NONE) {
+        SDL_RenderCopy(s.renderer, t, &img->src, &dst);
+    } else {
+        SDL_RenderCopyEx(s.renderer, t, &img->src, &dst, 0.0, nullptr,
+                         static_cast<SDL_RendererFlip>(flip));
+    }
+    return 0;
+}
+
+int DrawRotaGraph(int x, int y, double scale, double angle, int image, int trans, int turn) {
+    State& s = state();
+    const Image* img = findImage(image);
+    if (img == nullptr) return -1;
+    if (!std::isfinite(scale) || !std::isfinite(angle)) return -1;
+    bool hasAlpha = false;
+    SDL_Texture* t = pickTexture(*img, trans, hasAlpha);
+    if (!fPrepareTexture(t, hasAlpha, true)) return 0;
+    const double w = img->src.w * scale;
+    const double h = img->src.h * scale;
+    const SDL_FRect dst{static_cast<float>(x - w / 2), static_cast<float>(y - h / 2),
+                        static_cast<float>(w), static_cast<float>(h)};
+    const double degrees = angle * 180.0 / std::numbers::pi;
+    SDL_RenderCopyExF(s.renderer, t, &img->src, &dst, degrees, nullptr,
+                      turn != 0 ? SDL_FLIP_HORIZONTAL : SDL_FLIP_NONE);
+    return 0;
+}
+
+// --- Test hooks ------------------------------------------------------------------
+bool fReadBackBuffer(std::vector<uint32_t>& pixels) {
+    State& s = state();
+    if (!s.initialised) return false;
+    pixels.assign(static_cast<size_t>(s.width) * s.height, 0);
+    SDL_SetRenderTarget(s.renderer, s.back);
+    if (SDL_RenderReadPixels(s.renderer, nullptr, SDL_PIXELFORMAT_ARGB8888, pixels.data(),
+                             s.width * 4) != 0) {
+        return false;
+    }
+    for (uint32_t& p : pixels) p &= 0x00FFFFFF;
+    return true;
+}
+
+void fSetOpaqueFastPath(bool on) { state().opaqueFastPath = on; }

@@ -1,0 +1,29 @@
+// Test and benchmark access to the SDL platform's insides. Render tests and benchmarks
+// only: the game never calls these.
+#pragma once
+
+#include <cstdint>
+#include <vector>
+
+// The back buffer as width x height pixels 0x00RRGGBB, row by row. False before DxLib_Init.
+bool fReadBackBuffer(std::vector<uint32_t>& pixels);
+
+// Switches that undo one economy each, so a benchmark can show what it saves.
+// ProcessMessage's short sleep when a polling wait finds nothing to do (on by default).
+void fSetProcessMessageYield(bool on);
+// Drawing an image that has no key-coloured pixel as an opaque copy even when the trans
+// flag asks for the key (on by default); off, such draws blend as keyed images do.
+void fSetOpaqueFastPath(bool on);
+// The cache of rendered strings (on by default); off, every draw rasterises afresh.
+void fSetTextCache(bool on);
+// How many strings were rasterised since start.
+int fTextRasterCount();
+
+// The renderer in use ("software", "opengl", ...); "" before DxLib_Init.
+const char* fRendererName();
+
+// Sound: whether an audio device is open, how many plays of a sound are sounding now,
+// and its mixer volume (0..128; -1 without a device).
+bool fAudioOpen();
+int fSoundPlayingCount(int sound);
+int fSoundMixerVolume(int sound);

@@ -1,0 +1,395 @@
+// Fonts and text: the default typeface through fontconfig, widths, and drawing with a
+// cache of rendered strings.
+#include <fontconfig/fontconfig.h>
+
+#include <cstdio>
+#include <list>
+#include <utility>
+
+#include "platform/Platform.h"
+#include "platform/WideChar.h"
+#include "platform/sdl/SdlInternal.h"
+#include "platform/sdl/SdlTestHooks.h"
+
+using namespace sdlplat;
+
+namespace {
+
+// The layout's widths assume this face: full-width glyphs N px and half-width N/2 at N px.
+constexpr const char* kDefaultFamily = "IPAGothic";
+// Characters a face must have to draw the game's Japanese texts.
+constexpr FcChar32 kJapaneseProbe[] = {0x30B9 /* ス */, 0x30FC /* ー */, 0x3010 /* 【 */,
+                                       0x3042 /* あ */, 0x7D42 /* 終 */};
+
+// A HUD draws the same few strings every frame; rasterising one costs ~40x a cached draw.
+constexpr size_t kCacheEntries = 512;
+constexpr size_t kCachePixels = 8u << 20;
+
+struct FontFile {
+    std::string path;
+    int index = 0;
+    std::string family;
+};
+
+struct Font {
+    TTF_Font* plain = nullptr;
+    TTF_Font* outline = nullptr;  // edge fonts only: the same face grown by the 1 px edge
+    int size = 0;
+    int thickness = 0;
+    bool antialias = true;
+    std::unordered_map<uint32_t, int> advances;
+};
+
+struct TextKey {
+    int font;
+    uint32_t color;
+    uint32_t edge;
+    std::string text;
+    bool operator==(const TextKey&) const = default;
+};
+
+struct TextKeyHash {
+    size_t operator()(const TextKey& k) const {
+        size_t h = std::hash<std::string>()(k.text);
+        for (uint64_t v : {static_cast<uint64_t>(k.font), static_cast<uint64_t>(k.color),
+                           static_cast<uint64_t>(k.edge)}) {
+            h ^= std::hash<uint64_t>()(v) + 0x9E3779B97F4A7C15ull + (h << 6) + (h >> 2);
+        }
+        return h;
+    }
+};
+
+struct RenderedText {
+    SDL_Texture* texture = nullptr;
+    int width = 0;
+    int height = 0;
+};
+
+// Rendered strings, least recently drawn evicted first.
+class TextCache {
+public:
+    ~TextCache() { clear(); }
+
+    const RenderedText* find(const TextKey& key) {
+        auto it = index_.find(key);
+        if (it == index_.end()) return nullptr;
+        entries_.splice(entries_.begin(), entries_, it->second);
+        return &it->second->second;
+    }
+
+    const RenderedText* add(TextKey key, RenderedText text) {
+        pixels_ += static_cast<size_t>(text.width) * text.height;
+        entries_.emplace_front(std::move(key), text);
+        index_.emplace(entries_.front().first, entries_.begin());
+        while (entries_.size() > 1 && (entries_.size() > kCacheEntries || pixels_ > kCachePixels)) {
+            evict(std::prev(entries_.end()));
+        }
+        return &entries_.front().second;
+    }
+
+    void clear() {
+        while (!entries_.empty()) evict(entries_.begin());
+    }
+
+private:
+    using Entries = std::list<std::pair<TextKey, RenderedText>>;
+
+    void evict(Entries::iterator it) {
+        pixels_ -= static_cast<size_t>(it->second.width) * it->second.height;
+        SDL_DestroyTexture(it->second.texture);
+        index_.erase(it->first);
+        entries_.erase(it);
+    }
+
+    Entries entries_;
+    std::unordered_map<TextKey, Entries::iterator, TextKeyHash> index_;
+    size_t pixels_ = 0;
+};
+
+struct TextState {
+    bool ready = false;
+    FontFile defaultFile;
+    bool haveDefault = false;
+    int defaultSize = 16;
+    std::unordered_map<int, Font> fonts;
+    TextCache cache;
+    bool cacheOn = true;
+    int rasterCount = 0;
+};
+
+TextState& text() {
+    static TextState t;
+    return t;
+}
+
+bool hasJapanese(FcPattern* font) {
+    FcCharSet* chars = nullptr;
+    if (FcPatternGetCharSet(font, FC_CHARSET, 0, &chars) != FcResultMatch) return false;
+    for (FcChar32 c : kJapaneseProbe) {
+        if (!FcCharSetHasChar(chars, c)) return false;
+    }
+    return true;
+}
+
+// The file fontconfig picks for a family. With requireJapanese the pick must be able to
+// draw Japanese (fontconfig always answers something, often a Latin-only face).
+bool findFont(const char* family, bool requireJapanese, FontFile& out) {
+    if (!FcInit()) return false;
+    FcPattern* pattern = FcPatternCreate();
+    FcPatternAddString(pattern, FC_FAMILY, reinterpret_cast<const FcChar8*>(family));
+    if (requireJapanese) FcPatternAddString(pattern, FC_LANG, reinterpret_cast<const FcChar8*>("ja"));
+    FcConfigSubstitute(nullptr, pattern, FcMatchPattern);
+    FcDefaultSubstitute(pattern);
+    FcResult result = FcResultNoMatch;
+    FcPattern* match = FcFontMatch(nullptr, pattern, &result);
+    FcPatternDestroy(pattern);
+    bool ok = false;
+    FcChar8* file = nullptr;
+    if (match != nullptr && FcPatternGetString(match, FC_FILE, 0, &file) == FcResultMatch &&
+        (!requireJapanese || hasJapanese(match))) {
+        out.path = reinterpret_cast<const char*>(file);
+        int index = 0;
+        FcPatternGetInteger(match, FC_INDEX, 0, &index);
+        out.index = index;
+        FcChar8* name = nullptr;
+        if (FcPatternGetString(match, FC_FAMILY, 0, &name) == FcResultMatch) {
+            out.family = reinterpret_cast<const char*>(name);
+        }
+        ok = true;
+    }
+    if (match != nullptr) FcPatternDestroy(match);
+    return ok;
+}
+
+Font* findFontHandle(int font) {
+    auto& fonts = text().fonts;
+    auto it = fonts.find(font);
+    return it == fonts.end() ? nullptr : &it->second;
+}
+
+// Code points of UTF-8 text (the converter only produces valid UTF-8).
+template <class F>
+void forEachCodePoint(const std::string& s, F f) {
+    for (size_t i = 0; i < s.size();) {
+        const auto b = static_cast<unsigned char>(s[i]);
+        int n = b < 0x80 ? 1 : b < 0xE0 ? 2 : b < 0xF0 ? 3 : 4;
+        uint32_t cp = n == 1 ? b : n == 2 ? (b & 0x1F) : n == 3 ? (b & 0x0F) : (b & 0x07);
+        for (int k = 1; k < n && i + k < s.size(); ++k) {
+            cp = (cp << 6) | (static_cast<unsigned char>(s[i + k]) & 0x3F);
+        }
+        f(cp);
+        i += static_cast<size_t>(n);
+    }
+}
+
+int advanceOf(Font& font, uint32_t cp) {
+    auto it = font.advances.find(cp);
+    if (it != font.advances.end()) return it->second;
+    int advance = 0;
+    if (TTF_GlyphMetrics32(font.plain, cp, nullptr, nullptr, nullptr, nullptr, &advance) != 0) {
+        advance = 0;
+    }
+    font.advances.emplace(cp, advance);
+    return advance;
+}
+
+SDL_Color toColor(uint32_t c) {
+    return SDL_Color{static_cast<Uint8>(c >> 16), static_cast<Uint8>(c >> 8), static_cast<Uint8>(c),
+                     255};
+}
+
+SDL_Surface* renderLayer(TTF_Font* f, const std::string& utf8, uint32_t color, bool antialias) {
+    SDL_Surface* s = antialias ? TTF_RenderUTF8_Blended(f, utf8.c_str(), toColor(color))
+                               : TTF_RenderUTF8_Solid(f, utf8.c_str(), toColor(color));
+    if (s == nullptr || s->format->format == SDL_PIXELFORMAT_ARGB8888) return s;
+    SDL_Surface* argb = SDL_ConvertSurfaceFormat(s, SDL_PIXELFORMAT_ARGB8888, 0);
+    SDL_FreeSurface(s);
+    return argb;
+}
+
+// Straight-alpha "over" of the fill onto the edge layer at (dx, dy).
+void composite(SDL_Surface* edge, SDL_Surface* fill, int dx, int dy) {
+    for (int y = 0; y < fill->h && y + dy < edge->h; ++y) {
+        const auto* src = reinterpret_cast<const uint32_t*>(static_cast<const uint8_t*>(fill->pixels) +
+                                                            static_cast<size_t>(y) * fill->pitch);
+        auto* dst = reinterpret_cast<uint32_t*>(static_cast<uint8_t*>(edge->pixels) +
+                                                static_cast<size_t>(y + dy) * edge->pitch);
+        for (int x = 0; x < fill->w && x + dx < edge->w; ++x) {
+            const uint32_t s = src[x];
+            const uint32_t sa = s >> 24;
+            if (sa == 0) continue;
+            uint32_t& d = dst[x + dx];
+            const uint32_t da = d >> 24;
+            const uint32_t oa = sa * 255 + da * (255 - sa);  // out alpha, scaled by 255
+            if (oa == 0) continue;
+            uint32_t out = (oa / 255) << 24;
+            for (int shift = 0; shift <= 16; shift += 8) {
+                const uint32_t sc = (s >> shift) & 0xFF;
+                const uint32_t dc = (d >> shift) & 0xFF;
+                const uint32_t c = (sc * sa * 255 + dc * da * (255 - sa)) / oa;
+                out |= c << shift;
+            }
+            d = out;
+        }
+    }
+}
+
+RenderedText rasterise(Font& font, const std::string& utf8, uint32_t color, uint32_t edgeColor) {
+    ++text().rasterCount;
+    SDL_Surface* surface = renderLayer(font.plain, utf8, color, font.antialias);
+    if (surface != nullptr && font.outline != nullptr) {
+        SDL_Surface* edge = renderLayer(font.outline, utf8, edgeColor, font.antialias);
+        if (edge != nullptr) {
+            composite(edge, surface, 1, 1);  // the outline grows the text by 1 px each way
+            SDL_FreeSurface(surface);
+            surface = edge;
+        }
+    }
+    RenderedText out;
+    if (surface == nullptr) return out;
+    out.texture = SDL_CreateTexture(state().renderer, SDL_PIXELFORMAT_ARGB8888,
+                                    SDL_TEXTUREACCESS_STATIC, surface->w, surface->h);
+    if (out.texture != nullptr) {
+        SDL_UpdateTexture(out.texture, nullptr, surface->pixels, surface->pitch);
+        out.width = surface->w;
+        out.height = surface->h;
+    }
+    SDL_FreeSurface(surface);
+    return out;
+}
+
+}  // namespace
+
+namespace sdlplat {
+
+void fInitText() {
+    TextState& t = text();
+    t.ready = TTF_Init() == 0;
+    if (!t.ready) {
+        std::fprintf(stderr, "morvane: text rendering could not start: %s\n", TTF_GetError());
+        return;
+    }
+    t.haveDefault = findFont(kDefaultFamily, true, t.defaultFile);
+    if (!t.haveDefault) {
+        std::fprintf(stderr,
+                     "morvane: no font that can draw Japanese was found (looked for %s); "
+                     "install fonts-ipafont-gothic. Text will not be drawn.\n",
+                     kDefaultFamily);
+    } else if (t.defaultFile.family != kDefaultFamily) {
+        std::fprintf(stderr, "morvane: %s is not installed, using %s: text widths may differ.\n",
+                     kDefaultFamily, t.defaultFile.family.c_str());
+    }
+}
+
+void fEndText() {
+    TextState& t = text();
+    t.cache.clear();
+    for (auto& [handle, font] : t.fonts) {
+        TTF_CloseFont(font.plain);
+        if (font.outline != nullptr) TTF_CloseFont(font.outline);
+    }
+    t.fonts.clear();
+    if (t.ready) TTF_Quit();
+    t.ready = false;
+    t.haveDefault = false;
+}
+
+}  // namespace sdlplat
+
+// --- Text --------------------------------------------------------------------
+int SetFontSize(int size) {
+    if (size <= 0) return -1;
+    text().defaultSize = size;
+    return 0;
+}
+
+int CreateFontToHandle(const char* name, int size, int thickness, int fontType, int /*charSet*/,
+                       int /*edgeSize*/, int /*italic*/, int /*reuseHandle*/, int /*reserved*/) {
+    TextState& t = text();
+    if (!t.ready) return -1;
+    if (size <= 0) size = t.defaultSize;
+    FontFile file;
+    if (name == nullptr || name[0] == '\0') {
+        if (!t.haveDefault) return -1;
+        file = t.defaultFile;
+    } else if (!findFont(fCodePageToUtf8(name, -1).c_str(), false, file)) {
+        return -1;
+    }
+    Font font;
+    font.size = size;
+    font.thickness = thickness;
+    // Types 0 and 1 are plain, 2 and 3 anti-aliased; the odd ones carry an edge.
+    font.antialias = fontType >= kFontTypeAntialiasing;
+    font.plain = TTF_OpenFontIndex(file.path.c_str(), size, file.index);
+    if (font.plain == nullptr) {
+        std::fprintf(stderr, "morvane: cannot open font %s: %s\n", file.path.c_str(),
+                     TTF_GetError());
+        return -1;
+    }
+    if ((fontType & 1) != 0) {
+        font.outline = TTF_OpenFontIndex(file.path.c_str(), size, file.index);
+        if (font.outline != nullptr) TTF_SetFontOutline(font.outline, 1);
+    }
+    const int handle = newHandle();
+    t.fonts.emplace(handle, std::move(font));
+    return handle;
+}
+
+int GetFontStateToHandle(char* /*name*/, int* size, int* thickness, int font) {
+    const Font* f = findFontHandle(font);
+    if (f == nullptr) return -1;
+    if (size != nullptr) *size = f->size;
+    if (thickness != nullptr) *thickness = f->thickness;
+    return 0;
+}
+
+int GetDrawStringWidthToHandle(const char* str, int byteLength, int font, int /*vertical*/) {
+    Font* f = findFontHandle(font);
+    if (f == nullptr || str == nullptr) return -1;
+    // The sum of the advances: the layout places text by pen movement, not ink.
+    int width = 0;
+    uint32_t previous = 0;
+    forEachCodePoint(fCodePageToUtf8(str, byteLength), [&](uint32_t cp) {
+        if (previous != 0) width += TTF_GetFontKerningSizeGlyphs32(f->plain, previous, cp);
+        width += advanceOf(*f, cp);
+        previous = cp;
+    });
+    return width;
+}
+
+int DrawStringToHandle(int x, int y, const char* str, unsigned int color, int font,
+                       unsigned int edgeColor, int /*vertical*/) {
+    TextState& t = text();
+    Font* f = findFontHandle(font);
+    if (f == nullptr || str == nullptr) return -1;
+    if (str[0] == '\0') return 0;
+    TextKey key{font, color & 0xFFFFFF, f->outline != nullptr ? edgeColor & 0xFFFFFF : 0, str};
+    const RenderedText* r = t.cacheOn ? t.cache.find(key) : nullptr;
+    RenderedText uncached;
+    if (r == nullptr) {
+        const RenderedText made = rasterise(*f, fCodePageToUtf8(str, -1), key.color, key.edge);
+        if (made.texture == nullptr) return -1;
+        if (t.cacheOn) {
+            r = t.cache.add(std::move(key), made);
+        } else {
+            uncached = made;
+            r = &uncached;
+        }
+    }
+    int result = 0;
+    if (fPrepareTexture(r->texture, true, false)) {
+        const SDL_Rect dst{x, y, r->width, r->height};
+        result = SDL_RenderCopy(state().renderer, r->texture, nullptr, &dst) == 0 ? 0 : -1;
+    }
+    if (r == &uncached) SDL_DestroyTexture(uncached.texture);
+    return result;
+}
+
+// --- Test hooks ------------------------------------------------------------------
+void fSetTextCache(bool on) {
+    TextState& t = text();
+    t.cacheOn = on;
+    if (!on) t.cache.clear();
+}
+
+int fTextRasterCount() { return text().rasterCount; }

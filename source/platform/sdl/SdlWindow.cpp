@@ -1,0 +1,240 @@
+// Window, message loop and clock.
+#include <SDL_image.h>
+
+#include <chrono>
+#include <cstdio>
+#include <cstring>
+#include <thread>
+
+#include "platform/Platform.h"
+#include "platform/WideChar.h"
+#include "platform/sdl/SdlInternal.h"
+#include "platform/sdl/SdlTestHooks.h"
+
+namespace sdlplat {
+
+State& state() {
+    static State s;
+    return s;
+}
+
+int newHandle() { return state().nextHandle++; }
+
+}  // namespace sdlplat
+
+using namespace sdlplat;
+
+namespace {
+
+// A poll that finds nothing to do sleeps this long; with the ~0.07 ms oversleep of a
+// short sleep here, a waiting frame still sees every millisecond tick within ~0.4 ms.
+constexpr auto kYieldTime = std::chrono::microseconds(300);
+// Calls closer together than this are a polling wait, not the loop's once-a-frame call.
+constexpr double kPollingGapSeconds = 0.001;
+
+void loadIcon(SDL_Window* window) {
+    // The icon resource of the game is a picture next to its data.
+    const char* iconFile = "dat/icon.png";
+    std::FILE* f = std::fopen(iconFile, "rb");
+    if (f == nullptr) return;
+    std::fclose(f);
+    if (SDL_Surface* icon = IMG_Load(iconFile)) {
+        SDL_SetWindowIcon(window, icon);
+        SDL_FreeSurface(icon);
+    }
+}
+
+bool hintIs(const char* name, const char* value) {
+    const char* v = SDL_GetHint(name);
+    return v != nullptr && SDL_strcasecmp(v, value) == 0;
+}
+
+// The accelerated renderer when there is one, else the software one. The software
+// renderer must present through the window surface directly: through a GL texture it
+// starts a pile of threads and costs several times more per frame.
+SDL_Renderer* createRenderer(SDL_Window* window, bool vsync) {
+    const Uint32 vsyncFlag = vsync ? SDL_RENDERER_PRESENTVSYNC : 0;
+    if (!hintIs(SDL_HINT_RENDER_DRIVER, "software")) {
+        if (SDL_Renderer* r = SDL_CreateRenderer(
+                window, -1, SDL_RENDERER_ACCELERATED | SDL_RENDERER_TARGETTEXTURE | vsyncFlag)) {
+            return r;
+        }
+    }
+    SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
+    return SDL_CreateRenderer(window, -1, SDL_RENDERER_SOFTWARE | SDL_RENDERER_TARGETTEXTURE);
+}
+
+void toggleFullscreen() {
+    State& s = state();
+    const bool full = (SDL_GetWindowFlags(s.window) & SDL_WINDOW_FULLSCREEN) != 0;
+    SDL_SetWindowFullscreen(s.window, full ? 0 : SDL_WINDOW_FULLSCREEN_DESKTOP);
+}
+
+void handleEvent(const SDL_Event& e) {
+    State& s = state();
+    switch (e.type) {
+        case SDL_QUIT:
+            s.closed = true;
+            break;
+        case SDL_WINDOWEVENT:
+            if (e.window.event == SDL_WINDOWEVENT_CLOSE) s.closed = true;
+            break;
+        case SDL_KEYDOWN:
+            if (e.key.keysym.sym == SDLK_RETURN && (e.key.keysym.mod & KMOD_ALT) != 0 &&
+                e.key.repeat == 0) {
+                toggleFullscreen();
+            }
+            break;
+        default:
+            fHandleInputEvent(e);
+            break;
+    }
+}
+
+double secondsSince(uint64_t counter) {
+    return static_cast<double>(SDL_GetPerformanceCounter() - counter) /
+           static_cast<double>(SDL_GetPerformanceFrequency());
+}
+
+}  // namespace
+
+// --- Window ---------------------------------------------------------------
+int SetWindowIconID(int id) {
+    state().iconId = id;
+    return 0;
+}
+
+int SetMainWindowText(const char* text) {
+    State& s = state();
+    s.title = fCodePageToUtf8(text, -1);
+    if (s.window != nullptr) SDL_SetWindowTitle(s.window, s.title.c_str());
+    return 0;
+}
+
+int SetGraphMode(int width, int height, int /*colorBits*/, int /*refreshRate*/) {
+    State& s = state();
+    if (width <= 0 || height <= 0) return -1;
+    if (s.initialised) return width == s.width && height == s.height ? 0 : -1;
+    s.width = width;
+    s.height = height;
+    return 0;
+}
+
+int ChangeWindowMode(int windowed) {
+    State& s = state();
+    s.windowed = windowed != 0;
+    if (s.window != nullptr) {
+        SDL_SetWindowFullscreen(s.window, s.windowed ? 0 : SDL_WINDOW_FULLSCREEN_DESKTOP);
+    }
+    return 0;
+}
+
+int DxLib_Init() {
+    State& s = state();
+    if (s.initialised) return 0;
+    if (SDL_Init(SDL_INIT_VIDEO) != 0) {
+        std::fprintf(stderr, "morvane: no video device could be opened: %s\n", SDL_GetError());
+        SDL_Quit();
+        return -1;
+    }
+    const Uint32 fullscreen = s.windowed ? 0 : SDL_WINDOW_FULLSCREEN_DESKTOP;
+    s.window = SDL_CreateWindow(s.title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
+                                s.width, s.height, SDL_WINDOW_RESIZABLE | fullscreen);
+    if (s.window != nullptr) s.renderer = createRenderer(s.window, s.vsync);
+    if (s.renderer != nullptr) {
+        s.back = SDL_CreateTexture(s.renderer, SDL_PIXELFORMAT_ARGB8888,
+                                   SDL_TEXTUREACCESS_TARGET, s.width, s.height);
+    }
+    if (s.back == nullptr) {
+        std::fprintf(stderr, "morvane: the game window could not be created: %s\n",
+                     SDL_GetError());
+        if (s.renderer != nullptr) SDL_DestroyRenderer(s.renderer);
+        if (s.window != nullptr) SDL_DestroyWindow(s.window);
+        s.renderer = nullptr;
+        s.window = nullptr;
+        SDL_Quit();
+        return -1;
+    }
+    SDL_SetTextureBlendMode(s.back, SDL_BLENDMODE_NONE);
+    SDL_SetRenderTarget(s.renderer, s.back);
+    SDL_SetRenderDrawColor(s.renderer, 0, 0, 0, 255);
+    SDL_RenderClear(s.renderer);
+    SDL_SetWindowMinimumSize(s.window, s.width / 4, s.height / 4);
+    // No text entry: keeps an input method from popping up over the game.
+    SDL_StopTextInput();
+    if (s.iconId >= 0) loadIcon(s.window);
+
+    s.initialised = true;
+    s.closed = false;
+    s.lastMessageEnd = 0;
+    fInitInput();
+    fInitSound();
+    fInitText();
+    return 0;
+}
+
+int DxLib_End() {
+    State& s = state();
+    if (!s.initialised) return -1;
+    fEndText();
+    fEndSound();
+    fEndInput();
+    fEndImages();
+    SDL_DestroyTexture(s.back);
+    SDL_DestroyRenderer(s.renderer);
+    SDL_DestroyWindow(s.window);
+    IMG_Quit();
+    SDL_Quit();
+    // Settings made before DxLib_Init and the test switches survive, the rest starts afresh.
+    State fresh;
+    fresh.width = s.width;
+    fresh.height = s.height;
+    fresh.windowed = s.windowed;
+    fresh.title = s.title;
+    fresh.iconId = s.iconId;
+    fresh.vsync = s.vsync;
+    fresh.yield = s.yield;
+    fresh.opaqueFastPath = s.opaqueFastPath;
+    fresh.nextHandle = s.nextHandle;  // old handles stay invalid
+    s = std::move(fresh);
+    return 0;
+}
+
+// --- Loop and clock ------------------------------------------------------------
+int ProcessMessage() {
+    State& s = state();
+    if (!s.initialised) return -1;
+    SDL_Event e;
+    bool any = false;
+    while (SDL_PollEvent(&e) != 0) {
+        handleEvent(e);
+        any = true;
+    }
+    // A frame timer polling us in a loop gets a short sleep per empty poll, so waiting
+    // out a frame costs a sliver of a core instead of all of it.
+    if (!any && s.yield && s.lastMessageEnd != 0 &&
+        secondsSince(s.lastMessageEnd) < kPollingGapSeconds) {
+        std::this_thread::sleep_for(kYieldTime);
+    }
+    fSnapshotKeyboard();
+    s.lastMessageEnd = SDL_GetPerformanceCounter();
+    return s.closed ? -1 : 0;
+}
+
+int GetNowCount(int /*useHighResolution*/) { return static_cast<int>(SDL_GetTicks()); }
+
+int SetWaitVSyncFlag(int flag) {
+    State& s = state();
+    s.vsync = flag != 0;
+    if (s.renderer != nullptr) SDL_RenderSetVSync(s.renderer, s.vsync ? 1 : 0);
+    return 0;
+}
+
+// --- Test hooks ------------------------------------------------------------------
+void fSetProcessMessageYield(bool on) { state().yield = on; }
+
+const char* fRendererName() {
+    SDL_RendererInfo info;
+    if (state().renderer == nullptr || SDL_GetRendererInfo(state().renderer, &info) != 0) return "";
+    return info.name;
+}

@@ -1,0 +1,360 @@
+#include "scenes/CStage.h"
+
+#include <unistd.h>
+
+#include <array>
+#include <atomic>
+#include <cmath>
+#include <cstdio>
+#include <filesystem>
+#include <map>
+#include <system_error>
+
+#include "platform/Platform.h"
+#include "scenes/CStartMenu.h"
+#include "scenes/CSubSceneStageClear.h"
+#include "serialization/serializer.h"
+#include "util/CImageManager.h"
+#include "util/CKeyManager.h"
+#include "util/CSoundManager.h"
+#include "util/Define.h"
+#include "util/Encoding.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+// Per speed level: road pixels per frame and the multiplier of a cleared car's points.
+constexpr std::array<double, CStage::kStageCount> kScrollSpeeds = {-5.0, -8.0, -10.0, -12.0};
+constexpr std::array<int32_t, CStage::kStageCount> kScoreRates = {1, 2, 3, 4};
+// No new car comes in the last 5, 4, 3 and 2 seconds of the four stages.
+constexpr std::array<int32_t, CStage::kStageCount> kTrafficCutOffs = {300, 240, 180, 120};
+
+constexpr double kTileWidth = 256.0;
+constexpr double kScreenWidth = 640.0;
+constexpr double kReach = 100.0;  // a car this close to the vehicle, in its lane, is met
+constexpr int32_t kCrashPenalty = 1000;
+
+constexpr int32_t kDefeatLife = 100;
+constexpr double kDefeatClimb = -10.0;
+constexpr double kDefeatAngle = 10.0;
+constexpr int32_t kExplosionFrames = 16;
+constexpr int32_t kExplosionInterval = 2;
+constexpr int32_t kExplosionSize = 128;
+constexpr int32_t kExplosionLife = 32;
+constexpr int32_t kExplosionFade = -8;
+
+// Which stage owns the recording running on a key manager. A later stage that starts
+// recording on the same manager takes it over; an earlier one then leaves it alone.
+// Never destroyed, so that a stage released during the program's exit can still look.
+std::map<const CKeyManager*, const CStage*>& fRecordingOwners() {
+    static auto* owners = new std::map<const CKeyManager*, const CStage*>();
+    return *owners;
+}
+
+// Unique per stage, so that no two games (nor two processes) share a temporary file.
+std::string fTempName(const char* file) {
+    static std::atomic<int> serial{0};
+    return std::string(file) + "." + std::to_string(::getpid()) + "-" +
+           std::to_string(serial++) + ".tmp";
+}
+
+void fRemoveFile(const std::string& name) {
+    std::error_code ec;
+    fs::remove(name, ec);
+    if (ec) throw CError("Cannot delete file '" + name + "': " + ec.message());
+}
+
+// rename() replaces the target in one step: readers see the old file or the new one.
+void fReplaceFile(const std::string& from, const std::string& to) {
+    std::error_code ec;
+    fs::rename(from, to, ec);
+    if (ec) throw CError("Cannot replace file '" + to + "' with '" + from + "': " + ec.message());
+}
+
+size_t fLevelIndex(int32_t level) {
+    MORVANE_ASSERT(level >= 0 && level < CStage::kStageCount);
+    return static_cast<size_t>(level);
+}
+
+void fDrawText(int x, int y, const std::vector<char>& text, unsigned int color, int font) {
+    DrawStringToHandle(x, y, text.data(), color, font, 0, 0);
+}
+
+template <class T>
+void fRemoveFinished(std::vector<std::shared_ptr<T>>& list) {
+    std::erase_if(list, [](const std::shared_ptr<T>& o) { return !o->fIsAlive(); });
+}
+
+}  // namespace
+
+CStage::CStage(bool isReplay) : isReplay(isReplay) {
+    stageIndex = 0;
+    if (isReplay) {
+        keyPlayer = std::make_shared<CKeyPlayer>(kKeyFile);
+        gKeyManager = keyPlayer;
+        int32_t seed = 0;
+        {
+            Serializer in(kSeedFile, FileMode::In);
+            in.fSerialize(seed);
+        }
+        gRandom = std::make_shared<CRandom>(seed);
+    } else {
+        gRandom = std::make_shared<CRandom>();
+    }
+    combo = 0;
+    remainingTime = kStageFrames;
+    isGameOver = false;
+    score = 0;
+    speedType = ESpeedType::FIRST;
+    player = std::make_unique<CMedrover>();
+    for (const double x : {0.0, kTileWidth, 2.0 * kTileWidth}) {
+        backgrounds.push_back(std::make_shared<CObject>("bg.png", fNewPoint(x, 0.0), scrollSpeed));
+    }
+    enemyGenerator = std::make_unique<CEnemyGenerator>(stageIndex);
+    fApplySpeed();
+    killCount = missCount = maxCombo = 0;
+
+    // The Z push that chose the game on the title menu is still held: not a siren push.
+    const auto z = static_cast<size_t>(ENUM_GAME_KEY::KEY_Z);
+    if (isReplay) {
+        keyPlayer->pushLatch[z] = true;
+        keyPlayer->fStartPlayback();
+    } else {
+        recorder = std::dynamic_pointer_cast<CKeyManager>(gKeyManager);
+        MORVANE_ASSERT_MSG(recorder != nullptr, "a normal game needs the live key manager");
+        recorder->pushLatch[z] = true;
+        // The last finished game's key file stays until this game is finished.
+        tempKeyFile = fTempName(kKeyFile);
+        tempSeedFile = fTempName(kSeedFile);
+        recorder->fStartRecording(tempKeyFile, false, false, 0);
+        fRecordingOwners()[recorder.get()] = this;
+    }
+}
+
+CStage::~CStage() {
+    fStopOwnRecording();
+    // Whatever this game left unfinished goes; the finished game's files stay.
+    std::error_code ignored;
+    if (!tempKeyFile.empty()) fs::remove(tempKeyFile, ignored);
+    if (!tempSeedFile.empty()) fs::remove(tempSeedFile, ignored);
+}
+
+void CStage::fStopOwnRecording() noexcept {
+    if (recorder == nullptr) return;
+    auto& owners = fRecordingOwners();
+    const auto it = owners.find(recorder.get());
+    if (it != owners.end() && it->second == this) {
+        owners.erase(it);
+        try {
+            recorder->fEndRecording();
+        } catch (...) {
+            // Closing a file we opened cannot fail in a way worth stopping for here.
+        }
+    }
+    recorder.reset();
+}
+
+void CStage::fSaveReplay() {
+    const auto it = fRecordingOwners().find(recorder.get());
+    const bool own = it != fRecordingOwners().end() && it->second == this;
+    MORVANE_ASSERT_MSG(own, "the game's recording was taken over before its end");
+    fStopOwnRecording();
+
+    // The seed goes to a fresh temporary file first (the serializer does not truncate),
+    // so that a failure here still leaves both files of the last finished game.
+    fRemoveFile(tempSeedFile);
+    {
+        Serializer out(tempSeedFile, FileMode::Out);
+        int32_t seed = gRandom->fGetSeed();
+        out.fSerialize(seed);
+    }
+    std::error_code ec;
+    if (fs::file_size(tempSeedFile, ec) != 4 || ec) {
+        throw CError("Cannot write file '" + tempSeedFile + "'");
+    }
+    fReplaceFile(tempKeyFile, kKeyFile);
+    fReplaceFile(tempSeedFile, kSeedFile);
+}
+
+void CStage::fUpdate() {
+    if (subScene) {
+        const std::shared_ptr<CScene> window = subScene;
+        window->fUpdate();
+        return;
+    }
+    if (isGameOver) return;
+
+    remainingTime -= 1;
+    if (remainingTime <= 0) {
+        // The window takes this moment's numbers; the rest of the frame still plays.
+        subScene = std::make_shared<CSubSceneStageClear>(*this);
+    }
+    fCheckHits();
+    for (const OtherCarPtr& car : otherCars) {
+        if (car->escaped) {
+            combo = 0;
+            missCount += 1;
+        }
+    }
+    fRemoveFinished(backgrounds);
+    fRemoveFinished(otherCars);
+    fRemoveFinished(effects);
+
+    if (remainingTime >= kTrafficCutOffs[fLevelIndex(stageIndex)]) {
+        enemyGenerator->fGenerate(otherCars);
+    }
+
+    // A new tile at the right end before the rightmost one uncovers the screen's edge.
+    const double lastX = backgrounds.back()->position->fGetX();
+    if (lastX - scrollSpeed < kScreenWidth) {
+        backgrounds.push_back(
+            std::make_shared<CObject>("bg.png", fNewPoint(lastX + kTileWidth, 0.0), scrollSpeed));
+    }
+
+    for (const ObjectPtr& tile : backgrounds) tile->fUpdate();
+    for (const OtherCarPtr& car : otherCars) car->fUpdate();
+    for (const EffectPtr& effect : effects) effect->fUpdate();
+    player->fUpdate();
+}
+
+void CStage::fCheckHits() {
+    const double playerX = player->position->fGetX();
+    for (const OtherCarPtr& car : otherCars) {
+        const double dx = std::fabs(playerX - car->position->fGetX());
+        if (car->lane != player->lane || !(dx < kReach)) continue;
+
+        car->alive = false;
+        if (car->color == player->color) {
+            // Cleared: the car's own sprite and position fly off spinning.
+            score += car->score * fScoreRate();
+            const PointD velocity =
+                fNewPoint(static_cast<double>(gRandom->fGetRange(15, 30)), kDefeatClimb);
+            auto effect = std::make_shared<CEffect>(car->drawData, car->position, velocity,
+                                                    kDefeatLife, scrollSpeed, 0);
+            car->drawData->fSetRotationEnabled(true);
+            car->drawData->fSetAngle(kDefeatAngle);
+            effects.push_back(std::move(effect));
+            combo += 1;
+            if (combo > maxCombo) maxCombo = combo;
+            killCount += 1;
+            gSoundManager->fPlaySe(CSoundManager::ESoundEffect::GET, false);
+        } else {
+            // Crashed: an explosion on the spot, fading as it drifts with the road.
+            score -= kCrashPenalty;
+            auto explosion = std::make_shared<CDrawData>();
+            for (int32_t i = 1; i <= kExplosionFrames; ++i) {
+                char name[32];
+                std::snprintf(name, sizeof name, "Explosion%02d.png", static_cast<int>(i));
+                explosion->fAddFrame(gImageManager->fGetImage(name));
+            }
+            explosion->fSetFrameInterval(kExplosionInterval);
+            explosion->fSetSize(kExplosionSize, kExplosionSize);
+            effects.push_back(std::make_shared<CEffect>(explosion, car->position,
+                                                        fNewPoint(0.0, 0.0), kExplosionLife,
+                                                        scrollSpeed, kExplosionFade));
+            combo = 0;
+            missCount += 1;
+            gSoundManager->fPlaySe(CSoundManager::ESoundEffect::EXPLOSION, false);
+        }
+    }
+}
+
+void CStage::fProcessInput() {
+    gKeyManager->fUpdate();
+    if (subScene) {
+        // The window may end the stage, which drops it: keep it alive for its call.
+        const std::shared_ptr<CScene> window = subScene;
+        window->fProcessInput();
+        return;
+    }
+    if (isGameOver) {
+        // Storing the title menu may release this stage: only locals after that.
+        if (!isReplay) {
+            if (gKeyManager->fIsPushed(ENUM_GAME_KEY::KEY_Z, true)) {
+                const std::shared_ptr<CSoundManager> sound = gSoundManager;
+                gCurrentScene = std::make_shared<CStartMenu>();
+                sound->fStopAllSe();
+            }
+        } else {
+            const std::shared_ptr<CKeyPlayer> replayer = keyPlayer;
+            replayer->fEndPlayback();
+            // The way back follows the real Z key, held now, not the recording.
+            if (replayer->fIsLivePushed(ENUM_GAME_KEY::KEY_Z, true)) {
+                const std::shared_ptr<CSoundManager> sound = gSoundManager;
+                gCurrentScene = std::make_shared<CStartMenu>();
+                auto live = std::make_shared<CKeyManager>();
+                live->pushLatch[static_cast<size_t>(ENUM_GAME_KEY::KEY_Z)] = true;
+                gKeyManager = live;
+                sound->fStopAllSe();
+            }
+        }
+        return;
+    }
+    if (gKeyManager->fIsPushed(ENUM_GAME_KEY::DOWN, true)) player->fMoveDown();
+    if (gKeyManager->fIsPushed(ENUM_GAME_KEY::UP, true)) player->fMoveUp();
+    if (gKeyManager->fIsPushed(ENUM_GAME_KEY::KEY_Z, true)) player->fToggleSiren();
+    if (gKeyManager->fIsPushed(ENUM_GAME_KEY::KEY_X, true)) player->fToggleColor();
+}
+
+void CStage::fNextStage() {
+    stageIndex += 1;
+    if (stageIndex < kStageCount) {
+        subScene.reset();
+        remainingTime = kStageFrames;
+        killCount = missCount = maxCombo = combo = 0;
+        otherCars.clear();
+        effects.clear();
+        enemyGenerator = std::make_unique<CEnemyGenerator>(stageIndex);
+        fSpeedUp();
+        // The road, the vehicle and the score carry over.
+        return;
+    }
+    subScene.reset();
+    isGameOver = true;
+    if (!isReplay) fSaveReplay();
+}
+
+void CStage::fSpeedUp() {
+    if (speedType == ESpeedType::FOURTH) return;
+    speedType = static_cast<ESpeedType>(static_cast<int32_t>(speedType) + 1);
+    fApplySpeed();
+}
+
+void CStage::fApplySpeed() {
+    scrollSpeed = kScrollSpeeds[fLevelIndex(static_cast<int32_t>(speedType))];
+    for (const ObjectPtr& tile : backgrounds) tile->speed = scrollSpeed;
+    for (const OtherCarPtr& car : otherCars) car->fSetScrollSpeed(scrollSpeed);
+    enemyGenerator->fSetScrollSpeed(scrollSpeed);
+}
+
+int32_t CStage::fScoreRate() const {
+    return kScoreRates[fLevelIndex(static_cast<int32_t>(speedType))];
+}
+
+void CStage::fDraw() {
+    for (const ObjectPtr& tile : backgrounds) tile->fDraw();
+    for (const OtherCarPtr& car : otherCars) car->fDraw();
+    for (const EffectPtr& effect : effects) effect->fDraw();
+    player->fDraw();
+    fDrawHud();
+    if (subScene) {
+        const std::shared_ptr<CScene> window = subScene;
+        window->fDraw();
+    }
+}
+
+void CStage::fDrawHud() {
+    // The key help never changes: converted once.
+    static const std::vector<char> kKeyHelp = fToMultiByteZ("Z:サイレン X:黄色くなる 上下:車線変更");
+    static const std::vector<char> kGameOver = fToMultiByteZ("げーむおーばー");
+
+    const unsigned int black = GetColor(0, 0, 0);
+    const std::string status = "スコア:" + std::to_string(score) + " 残り時間:" +
+                               std::to_string(remainingTime / 60) + " " +
+                               std::to_string(static_cast<int32_t>(speedType) + 1) + "速";
+    fDrawText(0, 0, fToMultiByteZ(status), black, gFontHud);
+    if (combo >= 10) fDrawText(400, 0, fToMultiByteZ("Combo:" + std::to_string(combo)), black, gFontHud);
+    fDrawText(0, 455, kKeyHelp, black, gFontHud);
+    if (isGameOver) fDrawText(100, 200, kGameOver, GetColor(200, 200, 200), gFontLarge);
+}

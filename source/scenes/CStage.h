@@ -1,0 +1,110 @@
+// The play scene: four stages of 1500 frames on one road. Owns the player's vehicle,
+// the road tiles, the traffic and its generator, the effects and, at the end of each
+// stage, the stage-clear window. A normal game is recorded; a replay plays a recording.
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "GameMain.h"
+#include "objects/CEffect.h"
+#include "objects/CEnemyGenerator.h"
+#include "objects/CMedrover.h"
+#include "objects/CObject.h"
+#include "objects/COtherCar.h"
+
+class CKeyManager;
+class CKeyPlayer;
+
+class CStage : public CScene {
+public:
+    // Speed level of the road; stage i runs at level i.
+    enum class ESpeedType : int32_t { FIRST = 0, SECOND = 1, THIRD = 2, FOURTH = 3 };
+
+    static constexpr int32_t kStageCount = 4;
+    static constexpr int32_t kStageFrames = 1500;
+
+    // Replay files: the key stream of every frame and the seed of the game's generator.
+    static constexpr const char* kKeyFile = "dat/replay/replay_key.dat";
+    static constexpr const char* kSeedFile = "dat/replay/replay.dat";
+
+    // Normal mode: a fresh generator, and the live key manager in gKeyManager records
+    // into a temporary file that replaces kKeyFile only when the game is finished.
+    // Replay mode: gKeyManager becomes a player of kKeyFile and gRandom is re-created
+    // from kSeedFile; a missing file throws "Cannot open or create file '<name>'".
+    explicit CStage(bool isReplay);
+    // A game that did not finish leaves the last finished game's files untouched and
+    // removes its own temporary file.
+    ~CStage() override;
+    CStage(const CStage&) = delete;
+    CStage& operator=(const CStage&) = delete;
+
+    void fUpdate() override;
+    void fProcessInput() override;
+    void fDraw() override;
+
+    // Ends the current stage (called by the stage-clear window on confirmation). After the
+    // fourth, the game is over and a normal game replaces both replay files.
+    virtual void fNextStage();
+
+    // The numbers of the current stage, as the stage-clear window shows them.
+    int32_t fGetKillCount() const { return killCount; }
+    int32_t fGetMissCount() const { return missCount; }
+    int32_t fGetMaxCombo() const { return maxCombo; }
+
+    // Read-only views for tests and the headless replay tool.
+    bool fIsReplay() const { return isReplay; }
+    int32_t fGetCombo() const { return combo; }
+    int32_t fGetRemainingTime() const { return remainingTime; }
+    bool fIsGameOver() const { return isGameOver; }
+    int32_t fGetScore() const { return score; }
+    int32_t fGetStageIndex() const { return stageIndex; }
+    ESpeedType fGetSpeedType() const { return speedType; }
+    double fGetScrollSpeed() const { return scrollSpeed; }
+    const CEnemyGenerator& fGetEnemyGenerator() const { return *enemyGenerator; }
+    const CMedrover& fGetPlayer() const { return *player; }
+    const std::vector<ObjectPtr>& fGetBackgrounds() const { return backgrounds; }
+    const std::vector<OtherCarPtr>& fGetOtherCars() const { return otherCars; }
+    const std::vector<EffectPtr>& fGetEffects() const { return effects; }
+    // The stage-clear window while it is shown, else null.
+    const std::shared_ptr<CScene>& fGetSubScene() const { return subScene; }
+
+protected:
+    virtual void fSpeedUp();
+    virtual void fApplySpeed();
+    virtual void fCheckHits();
+    virtual int32_t fScoreRate() const;
+    virtual void fDrawHud();
+
+    std::shared_ptr<CScene> subScene;
+    bool isReplay;
+    int32_t combo = 0;
+    int32_t remainingTime = kStageFrames;
+    bool isGameOver = false;
+    int32_t score = 0;
+    int32_t stageIndex = 0;
+    int32_t killCount = 0;
+    int32_t missCount = 0;
+    int32_t maxCombo = 0;
+    std::unique_ptr<CEnemyGenerator> enemyGenerator;
+    ESpeedType speedType = ESpeedType::FIRST;
+    double scrollSpeed = 0.0;
+    std::unique_ptr<CMedrover> player;
+    std::vector<ObjectPtr> backgrounds;
+    std::vector<OtherCarPtr> otherCars;
+    std::vector<EffectPtr> effects;
+
+private:
+    // Normal mode: ends the recording, then puts the complete key file and a new seed
+    // file in place of the last finished game's, each by a rename.
+    void fSaveReplay();
+    // Ends the recording this stage started, if it is still on and still its own.
+    void fStopOwnRecording() noexcept;
+
+    std::shared_ptr<CKeyManager> recorder;  // the manager recording this game
+    std::shared_ptr<CKeyPlayer> keyPlayer;  // the manager replaying, in replay mode
+    std::string tempKeyFile;
+    std::string tempSeedFile;
+};

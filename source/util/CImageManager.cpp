@@ -1,0 +1,54 @@
+#include "util/CImageManager.h"
+
+#include <string>
+#include <vector>
+
+#include "platform/Platform.h"
+#include "util/Define.h"
+
+namespace {
+
+const char* const kImageFolder = "dat/image/";
+const char* const kMaskFolder = "dat/mask/";
+const char* const kExtensions[] = {"png", "bmp", "jpg", "gif"};
+
+// Every occurrence of the root folder is cut out, left to right without rescanning:
+// "dat/image/old/dat/image/x.png" is the image "old/x.png".
+std::string fStripAll(const std::string& path, const std::string& root) {
+    std::string name;
+    size_t from = 0;
+    for (size_t at = path.find(root); at != std::string::npos; at = path.find(root, from)) {
+        name.append(path, from, at - from);
+        from = at + root.size();
+    }
+    name.append(path, from, std::string::npos);
+    return name;
+}
+
+}  // namespace
+
+CImageManager::CImageManager() : masks(kMaskFolder), images(kImageFolder) {
+    // Images first, then masks. Paths come from the folder listing and go to the
+    // platform as the file system spells them.
+    images.fSetLoader([](const std::string& path) {
+        return CPair<std::string, int>(fStripAll(path, kImageFolder), LoadGraph(path.c_str(), 0));
+    });
+    for (const char* ext : kExtensions) images.fAddExtension(ext);
+    images.fCollect();
+
+    masks.fSetLoader([](const std::string& path) {
+        return CPair<std::string, int>(fStripAll(path, kMaskFolder), LoadMask(path.c_str()));
+    });
+    for (const char* ext : kExtensions) masks.fAddExtension(ext);
+    masks.fCollect();
+}
+
+int CImageManager::fGetImage(const std::string& name) const { return images.fGet(name); }
+
+int CImageManager::fGetMask(const std::string& name) const { return masks.fGet(name); }
+
+std::vector<std::string> CImageManager::fGetImageNames() const {
+    std::vector<std::string> names;
+    for (const auto& entry : images.fGetMap()) names.push_back(entry.first);
+    return names;
+}

@@ -1,0 +1,355 @@
+#include "util/CKeyManager.h"
+
+#include <array>
+#include <cstdio>
+#include <string>
+
+#include "platform/Platform.h"
+#include "util/Define.h"
+
+namespace {
+
+// Keyboard scan code of each game key. LEFT..DOWN hold the letter cluster; their arrow
+// keys are the codes of ARROW_LEFT..ARROW_DOWN, four entries further on.
+constexpr std::array<int32_t, KEY_COUNT> kKeyCodes = {
+    0x24, 0x17, 0x26, 0x25,                                      // J I L K
+    0xCB, 0xC8, 0xCD, 0xD0,                                      // arrows
+    0x2C, 0x2D, 0x2E, 0x1E, 0x1F, 0x20, 0x39,                    // Z X C A S D Space
+    0x3B, 0x3C, 0x3D, 0x3E, 0x3F, 0x40, 0x41, 0x42, 0x43, 0x44,  // F1..F10
+    0x57, 0x58, 0x01,                                            // F11 F12 Escape
+};
+
+// Pad state bit of each game key. Bit 31 (button 28) leaves the function keys and
+// Escape to the keyboard in practice; button 7 (0x400) serves no key.
+constexpr int32_t kNoPadButton = static_cast<int32_t>(0x80000000u);
+constexpr std::array<int32_t, KEY_COUNT> kPadMasks = {
+    0x2,          0x8,          0x4,          0x1,           // pad left, up, right, down
+    0x2,          0x8,          0x4,          0x1,           // the same for the arrows
+    0x10,         0x20,         0x40,         0x80,          // buttons 1..4
+    0x100,        0x200,        0x800,                       // buttons 5, 6, 8
+    kNoPadButton, kNoPadButton, kNoPadButton, kNoPadButton,  // F1..F4
+    kNoPadButton, kNoPadButton, kNoPadButton, kNoPadButton,  // F5..F8
+    kNoPadButton, kNoPadButton, kNoPadButton, kNoPadButton,  // F9..F12
+    kNoPadButton,                                            // Escape
+};
+
+constexpr int kFirstPad = 1;  // the first joypad, without keyboard emulation
+constexpr size_t kFrameBytes = 4 * KEY_COUNT;
+
+size_t fIndex(ENUM_GAME_KEY key) {
+    const auto k = static_cast<int32_t>(key);
+    MORVANE_CHECK_INDEX(k, KEY_COUNT);
+    return static_cast<size_t>(k);
+}
+
+std::string fOpenError(const std::string& fileName) {
+    return "Cannot open or create file '" + fileName + "'";
+}
+
+// The edge-triggered query shared by both managers: reported to the first query while
+// held; only a query while up releases the latch.
+bool fLatchedPush(bool down, bool& latch) {
+    if (!down) {
+        latch = false;
+        return false;
+    }
+    if (latch) return false;
+    latch = true;
+    return true;
+}
+
+}  // namespace
+
+EDirectionTenkey fDirectionFrom(bool left, bool up, bool right, bool down) {
+    if (left) {
+        if (up) return EDirectionTenkey::UP_LEFT;
+        if (down) return EDirectionTenkey::DOWN_LEFT;
+        return EDirectionTenkey::LEFT;
+    }
+    if (up) return right ? EDirectionTenkey::UP_RIGHT : EDirectionTenkey::UP;
+    if (right) return down ? EDirectionTenkey::DOWN_RIGHT : EDirectionTenkey::RIGHT;
+    if (down) return EDirectionTenkey::DOWN;
+    return EDirectionTenkey::NEUTRAL;
+}
+
+// --- CKeyManager ---------------------------------------------------------------
+
+CKeyManager::CKeyManager() : keyCode(kKeyCodes), padMask(kPadMasks) {}
+
+CKeyManager::~CKeyManager() {
+    if (recordFile != nullptr) std::fclose(recordFile);
+}
+
+void CKeyManager::fUpdate() {
+    bool anyDown = false;
+    for (int32_t k = 0; k < KEY_COUNT; ++k) {
+        const bool down = fIsDownNow(static_cast<ENUM_GAME_KEY>(k));
+        keyState[static_cast<size_t>(k)] = down ? 1 : 0;
+        anyDown = anyDown || down;
+    }
+    if (!recording) return;
+    if (anyDown) {
+        idleFrames = 0;
+    } else {
+        ++idleFrames;
+        // An idle stretch is cut to idleLimit - 1 frames.
+        if (limitIdle && idleFrames >= idleLimit) return;
+    }
+    // One frame in one unbuffered write: the file always ends on what was written.
+    unsigned char bytes[kFrameBytes];
+    for (size_t k = 0; k < static_cast<size_t>(KEY_COUNT); ++k) {
+        const auto v = static_cast<uint32_t>(keyState[k]);
+        bytes[4 * k] = static_cast<unsigned char>(v & 0xFF);
+        bytes[4 * k + 1] = static_cast<unsigned char>((v >> 8) & 0xFF);
+        bytes[4 * k + 2] = static_cast<unsigned char>((v >> 16) & 0xFF);
+        bytes[4 * k + 3] = static_cast<unsigned char>((v >> 24) & 0xFF);
+    }
+    if (recordFile == nullptr || std::fwrite(bytes, 1, kFrameBytes, recordFile) != kFrameBytes) {
+        throw CError("unable to write to stream");
+    }
+}
+
+EDirectionTenkey CKeyManager::fGetDirection() {
+    // Asked one after the other, in this order.
+    const bool left = fIsPushed(ENUM_GAME_KEY::LEFT, false);
+    const bool up = fIsPushed(ENUM_GAME_KEY::UP, false);
+    const bool right = fIsPushed(ENUM_GAME_KEY::RIGHT, false);
+    const bool down = fIsPushed(ENUM_GAME_KEY::DOWN, false);
+    return fDirectionFrom(left, up, right, down);
+}
+
+bool CKeyManager::fIsDownNow(ENUM_GAME_KEY key) {
+    fIndex(key);
+    if (fIsKeyboardDown(key) != 0) return true;
+    return fIsJoypadDown(key) != 0;
+}
+
+bool CKeyManager::fIsPushedOnce(ENUM_GAME_KEY key) {
+    fIndex(key);
+    MORVANE_ASSERT_MSG(false, "Dummy");
+    return false;
+}
+
+bool CKeyManager::fIsPushedOnceAlt(ENUM_GAME_KEY key) {
+    fIndex(key);
+    MORVANE_ASSERT_MSG(false, "Dummy");
+    return false;
+}
+
+bool CKeyManager::fIsPressed(ENUM_GAME_KEY key) { return keyState[fIndex(key)] == 1; }
+
+bool CKeyManager::fIsPushed(ENUM_GAME_KEY key, bool once) {
+    const size_t k = fIndex(key);
+    if (!once) return fIsPressed(key);
+    return fLatchedPush(keyState[k] == 1, pushLatch[k]);
+}
+
+int32_t CKeyManager::fGetPressedJoypadButton() {
+    // Buttons 1 to 10; the pad is read afresh for every bit.
+    for (int32_t bit = 0x10; bit <= 0x2000; bit <<= 1) {
+        if ((GetJoypadInputState(kFirstPad) & bit) != 0) return bit;
+    }
+    return -1;
+}
+
+void CKeyManager::fSetupPadButtonFromSetting() {
+    // No setting supplies pad buttons: the masks stay as built.
+}
+
+int32_t CKeyManager::fIsKeyboardDown(ENUM_GAME_KEY key) {
+    const auto k = static_cast<int32_t>(fIndex(key));
+    if (k <= static_cast<int32_t>(ENUM_GAME_KEY::DOWN)) {
+        // The letter and the arrow: both are asked.
+        const int letter = CheckHitKey(fGetKeyCode(key));
+        const int arrow = CheckHitKey(fGetKeyCode(static_cast<ENUM_GAME_KEY>(k + 4)));
+        return letter | arrow;
+    }
+    return CheckHitKey(fGetKeyCode(key));
+}
+
+int32_t CKeyManager::fIsJoypadDown(ENUM_GAME_KEY key) {
+    fIndex(key);
+    return GetJoypadInputState(kFirstPad) & fGetPadMask(key);
+}
+
+int32_t CKeyManager::fGetKeyCode(ENUM_GAME_KEY key) { return keyCode[fIndex(key)]; }
+int32_t CKeyManager::fGetPadMask(ENUM_GAME_KEY key) { return padMask[fIndex(key)]; }
+
+void CKeyManager::fStartRecording(const std::string& fileName, bool append, bool limit,
+                                  int32_t limitFrames) {
+    if (recordFile != nullptr) {
+        std::fclose(recordFile);
+        recordFile = nullptr;
+    }
+    std::FILE* file = std::fopen(fileName.c_str(), append ? "ab" : "wb");
+    if (file == nullptr) throw CError(fOpenError(fileName));
+    // Each frame goes straight to the file, with no buffering of ours.
+    std::setvbuf(file, nullptr, _IONBF, 0);
+    recordFile = file;
+    recordStarted = true;
+    recording = true;
+    idleFrames = 0;
+    limitIdle = limit;
+    idleLimit = limitFrames;
+}
+
+void CKeyManager::fPauseRecording() { recording = false; }
+
+void CKeyManager::fEndRecording() {
+    MORVANE_ASSERT(recordStarted);
+    if (recordFile != nullptr) {
+        std::fclose(recordFile);
+        recordFile = nullptr;
+    }
+    recording = false;
+}
+
+// --- CKeyPlayer ------------------------------------------------------------------
+
+namespace {
+
+bool fIsLiveKey(ENUM_GAME_KEY key) {
+    return key == ENUM_GAME_KEY::KEY_ESCAPE || key == ENUM_GAME_KEY::KEY_F1;
+}
+
+}  // namespace
+
+CKeyPlayer::CKeyPlayer(const std::string& fileName) {
+    playFile = std::fopen(fileName.c_str(), "rb");
+    if (playFile == nullptr) throw CError(fOpenError(fileName));
+    liveManager = std::make_unique<CKeyManager>();
+}
+
+CKeyPlayer::~CKeyPlayer() {
+    if (playFile != nullptr) std::fclose(playFile);
+}
+
+void CKeyPlayer::fUpdate() {
+    if (!playing) return;
+    // A whole frame is read when one is there. Fewer bytes left (none, at most 10, or a
+    // frame cut short by a game that ended mid-write) mean the data are used up: every
+    // key reads up from then on, never a half-read frame.
+    unsigned char bytes[kFrameBytes];
+    const size_t got =
+        playFile != nullptr ? std::fread(bytes, 1, kFrameBytes, playFile) : size_t{0};
+    if (got != kFrameBytes) {
+        keyState.fill(false);
+        return;
+    }
+    for (size_t k = 0; k < static_cast<size_t>(KEY_COUNT); ++k) {
+        const uint32_t v = static_cast<uint32_t>(bytes[4 * k]) |
+                           (static_cast<uint32_t>(bytes[4 * k + 1]) << 8) |
+                           (static_cast<uint32_t>(bytes[4 * k + 2]) << 16) |
+                           (static_cast<uint32_t>(bytes[4 * k + 3]) << 24);
+        keyState[k] = v != 0;
+    }
+}
+
+EDirectionTenkey CKeyPlayer::fGetDirection() {
+    const bool left = fIsPushed(ENUM_GAME_KEY::LEFT, false);
+    const bool up = fIsPushed(ENUM_GAME_KEY::UP, false);
+    const bool right = fIsPushed(ENUM_GAME_KEY::RIGHT, false);
+    const bool down = fIsPushed(ENUM_GAME_KEY::DOWN, false);
+    return fDirectionFrom(left, up, right, down);
+}
+
+bool CKeyPlayer::fIsDownNow(ENUM_GAME_KEY key) {
+    const size_t k = fIndex(key);
+    // Escape and F1 stay with the person watching: the file's values are ignored.
+    if (fIsLiveKey(key)) return liveManager->fIsDownNow(key);
+    return keyState[k];
+}
+
+bool CKeyPlayer::fIsPushedOnce(ENUM_GAME_KEY key) {
+    const size_t k = fIndex(key);
+    // The live manager cannot answer an edge for Escape and F1, so the player applies
+    // its own latch to their held-now state on the real devices.
+    const bool down = fIsLiveKey(key) ? liveManager->fIsDownNow(key) : keyState[k];
+    return fLatchedPush(down, pushLatch[k]);
+}
+
+bool CKeyPlayer::fIsPushedOnceAlt(ENUM_GAME_KEY key) { return fIsPushedOnce(key); }
+
+bool CKeyPlayer::fIsPressed(ENUM_GAME_KEY key) { return fIsDownNow(key); }
+
+bool CKeyPlayer::fIsPushed(ENUM_GAME_KEY key, bool once) {
+    return once ? fIsPushedOnce(key) : fIsPressed(key);
+}
+
+int32_t CKeyPlayer::fGetPressedJoypadButton() {
+    MORVANE_ASSERT_MSG(false, "CKeyManager`s fGetPressedJoypadButton mus'nt call");
+    return -1;
+}
+
+void CKeyPlayer::fSetupPadButtonFromSetting() {
+    MORVANE_ASSERT_MSG(false, "CKeyManager`s fSetupPadButtonFromSetting mus'nt call");
+}
+
+bool CKeyPlayer::fIsLiveDown(ENUM_GAME_KEY key) { return liveManager->fIsDownNow(key); }
+
+bool CKeyPlayer::fIsLivePressed(ENUM_GAME_KEY key) { return fIsLiveDown(key); }
+
+bool CKeyPlayer::fIsLivePushed(ENUM_GAME_KEY key, bool once) {
+    return once ? fIsLiveDown(key) : fIsPressed(key);
+}
+
+void CKeyPlayer::fStartPlayback() { playing = true; }
+
+void CKeyPlayer::fPausePlayback() { playing = false; }
+
+void CKeyPlayer::fEndPlayback() {
+    playing = false;
+    if (playFile != nullptr) {
+        std::fclose(playFile);
+        playFile = nullptr;
+    }
+}
+
+// --- CKeyRepeatManager -------------------------------------------------------------
+
+CKeyRepeatManager::CRepeatInfo::CRepeatInfo(ENUM_GAME_KEY key, int32_t firstDelay,
+                                            int32_t repeatInterval)
+    : key(key),
+      firstDelay(firstDelay),
+      repeatInterval(repeatInterval),
+      firstCount(firstDelay),
+      repeatCount(repeatInterval) {}
+
+void CKeyRepeatManager::CRepeatInfo::fUpdate(CKeyManagerBase& manager) {
+    if (manager.fIsPushed(key, false)) {
+        if (firstCount >= 0) {
+            --firstCount;
+        } else {
+            --repeatCount;
+        }
+    } else {
+        firstCount = firstDelay;
+        repeatCount = repeatInterval;
+    }
+}
+
+bool CKeyRepeatManager::CRepeatInfo::fIsRepeated(CKeyManagerBase& /*manager*/) {
+    // A repeat nobody asked for stays pending (the count keeps falling) until asked.
+    if (repeatCount < 0) {
+        repeatCount = repeatInterval;
+        return true;
+    }
+    return false;
+}
+
+ENUM_GAME_KEY CKeyRepeatManager::CRepeatInfo::fGetKey() const { return key; }
+
+void CKeyRepeatManager::fUpdate(CKeyManagerBase& manager) {
+    for (const auto& info : repeatInfos) info->fUpdate(manager);
+}
+
+void CKeyRepeatManager::fAddKey(ENUM_GAME_KEY key) {
+    repeatInfos.push_back(std::make_unique<CRepeatInfo>(key, firstDelay, repeatInterval));
+}
+
+bool CKeyRepeatManager::fIsRepeated(CKeyManagerBase& manager, ENUM_GAME_KEY key) {
+    for (const auto& info : repeatInfos) {
+        if (info->fGetKey() == key && info->fIsRepeated(manager)) return true;
+    }
+    return false;
+}

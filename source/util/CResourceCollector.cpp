@@ -1,0 +1,99 @@
+#include "util/CResourceCollector.h"
+
+#include <dirent.h>
+#include <sys/stat.h>
+
+#include <utility>
+
+namespace {
+
+// Entry names in the order the system lists them; an unreadable or missing folder is empty.
+std::vector<std::string> fListFolder(const std::string& folder) {
+    std::vector<std::string> names;
+    DIR* dir = ::opendir(folder.empty() ? "." : folder.c_str());
+    if (dir == nullptr) return names;
+    while (const dirent* entry = ::readdir(dir)) {
+        const std::string name = entry->d_name;
+        if (name != "." && name != "..") names.push_back(name);
+    }
+    ::closedir(dir);
+    return names;
+}
+
+// The folder's own name from its walk path "parent/name/".
+std::string fFolderName(const std::string& path) {
+    std::string trimmed = path;
+    if (!trimmed.empty() && trimmed.back() == '/') trimmed.pop_back();
+    const size_t slash = trimmed.rfind('/');
+    return slash == std::string::npos ? trimmed : trimmed.substr(slash + 1);
+}
+
+}  // namespace
+
+template <class H>
+CResourceCollector<H>::CResourceCollector(std::string rootFolder)
+    : rootFolder(std::move(rootFolder)) {}
+
+template <class H>
+const std::map<std::string, H>& CResourceCollector<H>::fGetMap() const {
+    return handles;
+}
+
+template <class H>
+void CResourceCollector<H>::fWalk(const std::string& folder) {
+    // All entries are classified before any is visited, so the walk follows the listing
+    // order even where a loader touches the disk.
+    std::vector<CPair<bool, std::string>> entries;
+    for (const std::string& name : fListFolder(folder)) {
+        const std::string path = folder + name;
+        struct stat info {};
+        const bool known = ::stat(path.c_str(), &info) == 0;
+        if (known && S_ISREG(info.st_mode)) {
+            entries.emplace_back(false, path);
+        } else {
+            MORVANE_ASSERT_MSG(known && S_ISDIR(info.st_mode), "neither file nor folder: " + path);
+            entries.emplace_back(true, path + "/");
+        }
+    }
+
+    for (const auto& entry : entries) {
+        if (entry.first) {
+            // Version-control bookkeeping is never game data.
+            if (fFolderName(entry.second) != ".svn") fWalk(entry.second);
+            continue;
+        }
+        const std::string& path = entry.second;
+        const std::string ending = path.size() >= 3 ? path.substr(path.size() - 3) : path;
+        for (const std::string& extension : extensions) {
+            if (ending != extension) continue;
+            MORVANE_ASSERT_MSG(static_cast<bool>(loader), "no loader set before the walk");
+            CPair<std::string, H> loaded = loader(path);
+            handles[loaded.first] = loaded.second;
+            break;
+        }
+    }
+}
+
+template <class H>
+void CResourceCollector<H>::fSetLoader(Loader newLoader) {
+    loader = std::move(newLoader);
+}
+
+template <class H>
+void CResourceCollector<H>::fAddExtension(const std::string& extension) {
+    extensions.push_back(extension);
+}
+
+template <class H>
+void CResourceCollector<H>::fCollect() {
+    fWalk(rootFolder);
+}
+
+template <class H>
+H CResourceCollector<H>::fGet(const std::string& name) const {
+    const auto it = handles.find(name);
+    if (it == handles.end()) throw CError("file not exist:" + name);
+    return it->second;
+}
+
+template class CResourceCollector<int>;

@@ -1,0 +1,14 @@
+// The game as shipped, plus one line on standard output when a game reaches its end,
+// so the real-window test can compare the score with the replay verifier's.
+#include <cstdio>
+
+#include "GameMain.h"
+#include "scenes/CStage.h"
+
+int main() {
+    CStage::fSetGameOverListener([](int score) {
+        std::printf("final score: %d\n", score);
+        std::fflush(stdout);
+    });
+    return fMain();
+}

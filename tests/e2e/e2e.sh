@@ -1,0 +1,228 @@
+#!/usr/bin/env bash
+# Real-window tests: bash e2e.sh CASE. Needs MORVANE_GAME, MORVANE_CHECK, MORVANE_DAT
+# (and MORVANE_REPLAY for the whole game) in the environment.
+set -euo pipefail
+case_name=$1
+work=$(mktemp -d /tmp/morvane-e2e.XXXXXX)
+xpid=""
+gpid=""
+cleanup() {
+    [ -n "$gpid" ] && kill "$gpid" 2>/dev/null || true
+    [ -n "$xpid" ] && kill "$xpid" 2>/dev/null || true
+    rm -rf "$work"
+}
+trap cleanup EXIT
+fail() {
+    echo "FAIL ($case_name): $*" >&2
+    [ -f "$work/err" ] && sed 's/^/  game stderr: /' "$work/err" >&2
+    exit 1
+}
+
+cp -r "$MORVANE_DAT" "$work/dat"
+
+start_x() {
+    exec 3>"$work/display"
+    Xvfb -displayfd 3 -screen 0 800x600x24 -nolisten tcp >/dev/null 2>&1 &
+    xpid=$!
+    for _ in $(seq 100); do
+        [ -s "$work/display" ] && break
+        sleep 0.05
+    done
+    export DISPLAY=":$(head -n1 "$work/display")"
+}
+
+start_game() {
+    (cd "$work" && exec "$MORVANE_GAME" >"$work/out" 2>"$work/err") &
+    gpid=$!
+}
+
+# Waits for the game's window and gives it the keyboard focus.
+find_window() {
+    win=""
+    for _ in $(seq 200); do
+        win=$(xdotool search --name '^Morvane ver1\.1$' 2>/dev/null | head -n1 || true)
+        [ -n "$win" ] && break
+        kill -0 "$gpid" 2>/dev/null || fail "the game ended before its window opened"
+        sleep 0.05
+    done
+    [ -n "$win" ] || fail "no window titled 'Morvane ver1.1'"
+    xdotool windowfocus --sync "$win" 2>/dev/null || xdotool windowfocus "$win"
+}
+
+# A key held for longer than a frame: a shorter tap may fall between two frames.
+press() {
+    xdotool keydown "$1"
+    sleep 0.1
+    xdotool keyup "$1"
+    sleep 0.05
+}
+
+shot() { import -window "$win" "$work/$1.png"; }
+
+# Fraction of an image's opaque pixels that a screenshot shows at (x, y).
+match() { "$MORVANE_CHECK" match "$work/$1.png" "$work/dat/image/$2" "${@:3}"; }
+
+at_least() { awk -v a="$1" -v b="$2" 'BEGIN { exit !(a >= b) }'; }
+
+# Waits up to $2 seconds for the game to end; answers its exit code in $code.
+wait_exit() {
+    code=""
+    for _ in $(seq $(( $2 * 20 ))); do
+        if ! kill -0 "$gpid" 2>/dev/null; then
+            set +e
+            wait "$gpid"
+            code=$?
+            set -e
+            gpid=""
+            return 0
+        fi
+        sleep 0.05
+    done
+    fail "$1: the game did not end within $2 s"
+}
+
+case "$case_name" in
+title)
+    start_x
+    start_game
+    find_window
+    geometry=$(xdotool getwindowgeometry "$win" | sed -n 's/.*Geometry: //p')
+    [ "$geometry" = "640x480" ] || fail "window is $geometry, not 640x480"
+    sleep 0.5
+    shot title
+    m=$(match title title_bg.jpg 0 0 0 0 640 300)
+    at_least "$m" 0.95 || fail "title picture not shown (match $m)"
+    m=$(match title title_bg.jpg 0 0 100 310 150 80)
+    at_least 0.5 "$m" || fail "no menu window at (100, 310) (title match $m there)"
+    # Two entries make the window 80 px high: the picture shows again below it.
+    m=$(match title title_bg.jpg 0 0 100 395 150 30)
+    at_least "$m" 0.95 || fail "menu window taller than two entries (match $m below it)"
+    ;;
+keys)
+    start_x
+    start_game
+    find_window
+    sleep 0.3
+    press z
+    sleep 0.2
+    shot start
+    m=$(match start medrover_normal.png 40 100)
+    at_least "$m" 0.9 || fail "Z did not start a game with the vehicle in the top lane ($m)"
+    press Down
+    shot down
+    m=$(match down medrover_normal.png 40 200)
+    at_least "$m" 0.9 || fail "Down did not move the vehicle to the middle lane ($m)"
+    press x
+    shot yellow
+    m=$(match yellow medrover_yellow.png 40 200)
+    at_least "$m" 0.9 || fail "X did not switch to the yellow livery ($m)"
+    press z
+    lit=0
+    for i in 1 2 3 4 5 6; do
+        shot "siren$i"
+        m=$(match "siren$i" medrover_yellow_on.png 40 200)
+        at_least "$m" 0.9 && lit=1 && break
+        sleep 0.15
+    done
+    [ "$lit" = 1 ] || fail "Z did not light the siren"
+    press Up
+    shot up
+    m=$(match up medrover_yellow.png 40 100 0 40 128 56)
+    at_least "$m" 0.9 || fail "Up did not move the vehicle back to the top lane ($m)"
+    ;;
+close)
+    start_x
+    start_game
+    find_window
+    sleep 0.5
+    t0=$(date +%s%N)
+    xdotool windowclose "$win"
+    wait_exit "after the window was closed" 5
+    t1=$(date +%s%N)
+    [ "$code" = 0 ] || fail "exit code $code after closing the window"
+    ms=$(( (t1 - t0) / 1000000 ))
+    # One frame plus the shut-down of the platform.
+    [ "$ms" -lt 1000 ] || fail "took $ms ms to end after the close"
+    echo "ended ${ms} ms after the close"
+    ;;
+missing_image)
+    rm "$work/dat/image/bg.png"
+    start_x
+    start_game
+    find_window
+    sleep 0.3
+    press z
+    wait_exit "with bg.png missing" 10
+    [ "$code" = 1 ] || fail "exit code $code with bg.png missing"
+    grep -qx 'exception:file not exist:bg.png' "$work/err" || fail "no error on standard error"
+    logs=("$work"/*.log)
+    [ ${#logs[@]} = 1 ] && [ -f "${logs[0]}" ] || fail "expected one log file"
+    [ "$(cat "${logs[0]}")" = "exception:file not exist:bg.png" ] || fail "log file text wrong"
+    ;;
+no_audio)
+    export SDL_AUDIODRIVER=no-such-driver
+    start_x
+    start_game
+    find_window
+    sleep 0.3
+    press z
+    press z
+    sleep 0.5
+    shot silent
+    m=$(match silent medrover_normal_on.png 40 100)
+    m2=$(match silent medrover_normal.png 40 100)
+    at_least "$m" 0.9 || at_least "$m2" 0.9 || fail "no game without an audio device"
+    xdotool windowclose "$win"
+    wait_exit "without audio" 5
+    [ "$code" = 0 ] || fail "exit code $code without an audio device"
+    ;;
+no_display)
+    unset DISPLAY
+    export SDL_VIDEODRIVER=x11
+    start_game
+    wait_exit "without a display" 10
+    [ "$code" = 1 ] || fail "exit code $code without a display"
+    [ -s "$work/err" ] || fail "no message without a display"
+    ;;
+whole_game)
+    [ -n "${MORVANE_REPLAY:-}" ] || fail "the replay verifier is not built"
+    start_x
+    start_game
+    find_window
+    sleep 0.3
+    # Z confirms every result window (and toggles the siren in play); Up and Down
+    # change lanes. About 4 x 25 s of play.
+    deadline=$(( $(date +%s) + 200 ))
+    i=0
+    while ! grep -q '^final score:' "$work/out"; do
+        [ "$(date +%s)" -lt "$deadline" ] || fail "no game over within 200 s"
+        kill -0 "$gpid" 2>/dev/null || fail "the game ended during play"
+        case $(( i % 4 )) in
+        0) press z ;;
+        1) press Down ;;
+        2) press x ;;
+        3) press Up ;;
+        esac
+        i=$(( i + 1 ))
+        sleep 0.3
+    done
+    score=$(sed -n 's/^final score: //p' "$work/out" | head -n1)
+    xdotool windowclose "$win"
+    wait_exit "after the game" 5
+    [ "$code" = 0 ] || fail "exit code $code after the game"
+    [ "$(stat -c %s "$work/dat/replay/replay.dat")" = 4 ] || fail "replay.dat is not 4 bytes"
+    keys=$(stat -c %s "$work/dat/replay/replay_key.dat")
+    [ $(( keys % 112 )) = 0 ] && [ "$keys" -gt 0 ] || fail "key file of $keys bytes"
+    report=$(cd "$work" && "$MORVANE_REPLAY")
+    echo "$report"
+    echo "game's final score: $score"
+    replayed=$(printf '%s\n' "$report" | sed -n 's/^final score: //p')
+    [ "$replayed" = "$score" ] || fail "verifier's score $replayed, game's $score"
+    frames=$(printf '%s\n' "$report" | sed -n 's/^frames: //p')
+    [ "$frames" = $(( keys / 112 )) ] || fail "verifier counted $frames frames for $keys bytes"
+    ;;
+*)
+    fail "unknown case"
+    ;;
+esac
+echo "ok ($case_name)"

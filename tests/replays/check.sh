@@ -1,0 +1,13 @@
+#!/usr/bin/env bash
+# check.sh VERIFIER DAT GAME: replays GAME's recording with the game's dat/ and
+# compares the verifier's output with GAME/expected.txt.
+set -euo pipefail
+verifier=$1 dat=$2 game=$3
+work=$(mktemp -d /tmp/morvane-golden.XXXXXX)
+trap 'rm -rf "$work"' EXIT
+mkdir -p "$work/dat/replay"
+for part in image mask sound; do ln -s "$dat/$part" "$work/dat/$part"; done
+cp "$game/replay.dat" "$game/replay_key.dat" "$work/dat/replay/"
+"$verifier" --dir "$work" > "$work/actual.txt"
+diff -u "$game/expected.txt" "$work/actual.txt"
+echo "$(basename "$game"): output as expected"

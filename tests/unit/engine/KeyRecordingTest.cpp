@@ -1,0 +1,395 @@
+// Recording the key snapshots to a file and playing them back.
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
+#include <array>
+#include <cstdint>
+#include <filesystem>
+#include <functional>
+#include <initializer_list>
+#include <string>
+#include <vector>
+
+#include "TempFolder.h"
+#include "platform/fake/FakePlatform.h"
+#include "util/CKeyManager.h"
+#include "util/Define.h"
+
+using ::testing::HasSubstr;
+using K = ENUM_GAME_KEY;
+
+namespace {
+
+constexpr int kZ = 0x2C, kX = 0x2D, kK = 0x25, kEscape = 0x01, kF1 = 0x3B, kF12 = 0x58;
+constexpr int kLeftArrow = 0xCB;
+const char* const kFile = "dat/replay/replay_key.dat";
+
+using Frame = std::array<int32_t, KEY_COUNT>;
+
+Frame fFrame(std::initializer_list<std::pair<K, int32_t>> values) {
+    Frame f{};
+    for (const auto& [key, v] : values) f[static_cast<size_t>(key)] = v;
+    return f;
+}
+
+Frame fAll(int32_t v) {
+    Frame f;
+    f.fill(v);
+    return f;
+}
+
+std::vector<unsigned char> fBytes(const std::vector<Frame>& frames) {
+    std::vector<unsigned char> out;
+    for (const Frame& f : frames) {
+        for (const int32_t v : f) {
+            const auto u = static_cast<uint32_t>(v);
+            for (int shift = 0; shift < 32; shift += 8) {
+                out.push_back(static_cast<unsigned char>((u >> shift) & 0xFF));
+            }
+        }
+    }
+    return out;
+}
+
+class KeyRecordingTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        fake::reset();
+        std::filesystem::create_directories("dat/replay");
+    }
+    void TearDown() override { fake::reset(); }
+
+    // Holds exactly these scan codes for one frame and takes the snapshot.
+    static void fFrameWith(CKeyManager& km, std::initializer_list<int> codes, int pad = 0) {
+        fake::releaseAllKeys();
+        for (const int c : codes) fake::setKey(c, true);
+        fake::setPad(pad);
+        km.fUpdate();
+    }
+
+    static std::vector<bool> fPressed(CKeyManagerBase& m) {
+        std::vector<bool> v;
+        for (int k = 0; k < KEY_COUNT; ++k) v.push_back(m.fIsPressed(static_cast<K>(k)));
+        return v;
+    }
+    static std::vector<bool> fPressedOf(const Frame& f) {
+        std::vector<bool> v;
+        for (int32_t x : f) v.push_back(x != 0);
+        return v;
+    }
+
+    CTempFolder folder;
+};
+
+// --- Recording -------------------------------------------------------------------------
+
+TEST_F(KeyRecordingTest, EachFrameIs112LittleEndianBytes) {
+    CKeyManager km;
+    km.fStartRecording(kFile, false, false, 0);
+    fFrameWith(km, {});
+    fFrameWith(km, {kZ});
+    fFrameWith(km, {kLeftArrow, kEscape});
+    // Written straight through: the file has every frame while still open.
+    EXPECT_EQ(std::filesystem::file_size(kFile), 3u * 112u);
+    fFrameWith(km, {}, 0x800);
+    fFrameWith(km, {kK, kF12});
+    km.fEndRecording();
+    fFrameWith(km, {kZ});  // after the end nothing more is written
+
+    const std::vector<Frame> expected = {
+        fAll(0),
+        fFrame({{K::KEY_Z, 1}}),
+        fFrame({{K::LEFT, 1}, {K::ARROW_LEFT, 1}, {K::KEY_ESCAPE, 1}}),
+        fFrame({{K::KEY_SPACE, 1}}),
+        fFrame({{K::DOWN, 1}, {K::KEY_F12, 1}}),
+    };
+    const std::vector<unsigned char> bytes = CTempFolder::fRead(kFile);
+    ASSERT_EQ(bytes.size(), 5u * 112u);
+    EXPECT_EQ(bytes, fBytes(expected));
+    // Frame 2, key 8 (Z): offset 112 + 32, least significant byte first.
+    EXPECT_EQ(bytes[144], 1);
+    EXPECT_EQ(bytes[145], 0);
+    EXPECT_EQ(bytes[146], 0);
+    EXPECT_EQ(bytes[147], 0);
+}
+
+TEST_F(KeyRecordingTest, AppendKeepsWhatWasThereRewriteEmptiesIt) {
+    CKeyManager km;
+    km.fStartRecording(kFile, false, false, 0);
+    fFrameWith(km, {kZ});
+    fFrameWith(km, {kZ});
+    km.fEndRecording();
+    km.fStartRecording(kFile, true, false, 0);
+    for (int i = 0; i < 3; ++i) fFrameWith(km, {kX});
+    km.fEndRecording();
+    const Frame z = fFrame({{K::KEY_Z, 1}});
+    const Frame x = fFrame({{K::KEY_X, 1}});
+    EXPECT_EQ(CTempFolder::fRead(kFile), fBytes({z, z, x, x, x}));
+
+    km.fStartRecording(kFile, false, false, 0);
+    fFrameWith(km, {kX});
+    km.fEndRecording();
+    EXPECT_EQ(CTempFolder::fRead(kFile), fBytes({x}));
+}
+
+TEST_F(KeyRecordingTest, PauseStopsWritingAndKeepsTheFile) {
+    CKeyManager km;
+    km.fStartRecording(kFile, false, false, 0);
+    fFrameWith(km, {kZ});
+    km.fPauseRecording();
+    fFrameWith(km, {kX});
+    fFrameWith(km, {kX});
+    EXPECT_TRUE(km.fIsPressed(K::KEY_X));  // the snapshot is still taken
+    km.fEndRecording();
+    EXPECT_EQ(CTempFolder::fRead(kFile), fBytes({fFrame({{K::KEY_Z, 1}})}));
+}
+
+TEST_F(KeyRecordingTest, IdleLimitCutsLongIdleStretches) {
+    const Frame idle = fAll(0);
+    const Frame z = fFrame({{K::KEY_Z, 1}});
+    const struct {
+        bool limit;
+        int idleLimit;
+        std::vector<Frame> written;
+    } cases[] = {
+        {false, 3, {idle, idle, idle, idle, idle, z, idle, idle, idle, idle, idle}},
+        {true, 3, {idle, idle, z, idle, idle}},  // idle stretches cut to 2 frames
+        {true, 1, {z}},
+        {true, 0, {z}},
+    };
+    for (const auto& c : cases) {
+        CKeyManager km;
+        km.fStartRecording(kFile, false, c.limit, c.idleLimit);
+        for (int i = 0; i < 5; ++i) fFrameWith(km, {});
+        fFrameWith(km, {kZ});
+        for (int i = 0; i < 5; ++i) fFrameWith(km, {});
+        km.fEndRecording();
+        EXPECT_EQ(CTempFolder::fRead(kFile), fBytes(c.written))
+            << "limit " << c.limit << " idleLimit " << c.idleLimit;
+    }
+}
+
+TEST_F(KeyRecordingTest, MissingFolderCannotBeCreated) {
+    CKeyManager km;
+    try {
+        km.fStartRecording("nofolder/replay_key.dat", false, false, 0);
+        FAIL() << "no error";
+    } catch (const CError& e) {
+        EXPECT_STREQ(e.what(), "Cannot open or create file 'nofolder/replay_key.dat'");
+    }
+}
+
+TEST_F(KeyRecordingTest, FailedWriteStopsTheRun) {
+    if (!std::filesystem::exists("/dev/full")) GTEST_SKIP() << "no /dev/full";
+    CKeyManager km;
+    km.fStartRecording("/dev/full", false, false, 0);
+    try {
+        fFrameWith(km, {kZ});
+        FAIL() << "no error";
+    } catch (const CError& e) {
+        EXPECT_STREQ(e.what(), "unable to write to stream");
+    }
+}
+
+TEST_F(KeyRecordingTest, EndingARecordingNeverStartedIsABrokenRule) {
+    CKeyManager km;
+    EXPECT_THROW(km.fEndRecording(), CError);
+}
+
+// --- Playback ----------------------------------------------------------------------------
+
+TEST_F(KeyRecordingTest, PlaybackReproducesEachFrameThenAllUp) {
+    Frame everything = fAll(1);
+    everything[static_cast<size_t>(K::KEY_ESCAPE)] = 0;  // answered live: up
+    everything[static_cast<size_t>(K::KEY_F1)] = 0;
+    const std::vector<Frame> frames = {
+        fFrame({{K::KEY_Z, 1}}),
+        // Any non-zero value reads as down.
+        fFrame({{K::LEFT, 1}, {K::DOWN, 7}, {K::KEY_X, -1}, {K::KEY_SPACE, 0x100}}),
+        everything,
+        fAll(0),
+        fFrame({{K::KEY_F12, 1}, {K::ARROW_UP, 1}}),
+    };
+    CTempFolder::fWrite(kFile, fBytes(frames));
+    CKeyPlayer player(kFile);
+    player.fUpdate();  // not playing yet: nothing is read
+    EXPECT_EQ(fPressed(player), fPressedOf(fAll(0)));
+    player.fStartPlayback();
+    for (size_t i = 0; i < frames.size(); ++i) {
+        player.fUpdate();
+        EXPECT_EQ(fPressed(player), fPressedOf(frames[i])) << "frame " << i + 1;
+    }
+    for (int i = 0; i < 3; ++i) {
+        player.fUpdate();
+        EXPECT_EQ(fPressed(player), fPressedOf(fAll(0))) << "after the end, " << i;
+    }
+}
+
+TEST_F(KeyRecordingTest, RecordedGamePlaysBackAsItWasSeen) {
+    const std::vector<std::vector<int>> script = {{},         {kZ}, {kZ, kK}, {kLeftArrow},
+                                                  {kX, kF12}, {},   {kK},     {kZ, kX, kLeftArrow}};
+    std::vector<std::vector<bool>> seen;
+    {
+        CKeyManager km;
+        km.fStartRecording(kFile, false, false, 0);
+        for (const auto& codes : script) {
+            fake::releaseAllKeys();
+            for (const int c : codes) fake::setKey(c, true);
+            km.fUpdate();
+            seen.push_back(fPressed(km));
+        }
+        km.fEndRecording();
+    }
+    fake::releaseAllKeys();
+    CKeyPlayer player(kFile);
+    player.fStartPlayback();
+    for (size_t i = 0; i < script.size(); ++i) {
+        player.fUpdate();
+        EXPECT_EQ(fPressed(player), seen[i]) << "frame " << i + 1;
+    }
+}
+
+TEST_F(KeyRecordingTest, ShortOrCutFilesEndInAllKeysUp) {
+    Frame down = fAll(1);
+    down[static_cast<size_t>(K::KEY_ESCAPE)] = 0;
+    down[static_cast<size_t>(K::KEY_F1)] = 0;
+    // Trailing bytes after three whole frames, all 0x01 so a half-read frame would show
+    // keys down.
+    for (const size_t trailing : {0u, 8u, 10u, 11u, 50u, 111u}) {
+        std::vector<unsigned char> bytes = fBytes({down, down, down});
+        bytes.insert(bytes.end(), trailing, 0x01);
+        CTempFolder::fWrite(kFile, bytes);
+        CKeyPlayer player(kFile);
+        player.fStartPlayback();
+        for (int frame = 1; frame <= 6; ++frame) {
+            player.fUpdate();
+            EXPECT_EQ(fPressed(player), fPressedOf(frame <= 3 ? down : fAll(0)))
+                << trailing << " trailing bytes, frame " << frame;
+        }
+    }
+    CTempFolder::fWrite(kFile, {});
+    CKeyPlayer empty(kFile);
+    empty.fStartPlayback();
+    empty.fUpdate();
+    EXPECT_EQ(fPressed(empty), fPressedOf(fAll(0)));
+}
+
+TEST_F(KeyRecordingTest, EscapeAndF1AreAnsweredLive) {
+    CTempFolder::fWrite(kFile, fBytes({fAll(1), fAll(0), fAll(0)}));
+    CKeyPlayer player(kFile);
+    player.fStartPlayback();
+    player.fUpdate();
+    EXPECT_FALSE(player.fIsPressed(K::KEY_ESCAPE));  // the file says down; the keyboard not
+    EXPECT_FALSE(player.fIsDownNow(K::KEY_F1));
+    EXPECT_TRUE(player.fIsPressed(K::KEY_Z));
+    player.fUpdate();
+    fake::setKey(kEscape, true);
+    fake::setKey(kF1, true);
+    fake::setKey(kZ, true);
+    EXPECT_TRUE(player.fIsPressed(K::KEY_ESCAPE));
+    EXPECT_TRUE(player.fIsPushed(K::KEY_ESCAPE, false));
+    EXPECT_TRUE(player.fIsDownNow(K::KEY_F1));
+    EXPECT_FALSE(player.fIsPressed(K::KEY_Z));  // the live Z is not the recorded one
+    EXPECT_TRUE(player.fIsLiveDown(K::KEY_Z));
+}
+
+TEST_F(KeyRecordingTest, LivePushIsHeldNowWithoutEdge) {
+    CTempFolder::fWrite(kFile, fBytes({fFrame({{K::KEY_Z, 1}}), fAll(0), fAll(0), fAll(0)}));
+    CKeyPlayer player(kFile);
+    player.fStartPlayback();
+    const bool liveZ[] = {true, true, true, false};
+    for (int frame = 0; frame < 4; ++frame) {
+        fake::setKey(kZ, liveZ[frame]);
+        player.fUpdate();
+        EXPECT_EQ(player.fIsLivePushed(K::KEY_Z, true), liveZ[frame]) << frame;
+        EXPECT_EQ(player.fIsLivePushed(K::KEY_Z, true), liveZ[frame]) << frame;
+        EXPECT_EQ(player.fIsLivePressed(K::KEY_Z), liveZ[frame]) << frame;
+        EXPECT_EQ(player.fIsLivePushed(K::KEY_Z, false), frame == 0) << frame;  // recorded
+    }
+}
+
+TEST_F(KeyRecordingTest, StoppedPlaybackKeepsTheLastFrame) {
+    const Frame a = fFrame({{K::KEY_Z, 1}});
+    const Frame b = fFrame({{K::KEY_X, 1}, {K::UP, 1}});
+    const Frame c = fFrame({{K::DOWN, 1}});
+    CTempFolder::fWrite(kFile, fBytes({a, b, c, a}));
+    CKeyPlayer player(kFile);
+    player.fStartPlayback();
+    player.fUpdate();
+    player.fPausePlayback();
+    player.fUpdate();
+    player.fUpdate();
+    EXPECT_EQ(fPressed(player), fPressedOf(a));
+    player.fStartPlayback();
+    player.fUpdate();
+    EXPECT_EQ(fPressed(player), fPressedOf(b));  // paused frames were not consumed
+    player.fEndPlayback();
+    for (int i = 0; i < 3; ++i) player.fUpdate();
+    EXPECT_EQ(fPressed(player), fPressedOf(b));
+    EXPECT_EQ(player.fGetDirection(), EDirectionTenkey::UP);
+    player.fEndPlayback();  // a second end is harmless
+    EXPECT_EQ(fPressed(player), fPressedOf(b));
+}
+
+TEST_F(KeyRecordingTest, PlayerLatchWorksOnTheRecordedSnapshot) {
+    const Frame z = fFrame({{K::KEY_Z, 1}});
+    CTempFolder::fWrite(kFile, fBytes({z, z, z, fAll(0), z, z}));
+    CKeyPlayer player(kFile);
+    player.fStartPlayback();
+    const bool answers[] = {true, false, false, false, true, false};
+    for (int frame = 0; frame < 6; ++frame) {
+        player.fUpdate();
+        EXPECT_EQ(player.fIsPushed(K::KEY_Z, true), answers[frame]) << frame;
+        // The second edge query shares the latch.
+        EXPECT_FALSE(player.fIsPushedOnceAlt(K::KEY_Z)) << frame;
+    }
+
+    CKeyPlayer preset(kFile);
+    preset.pushLatch[static_cast<size_t>(K::KEY_Z)] = true;
+    preset.fStartPlayback();
+    preset.fUpdate();
+    EXPECT_FALSE(preset.fIsPushedOnce(K::KEY_Z));
+}
+
+TEST_F(KeyRecordingTest, LiveKeysGetTheirEdgeFromThePlayersLatch) {
+    CTempFolder::fWrite(kFile, fBytes({fAll(1), fAll(1), fAll(1), fAll(1), fAll(1)}));
+    CKeyPlayer player(kFile);
+    player.fStartPlayback();
+    const bool held[] = {true, true, false, true, true};
+    const bool answers[] = {true, false, false, true, false};
+    for (int frame = 0; frame < 5; ++frame) {
+        fake::setKey(kEscape, held[frame]);
+        player.fUpdate();
+        EXPECT_EQ(player.fIsPushed(K::KEY_ESCAPE, true), answers[frame]) << frame;
+    }
+}
+
+TEST_F(KeyRecordingTest, PlayerRefusesTheSettingsOperations) {
+    CTempFolder::fWrite(kFile, {});
+    CKeyPlayer player(kFile);
+    try {
+        player.fGetPressedJoypadButton();
+        FAIL() << "no error";
+    } catch (const CError& e) {
+        EXPECT_THAT(e.what(), HasSubstr("CKeyManager`s fGetPressedJoypadButton mus'nt call"));
+    }
+    try {
+        player.fSetupPadButtonFromSetting();
+        FAIL() << "no error";
+    } catch (const CError& e) {
+        EXPECT_THAT(e.what(), HasSubstr("CKeyManager`s fSetupPadButtonFromSetting mus'nt call"));
+    }
+    EXPECT_THROW(player.fIsDownNow(static_cast<K>(28)), CError);
+    EXPECT_THROW(player.fIsPushed(static_cast<K>(-1), true), CError);
+}
+
+TEST_F(KeyRecordingTest, MissingRecordFileCannotBeOpened) {
+    try {
+        CKeyPlayer player(kFile);
+        FAIL() << "no error";
+    } catch (const CError& e) {
+        EXPECT_STREQ(e.what(), "Cannot open or create file 'dat/replay/replay_key.dat'");
+    }
+}
+
+}  // namespace

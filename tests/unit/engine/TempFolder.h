@@ -1,0 +1,47 @@
+// A fresh temporary folder made the working folder for one test, restored afterwards,
+// so code that reads "dat/..." relative paths sees only what the test wrote.
+#pragma once
+
+#include <unistd.h>
+
+#include <atomic>
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <vector>
+
+class CTempFolder {
+public:
+    CTempFolder() : previous(std::filesystem::current_path()) {
+        static std::atomic<int> counter{0};
+        root = std::filesystem::temp_directory_path() /
+               ("morvane_engine_" + std::to_string(::getpid()) + "_" + std::to_string(counter++));
+        std::filesystem::remove_all(root);
+        std::filesystem::create_directories(root);
+        std::filesystem::current_path(root);
+    }
+    ~CTempFolder() {
+        std::error_code ignored;
+        std::filesystem::current_path(previous, ignored);
+        std::filesystem::remove_all(root, ignored);
+    }
+    CTempFolder(const CTempFolder&) = delete;
+    CTempFolder& operator=(const CTempFolder&) = delete;
+
+    // Writes the bytes to a path relative to the folder, making its parent folders.
+    static void fWrite(const std::string& path, const std::vector<unsigned char>& bytes) {
+        const std::filesystem::path p(path);
+        if (p.has_parent_path()) std::filesystem::create_directories(p.parent_path());
+        std::ofstream out(p, std::ios::binary | std::ios::trunc);
+        out.write(reinterpret_cast<const char*>(bytes.data()),
+                  static_cast<std::streamsize>(bytes.size()));
+    }
+    static std::vector<unsigned char> fRead(const std::string& path) {
+        std::ifstream in(path, std::ios::binary);
+        return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+    }
+
+private:
+    std::filesystem::path previous;
+    std::filesystem::path root;
+};

@@ -1,0 +1,64 @@
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <regex>
+#include <string>
+
+#include "ScratchFolder.h"
+#include "util/Define.h"
+
+namespace {
+
+class DebugPrintTest : public ::testing::Test {
+protected:
+    CScratchFolder folder;
+};
+
+TEST_F(DebugPrintTest, LogFileChannelWritesOneFileNamedByTheClock) {
+    const int64_t before = fUtcMilliseconds();
+    fDebugPrint(EDebugPrintType::LOG_FILE, "exception:file not exist:bg.png");
+    const int64_t after = fUtcMilliseconds();
+
+    const auto names = CScratchFolder::fFileNames();
+    ASSERT_EQ(names.size(), 1u);
+    const std::string& name = names[0];
+    ASSERT_TRUE(std::regex_match(name, std::regex("[0-9]+\\.log"))) << name;
+    const int64_t stamp = std::stoll(name.substr(0, name.size() - 4));
+    EXPECT_GE(stamp, before);
+    EXPECT_LE(stamp, after);
+    EXPECT_EQ(CScratchFolder::fRead(name), "exception:file not exist:bg.png");
+}
+
+TEST_F(DebugPrintTest, TextIsWrittenUnchanged) {
+    const std::string text = "100% done %s %d %n\tend";
+    fDebugPrint(EDebugPrintType::LOG_FILE, text);
+    const auto names = CScratchFolder::fFileNames();
+    ASSERT_EQ(names.size(), 1u);
+    EXPECT_EQ(CScratchFolder::fRead(names[0]), text);
+}
+
+TEST_F(DebugPrintTest, OtherChannelsWriteNothing) {
+    for (auto channel :
+         {EDebugPrintType::TRACE, EDebugPrintType::CHANNEL_2, EDebugPrintType::CHANNEL_3,
+          EDebugPrintType::CHANNEL_4, EDebugPrintType::CHANNEL_5}) {
+        fDebugPrint(channel, "CWindowBase deleted");
+    }
+    EXPECT_TRUE(std::filesystem::is_empty("."));
+}
+
+TEST_F(DebugPrintTest, ChannelOutsideTheTableIsAnIndexError) {
+    EXPECT_THROW(fDebugPrint(static_cast<EDebugPrintType>(6), "x"), CError);
+    EXPECT_THROW(fDebugPrint(static_cast<EDebugPrintType>(-1), "x"), CError);
+}
+
+TEST_F(DebugPrintTest, UnwritableFolderDropsTheText) {
+    // A working folder that no longer exists refuses new files, even for root.
+    std::filesystem::create_directory("gone");
+    std::filesystem::current_path("gone");
+    std::filesystem::remove(std::filesystem::current_path());
+    EXPECT_NO_THROW(fDebugPrint(EDebugPrintType::LOG_FILE, "exception:lost"));
+    std::filesystem::current_path(folder.fRoot());
+    EXPECT_TRUE(std::filesystem::is_empty("."));
+}
+
+}  // namespace
