@@ -22,8 +22,8 @@ int32_t fMeasure(const std::string& text, int32_t font) {
 }  // namespace
 
 void CSetupWindowInfo::fSetup(PointD at, int32_t fontHandle, unsigned int textColor,
-                              unsigned int textFocusColor, int32_t left, int32_t right,
-                              int32_t top, int32_t bottom) {
+                              unsigned int textFocusColor, int32_t left, int32_t right, int32_t top,
+                              int32_t bottom) {
     position = std::move(at);
     font = fontHandle;
     color = textColor;
@@ -55,12 +55,11 @@ void CSetupWindowInfo::fAddBackground(int32_t image, int32_t left, int32_t top, 
     fAddBackgroundSized(image, left, top, right, bottom, alpha, transFlag, -1, -1);
 }
 
-void CSetupWindowInfo::fAddBackgroundSized(int32_t image, int32_t left, int32_t top,
-                                           int32_t right, int32_t bottom, int32_t alpha,
-                                           bool transFlag, int32_t layerWidth,
-                                           int32_t layerHeight) {
-    backgrounds.push_back(std::make_shared<CWindowBgInfo>(image, layerWidth, layerHeight, left,
-                                                          top, right, bottom, alpha, transFlag));
+void CSetupWindowInfo::fAddBackgroundSized(int32_t image, int32_t left, int32_t top, int32_t right,
+                                           int32_t bottom, int32_t alpha, bool transFlag,
+                                           int32_t layerWidth, int32_t layerHeight) {
+    backgrounds.push_back(std::make_shared<CWindowBgInfo>(image, layerWidth, layerHeight, left, top,
+                                                          right, bottom, alpha, transFlag));
 }
 
 MainWindowPtr fCreateWindow(CSetupWindowInfo& info, std::optional<int> width,
@@ -103,7 +102,8 @@ MainWindowPtr fBuildWindow(CSetupWindowInfo& info, int32_t width, int32_t height
     window->fSetPosition(info.position);
 
     if (!focusStyle) focusStyle = fMakeDefaultFocusStyle();
-    focusStyle->fSetAreaWidth(std::make_shared<int32_t>(width - info.marginRight - info.marginLeft));
+    focusStyle->fSetAreaWidth(
+        std::make_shared<int32_t>(width - info.marginRight - info.marginLeft));
 
     const auto n = static_cast<int32_t>(info.labels.size());
     for (int32_t i = 0; i < n; ++i) {

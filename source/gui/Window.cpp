@@ -32,7 +32,8 @@ std::string fDescribeImage(int32_t handle) {
 }
 
 // Asserts with the line of the operation that asked.
-#define WINDOW_REQUIRE(cond, text) ((cond) ? static_cast<void>(0) : fAssertFail(__FILE__, line, (text)))
+#define WINDOW_REQUIRE(cond, text) \
+    ((cond) ? static_cast<void>(0) : fAssertFail(__FILE__, line, (text)))
 
 }  // namespace
 
@@ -216,9 +217,8 @@ void CMainWindow::CTextLabel::fDraw() {
     SetDrawBlendMode(0, 0);
 }
 
-void CMainWindow::CTextLabel::fSetupLabelColors(unsigned int textColor,
-                                                unsigned int textFocusColor, int32_t textFont,
-                                                const std::string& sub) {
+void CMainWindow::CTextLabel::fSetupLabelColors(unsigned int textColor, unsigned int textFocusColor,
+                                                int32_t textFont, const std::string& sub) {
     color = textColor;
     focusColor = textFocusColor;
     font = textFont;

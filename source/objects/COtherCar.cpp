@@ -12,7 +12,11 @@ constexpr double kScreenWidth = 640.0;
 
 COtherCar::COtherCar(const std::string& imageName, int32_t score, EColor color, double ownSpeed,
                      double scrollSpeed, int32_t size, ELane lane)
-    : score(score), color(color), lane(lane), ownSpeed(ownSpeed), scrollSpeed(scrollSpeed),
+    : score(score),
+      color(color),
+      lane(lane),
+      ownSpeed(ownSpeed),
+      scrollSpeed(scrollSpeed),
       size(size) {
     MORVANE_ASSERT(fIsLaneValid(lane));
     drawData = CDrawData::fCreateDrawData(gImageManager->fGetImage(imageName));

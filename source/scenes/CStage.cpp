@@ -55,8 +55,8 @@ std::map<const CKeyManager*, const CStage*>& fRecordingOwners() {
 // Unique per stage, so that no two games (nor two processes) share a temporary file.
 std::string fTempName(const char* file) {
     static std::atomic<int> serial{0};
-    return std::string(file) + "." + std::to_string(::getpid()) + "-" +
-           std::to_string(serial++) + ".tmp";
+    return std::string(file) + "." + std::to_string(::getpid()) + "-" + std::to_string(serial++) +
+           ".tmp";
 }
 
 void fRemoveFile(const std::string& name) {
@@ -346,15 +346,25 @@ void CStage::fDraw() {
 
 void CStage::fDrawHud() {
     // The key help never changes: converted once.
-    static const std::vector<char> kKeyHelp = fToMultiByteZ("Z:サイレン X:黄色くなる 上下:車線変更");
+    static const std::vector<char> kKeyHelp =
+        fToMultiByteZ("Z:サイレン X:黄色くなる 上下:車線変更");
     static const std::vector<char> kGameOver = fToMultiByteZ("げーむおーばー");
 
     const unsigned int black = GetColor(0, 0, 0);
-    const std::string status = "スコア:" + std::to_string(score) + " 残り時間:" +
-                               std::to_string(remainingTime / 60) + " " +
+    const std::string status = "スコア:" + std::to_string(score) +
+                               " 残り時間:" + std::to_string(remainingTime / 60) + " " +
                                std::to_string(static_cast<int32_t>(speedType) + 1) + "速";
-    fDrawText(0, 0, fToMultiByteZ(status), black, gFontHud);
-    if (combo >= 10) fDrawText(400, 0, fToMultiByteZ("Combo:" + std::to_string(combo)), black, gFontHud);
+    fDrawText(0, 0, hudStatus.fFor(status), black, gFontHud);
+    if (combo >= 10)
+        fDrawText(400, 0, hudCombo.fFor("Combo:" + std::to_string(combo)), black, gFontHud);
     fDrawText(0, 455, kKeyHelp, black, gFontHud);
     if (isGameOver) fDrawText(100, 200, kGameOver, GetColor(200, 200, 200), gFontLarge);
+}
+
+const std::vector<char>& CStage::SHudText::fFor(const std::string& now) {
+    if (bytes.empty() || now != text) {
+        bytes = fToMultiByteZ(now);
+        text = now;
+    }
+    return bytes;
 }

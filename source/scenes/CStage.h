@@ -107,4 +107,13 @@ private:
     std::shared_ptr<CKeyPlayer> keyPlayer;  // the manager replaying, in replay mode
     std::string tempKeyFile;
     std::string tempSeedFile;
+
+    // The HUD's changing texts, converted for the platform only when they change.
+    struct SHudText {
+        std::string text;
+        std::vector<char> bytes;
+        const std::vector<char>& fFor(const std::string& now);
+    };
+    SHudText hudStatus;
+    SHudText hudCombo;
 };

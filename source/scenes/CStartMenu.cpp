@@ -17,8 +17,8 @@ CStartMenu::CStartMenu() {
                        20);
     info.fAddBackground(gImageManager->fGetImage("ui_parts/window3_bg.png"), 20, 20, 20, 20, 200,
                         true);
-    info.fAddBackground(gImageManager->fGetImage("ui_parts/window3_waku.png"), 20, 20, 20, 20,
-                        255, true);
+    info.fAddBackground(gImageManager->fGetImage("ui_parts/window3_waku.png"), 20, 20, 20, 20, 255,
+                        true);
     info.fAddLabel("start", "スタート");
     // Offered once a finished game has left its seed behind.
     if (std::filesystem::exists(CStage::kSeedFile)) info.fAddLabel("replay", "リプレイ");

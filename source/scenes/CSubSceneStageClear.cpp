@@ -15,8 +15,8 @@ CSubSceneStageClear::CSubSceneStageClear(CStage& stage) : stage(stage) {
     info.fSetupUniform(fNewPoint(80.0, 100.0), gFontResult, white, white, 25, 20);
     info.fAddBackground(gImageManager->fGetImage("ui_parts/window1_bg.png"), 20, 20, 20, 20, 200,
                         true);
-    info.fAddBackground(gImageManager->fGetImage("ui_parts/window1_waku.png"), 20, 20, 20, 20,
-                        255, true);
+    info.fAddBackground(gImageManager->fGetImage("ui_parts/window1_waku.png"), 20, 20, 20, 20, 255,
+                        true);
     info.fAddLabel("title", "【ステージクリア】");
     info.fAddLabel("kill", "倒した数:" + std::to_string(stage.fGetKillCount()));
     info.fAddLabel("miss", "逃した数:" + std::to_string(stage.fGetMissCount()));

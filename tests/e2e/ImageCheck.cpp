@@ -1,9 +1,12 @@
-// Reads screenshots for the real-window tests.
+// Helpers of the real-window tests.
 //   e2e_check match SHOT IMAGE X Y [RX RY RW RH]
 // prints the fraction of IMAGE's non-magenta pixels (within the optional rectangle of
 // IMAGE) that SHOT shows at offset (X, Y), each channel within 24 of the image's.
+//   e2e_check close WINDOW
+// asks the window to close the way a window manager's close button does.
 #include <SDL.h>
 #include <SDL_image.h>
+#include <X11/Xlib.h>
 
 #include <cstdio>
 #include <cstdlib>
@@ -28,7 +31,27 @@ const Uint8* at(const SDL_Surface* s, int x, int y) {
 
 }  // namespace
 
+// Sends WM_DELETE_WINDOW; destroying the window instead would pull it from under the game.
+int closeWindow(const char* id) {
+    Display* display = XOpenDisplay(nullptr);
+    if (!display) {
+        std::fprintf(stderr, "e2e_check: no display\n");
+        return 2;
+    }
+    XEvent event{};
+    event.xclient.type = ClientMessage;
+    event.xclient.window = std::strtoul(id, nullptr, 0);
+    event.xclient.message_type = XInternAtom(display, "WM_PROTOCOLS", False);
+    event.xclient.format = 32;
+    event.xclient.data.l[0] = static_cast<long>(XInternAtom(display, "WM_DELETE_WINDOW", False));
+    event.xclient.data.l[1] = CurrentTime;
+    XSendEvent(display, event.xclient.window, False, NoEventMask, &event);
+    XCloseDisplay(display);
+    return 0;
+}
+
 int main(int argc, char** argv) {
+    if (argc == 3 && std::string(argv[1]) == "close") return closeWindow(argv[2]);
     if (argc < 6 || std::string(argv[1]) != "match") {
         std::fprintf(stderr, "usage: e2e_check match SHOT IMAGE X Y [RX RY RW RH]\n");
         return 2;

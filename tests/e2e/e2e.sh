@@ -136,7 +136,7 @@ close)
     find_window
     sleep 0.5
     t0=$(date +%s%N)
-    xdotool windowclose "$win"
+    "$MORVANE_CHECK" close "$win"
     wait_exit "after the window was closed" 5
     t1=$(date +%s%N)
     [ "$code" = 0 ] || fail "exit code $code after closing the window"
@@ -172,7 +172,7 @@ no_audio)
     m=$(match silent medrover_normal_on.png 40 100)
     m2=$(match silent medrover_normal.png 40 100)
     at_least "$m" 0.9 || at_least "$m2" 0.9 || fail "no game without an audio device"
-    xdotool windowclose "$win"
+    "$MORVANE_CHECK" close "$win"
     wait_exit "without audio" 5
     [ "$code" = 0 ] || fail "exit code $code without an audio device"
     ;;
@@ -207,7 +207,7 @@ whole_game)
         sleep 0.3
     done
     score=$(sed -n 's/^final score: //p' "$work/out" | head -n1)
-    xdotool windowclose "$win"
+    "$MORVANE_CHECK" close "$win"
     wait_exit "after the game" 5
     [ "$code" = 0 ] || fail "exit code $code after the game"
     [ "$(stat -c %s "$work/dat/replay/replay.dat")" = 4 ] || fail "replay.dat is not 4 bytes"

@@ -29,7 +29,7 @@ public:
     // Draws text with its top-left corner at (x, y), each font pixel scale x scale; returns the
     // width drawn in canvas pixels. Fails on a character the font does not have.
     int draw(Canvas& canvas, int x, int y, std::string_view text, Rgb ink, int scale) const;
-    // The ink mask of one glyph (rows of bools), for painters that shade letters themselves.
+    // The rows of one glyph ('#' ink, '.' paper); fails on a character the font lacks.
     const std::vector<std::string>& glyph(char c) const;
 
 private:

@@ -40,6 +40,11 @@ PixelMap::PixelMap(const std::filesystem::path& path, const Palette& palette) {
             readKey(line, palette, keys_);
         } else if (what == "variant") {
             const std::string& variant = line.word(1);
+            // a variant becomes dat/image/<name>: a plain PNG file name, no folders
+            if (variant.size() < 5 || variant.substr(variant.size() - 4) != ".png" ||
+                variant.find_first_of("/\\") != std::string::npos) {
+                line.fail("a variant is named by the PNG file it becomes, e.g. taxi.png");
+            }
             if (variantKeys_.count(variant) != 0) {
                 line.fail("variant '" + variant + "' is given twice");
             }

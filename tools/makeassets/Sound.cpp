@@ -74,8 +74,8 @@ std::vector<std::pair<double, double>> partials(ParamFile& params) {
 std::vector<std::int16_t> synthSiren(ParamFile& params) {
     checkRate(params);
     const auto harmonics = partials(params);
-    for (const auto& [ratio, amp] : harmonics) {
-        (void)amp;
+    for (const auto& harmonic : harmonics) {
+        const double ratio = harmonic.first;
         if (ratio != std::floor(ratio) || ratio < 1) {
             params.one("partials").fail("siren partials must be whole harmonics to keep whole cycles");
         }

@@ -54,6 +54,23 @@ SDL_Rect fitPicture(int outW, int outH, int w, int h, bool& sharp) {
     return SDL_Rect{(outW - dw) / 2, (outH - dh) / 2, dw, dh};
 }
 
+// The back buffer into the window, scaled to fit; leaves the window as render target.
+void composeWindow() {
+    State& s = state();
+    SDL_SetRenderTarget(s.renderer, nullptr);
+    int outW = 0;
+    int outH = 0;
+    SDL_GetRendererOutputSize(s.renderer, &outW, &outH);
+    bool sharp = true;
+    const SDL_Rect dst = fitPicture(outW, outH, s.width, s.height, sharp);
+    if (dst.x > 0 || dst.y > 0) {
+        SDL_SetRenderDrawColor(s.renderer, 0, 0, 0, 255);
+        SDL_RenderClear(s.renderer);
+    }
+    fSetScaleMode(s.back, sharp ? SDL_ScaleModeNearest : SDL_ScaleModeLinear);
+    SDL_RenderCopy(s.renderer, s.back, nullptr, &dst);
+}
+
 }  // namespace
 
 namespace sdlplat {
@@ -105,18 +122,7 @@ int ClearDrawScreen() { return ClsDrawScreen(); }
 int ScreenFlip() {
     State& s = state();
     if (!s.initialised) return -1;
-    SDL_SetRenderTarget(s.renderer, nullptr);
-    int outW = 0;
-    int outH = 0;
-    SDL_GetRendererOutputSize(s.renderer, &outW, &outH);
-    bool sharp = true;
-    const SDL_Rect dst = fitPicture(outW, outH, s.width, s.height, sharp);
-    if (dst.x > 0 || dst.y > 0) {
-        SDL_SetRenderDrawColor(s.renderer, 0, 0, 0, 255);
-        SDL_RenderClear(s.renderer);
-    }
-    fSetScaleMode(s.back, sharp ? SDL_ScaleModeNearest : SDL_ScaleModeLinear);
-    SDL_RenderCopy(s.renderer, s.back, nullptr, &dst);
+    composeWindow();
     SDL_RenderPresent(s.renderer);
     SDL_SetRenderTarget(s.renderer, s.back);
     return 0;
@@ -239,6 +245,20 @@ bool fReadBackBuffer(std::vector<uint32_t>& pixels) {
     }
     for (uint32_t& p : pixels) p &= 0x00FFFFFF;
     return true;
+}
+
+bool fReadWindow(std::vector<uint32_t>& pixels, int& width, int& height) {
+    State& s = state();
+    if (!s.initialised) return false;
+    // Composed afresh: what a presented window holds afterwards is up to the driver.
+    composeWindow();
+    SDL_GetRendererOutputSize(s.renderer, &width, &height);
+    pixels.assign(static_cast<size_t>(width) * height, 0);
+    const bool ok = SDL_RenderReadPixels(s.renderer, nullptr, SDL_PIXELFORMAT_ARGB8888,
+                                         pixels.data(), width * 4) == 0;
+    SDL_SetRenderTarget(s.renderer, s.back);
+    for (uint32_t& p : pixels) p &= 0x00FFFFFF;
+    return ok;
 }
 
 void fSetOpaqueFastPath(bool on) { state().opaqueFastPath = on; }

@@ -8,6 +8,13 @@
 // The back buffer as width x height pixels 0x00RRGGBB, row by row. False before DxLib_Init.
 bool fReadBackBuffer(std::vector<uint32_t>& pixels);
 
+// The window as the next flip presents it (its own size, 0x00RRGGBB), and a change of
+// its size as a person dragging its border would make.
+bool fReadWindow(std::vector<uint32_t>& pixels, int& width, int& height);
+void fResizeWindow(int width, int height);
+// Whether the window is full screen (Alt+Enter toggles it).
+bool fWindowFullscreen();
+
 // Switches that undo one economy each, so a benchmark can show what it saves.
 // ProcessMessage's short sleep when a polling wait finds nothing to do (on by default).
 void fSetProcessMessageYield(bool on);

@@ -290,6 +290,8 @@ void fEndText() {
     }
     t.fonts.clear();
     if (t.ready) TTF_Quit();
+    // Fontconfig keeps its configuration until told otherwise; it starts afresh on next use.
+    if (t.ready) FcFini();
     t.ready = false;
     t.haveDefault = false;
 }

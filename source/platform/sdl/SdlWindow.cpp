@@ -233,6 +233,15 @@ int SetWaitVSyncFlag(int flag) {
 // --- Test hooks ------------------------------------------------------------------
 void fSetProcessMessageYield(bool on) { state().yield = on; }
 
+void fResizeWindow(int width, int height) {
+    if (state().window != nullptr) SDL_SetWindowSize(state().window, width, height);
+}
+
+bool fWindowFullscreen() {
+    return state().window != nullptr &&
+           (SDL_GetWindowFlags(state().window) & SDL_WINDOW_FULLSCREEN) != 0;
+}
+
 const char* fRendererName() {
     SDL_RendererInfo info;
     if (state().renderer == nullptr || SDL_GetRendererInfo(state().renderer, &info) != 0) return "";

@@ -8,12 +8,12 @@
 #include <vector>
 
 #include "GameMain.h"
+#include "GuiTestSupport.h"
 #include "gui/Window.h"
 #include "platform/Platform.h"
 #include "platform/fake/FakePlatform.h"
 #include "util/CImageManager.h"
 #include "util/Define.h"
-#include "GuiTestSupport.h"
 
 using ::testing::ElementsAreArray;
 using ::testing::HasSubstr;
@@ -44,9 +44,9 @@ enum Piece { BL, BOTTOM, BR, LEFT, CENTRE, RIGHT, TL, TOP, TR };
 
 struct TileCase {
     const char* name;
-    int gw, gh;      // source size
-    int l, t, r, b;  // borders
-    int w, h;        // layer size
+    int gw, gh;           // source size
+    int l, t, r, b;       // borders
+    int w, h;             // layer size
     std::vector<int> xs;  // where centre columns start, as the rules give them
     std::vector<int> ys;  // where centre rows start
 };
@@ -71,8 +71,17 @@ std::vector<std::string> fExpectedDraws(const TileCase& c, int firstPiece) {
 
 const TileCase kTileCases[] = {
     // The game's borders on a 64x64 source: a 24x24 centre.
-    {"Window200x104", 64, 64, 20, 20, 20, 20, 200, 104,
-     {20, 44, 68, 92, 116, 140, 164}, {20, 44, 68}},
+    {"Window200x104",
+     64,
+     64,
+     20,
+     20,
+     20,
+     20,
+     200,
+     104,
+     {20, 44, 68, 92, 116, 140, 164},
+     {20, 44, 68}},
     // W = L + R: only the left and right edges and the corners.
     {"NoInnerColumns", 64, 64, 20, 20, 20, 20, 40, 104, {}, {20, 44, 68}},
     // H = T + B: only the top and bottom edges and the corners.
@@ -117,8 +126,8 @@ TEST_P(ComposeTileTest, CallsInOrderWithEveryTileInPlace) {
         "SetDrawMode(0)",
     };
     for (const std::string& d : fExpectedDraws(c, composed + 1)) expected.push_back(d);
-    expected.push_back("GetDrawScreenGraph(0,0," + std::to_string(c.w) + "," +
-                       std::to_string(c.h) + "," + std::to_string(composed) + ",1)");
+    expected.push_back("GetDrawScreenGraph(0,0," + std::to_string(c.w) + "," + std::to_string(c.h) +
+                       "," + std::to_string(composed) + ",1)");
     expected.push_back("SetDrawMode(1)");
     // The pieces are released once the layer is copied out.
     for (int p = 0; p < 9; ++p) {
@@ -139,8 +148,8 @@ INSTANTIATE_TEST_SUITE_P(Layers, ComposeTileTest, ::testing::ValuesIn(kTileCases
 
 TEST_F(ComposeTest, SpriteCarriesTheLayersOpacityAndColourKey) {
     const int source = fSource(64, 64);
-    const DrawDataPtr opaque = fComposeLayerImage(CWindowBgInfo(source, 80, 80, 20, 20, 20, 20,
-                                                                255, false));
+    const DrawDataPtr opaque =
+        fComposeLayerImage(CWindowBgInfo(source, 80, 80, 20, 20, 20, 20, 255, false));
     EXPECT_EQ(opaque->fGetAlpha(), 255);
     EXPECT_FALSE(opaque->fGetTransFlag());
     // No blending is set during the composition.
@@ -167,7 +176,8 @@ TEST_F(ComposeTest, RefusesASourceWithoutACentrePiece) {
             EXPECT_THAT(text, HasSubstr(std::string(c.size) + ", borders 20,20,20,20"));
         }
         // Refused before anything was made.
-        EXPECT_THAT(fake::calls(), ElementsAreArray({"GetGraphSize(" + std::to_string(source) + ")"}));
+        EXPECT_THAT(fake::calls(),
+                    ElementsAreArray({"GetGraphSize(" + std::to_string(source) + ")"}));
         EXPECT_EQ(fake::liveGraphCount(), 1);
     }
 }

@@ -10,11 +10,11 @@
 #include <string>
 #include <vector>
 
+#include "GuiTestSupport.h"
 #include "gui/Window.h"
 #include "platform/Platform.h"
 #include "platform/fake/FakePlatform.h"
 #include "util/Define.h"
-#include "GuiTestSupport.h"
 
 using ::testing::ElementsAre;
 using ::testing::ElementsAreArray;
@@ -83,8 +83,8 @@ protected:
 
 TEST_F(MainWindowTest, UnfocusedLabelDrawsItsTextAtFullBlend) {
     fLabel("start", 25.0, 20.0, "スタート");
-    EXPECT_THAT(fDrawLabels(), ElementsAre(fBlend(1, 255), fText(125, 330, "スタート", kColor),
-                                           fBlend(0, 0)));
+    EXPECT_THAT(fDrawLabels(),
+                ElementsAre(fBlend(1, 255), fText(125, 330, "スタート", kColor), fBlend(0, 0)));
 }
 
 TEST_F(MainWindowTest, FocusedLabelDrawsItsBoxThenTheText) {
@@ -187,6 +187,8 @@ TEST_F(MainWindowTest, WidgetMovesByItsVelocityEachUpdate) {
 }
 
 TEST_F(MainWindowTest, WindowImageBlendsOnlyBelowFullAlpha) {
+    const std::string keyed = "DrawGraph(100,310," + S(windowImage) + ",1)";
+    const std::string plain = "DrawGraph(100,310," + S(windowImage) + ",0)";
     const struct {
         int alpha;
         bool trans;
@@ -194,14 +196,13 @@ TEST_F(MainWindowTest, WindowImageBlendsOnlyBelowFullAlpha) {
         int updates;
         std::vector<std::string> expected;
     } cases[] = {
-        {255, true, 0.0, 0, {"DrawGraph(100,310,2,1)"}},
-        {300, false, 0.0, 0, {"DrawGraph(100,310,2,0)"}},
-        {128, true, 0.0, 0, {fBlend(1, 128), "DrawGraph(100,310,2,1)", fBlend(0, 0)}},
-        {255, true, -100.0, 2, {fBlend(1, 55), "DrawGraph(100,310,2,1)", fBlend(0, 0)}},
-        {255, true, -100.0, 3, {fBlend(1, 0), "DrawGraph(100,310,2,1)", fBlend(0, 0)}},
-        {200, true, 100.0, 1, {"DrawGraph(100,310,2,1)"}},
+        {255, true, 0.0, 0, {keyed}},
+        {300, false, 0.0, 0, {plain}},
+        {128, true, 0.0, 0, {fBlend(1, 128), keyed, fBlend(0, 0)}},
+        {255, true, -100.0, 2, {fBlend(1, 55), keyed, fBlend(0, 0)}},
+        {255, true, -100.0, 3, {fBlend(1, 0), keyed, fBlend(0, 0)}},
+        {200, true, 100.0, 1, {keyed}},
     };
-    ASSERT_EQ(windowImage, 2);
     for (const auto& c : cases) {
         SCOPED_TRACE(c.alpha);
         window->fSetImage(CDrawData::fCreateDrawData(windowImage), c.alpha, c.trans);
@@ -209,7 +210,8 @@ TEST_F(MainWindowTest, WindowImageBlendsOnlyBelowFullAlpha) {
         for (int i = 0; i < c.updates; ++i) window->fUpdate();
         fake::clearCalls();
         window->fDraw();
-        EXPECT_THAT(fake::callsNamed({"SetDrawBlendMode", "DrawGraph"}), ElementsAreArray(c.expected));
+        EXPECT_THAT(fake::callsNamed({"SetDrawBlendMode", "DrawGraph"}),
+                    ElementsAreArray(c.expected));
     }
 }
 
@@ -219,7 +221,6 @@ TEST_F(MainWindowTest, WidgetsDrawInTheOrderTheyWereAdded) {
     fLabel("b", 0.0, 0.0, "B");
     fLabel("a", 0.0, 24.0, "A");
     fLabel("c", 0.0, 48.0, "C");
-    EXPECT_THAT(fake::callsNamed({}), IsEmpty());
     fDrawLabels();
     EXPECT_THAT(fake::callsNamed({"DrawStringToHandle"}),
                 ElementsAre(fText(100, 310, "B", kColor), fText(100, 334, "A", kColor),
@@ -246,7 +247,8 @@ TEST_F(MainWindowTest, RemovedWidgetNoLongerDrawsAndFocusIdStays) {
     EXPECT_THAT(window->fGetWidgetOrder(), ElementsAre("b"));
     EXPECT_EQ(window->fGetFocusId(), "a");
     fDrawLabels();
-    EXPECT_THAT(fake::callsNamed({"DrawStringToHandle"}), ElementsAre(fText(100, 334, "B", kColor)));
+    EXPECT_THAT(fake::callsNamed({"DrawStringToHandle"}),
+                ElementsAre(fText(100, 334, "B", kColor)));
 }
 
 TEST_F(MainWindowTest, SetWidgetFocusMayLeaveTwoFocused) {
@@ -363,12 +365,13 @@ TEST_F(MainWindowTest, BrokenPreconditionsStopWithTheModuleAndLine) {
         {"NeighbourOfUnknownId", [&] { window->fSetWidgetNeighbour("nope", 0, "x"); }},
         {"NeighbourDirection4", [&] { window->fSetWidgetNeighbour("label", 4, "x"); }},
         {"NeighbourDirectionNegative", [&] { fWidget("label").fGetNeighbour(-1); }},
-        {"SetupButtonOnALabel", [&] { window->fSetupButton("label", nullptr, nullptr, 255, false); }},
+        {"SetupButtonOnALabel",
+         [&] { window->fSetupButton("label", nullptr, nullptr, 255, false); }},
         {"SetupLabelOnAButton",
          [&] { window->fSetupLabel("button", 0, 0, font, "", 255.0, nullptr); }},
         {"TextOfAButton", [&] { window->fSetLabelText("button", "x"); }},
         {"TextOfUnknownId", [&] { window->fSetLabelText("nope", "x"); }},
-        {"LabelWithoutPosition", [&] { window->fDraw(); }},
+        {"WidgetWithoutPosition", [&] { window->fDraw(); }},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);

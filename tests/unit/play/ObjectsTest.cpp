@@ -87,7 +87,8 @@ TEST_F(PlayObjects, NewVehicleWaitsInTheTopLaneWithOneStillPicture) {
     for (int i = 0; i < 100; ++i) m.fUpdate();
     fake::clearCalls();
     m.fDraw();
-    EXPECT_EQ(fake::calls(), std::vector<std::string>{drawGraph(40, 100, image("medrover_normal.png"))});
+    EXPECT_EQ(fake::calls(),
+              std::vector<std::string>{drawGraph(40, 100, image("medrover_normal.png"))});
 }
 
 TEST_F(PlayObjects, LaneChangesMoveOneRowAndStopAtTheEdges) {
@@ -98,9 +99,9 @@ TEST_F(PlayObjects, LaneChangesMoveOneRowAndStopAtTheEdges) {
         bool placed;  // a new position object
     };
     const Step steps[] = {
-        {true, ELane::TOP, 100.0, false},     {false, ELane::MIDDLE, 200.0, true},
-        {false, ELane::BOTTOM, 300.0, true},  {false, ELane::BOTTOM, 300.0, false},
-        {true, ELane::MIDDLE, 200.0, true},   {true, ELane::TOP, 100.0, true},
+        {true, ELane::TOP, 100.0, false},    {false, ELane::MIDDLE, 200.0, true},
+        {false, ELane::BOTTOM, 300.0, true}, {false, ELane::BOTTOM, 300.0, false},
+        {true, ELane::MIDDLE, 200.0, true},  {true, ELane::TOP, 100.0, true},
         {true, ELane::TOP, 100.0, false},
     };
     CMedrover m;
@@ -127,13 +128,16 @@ TEST_F(PlayObjects, SirenLoopsAndFlashesThenStopsEverySound) {
 
     m.fToggleSiren();
     EXPECT_TRUE(m.fIsSirenOn());
-    EXPECT_EQ(fake::calls(), std::vector<std::string>{"PlaySoundMem(" + std::to_string(siren) + ",3,1)"});
+    EXPECT_EQ(fake::calls(),
+              std::vector<std::string>{"PlaySoundMem(" + std::to_string(siren) + ",3,1)"});
     EXPECT_EQ(frameImages(*m.fGetDrawData()), (std::vector<int>{lit, plain}));
     // Lit for the first 32 updates, then each picture for 33.
     const std::map<int, int> shownAfter = {{32, lit}, {33, plain}, {65, plain}, {66, lit}};
     for (int n = 1; n <= 66; ++n) {
         m.fUpdate();
-        if (shownAfter.count(n)) EXPECT_EQ(m.fGetDrawData()->fGetCurrentImage(), shownAfter.at(n)) << n;
+        if (shownAfter.count(n)) {
+            EXPECT_EQ(m.fGetDrawData()->fGetCurrentImage(), shownAfter.at(n)) << n;
+        }
     }
 
     fake::clearCalls();
@@ -200,8 +204,8 @@ TEST_F(PlayObjects, CarEntersAtTheRightEdgeInItsRowAndDriftsLeft) {
         EXPECT_EQ(car.position->fGetX(), 624.0);
         fake::clearCalls();
         car.fDraw();
-        EXPECT_EQ(fake::calls(),
-                  std::vector<std::string>{drawGraph(624, static_cast<int>(y), image("police.png"))});
+        EXPECT_EQ(fake::calls(), std::vector<std::string>{
+                                     drawGraph(624, static_cast<int>(y), image("police.png"))});
     }
 }
 

@@ -14,6 +14,7 @@
 #include <deque>
 #include <filesystem>
 #include <fstream>
+#include <map>
 #include <memory>
 #include <string>
 #include <utility>
@@ -40,12 +41,18 @@ inline constexpr int kScanDown = 0xD0;
 
 // --- A tiny PNG writer: a real file (stored deflate), whose header gives the size. -----
 
-inline uint32_t fCrc32(const unsigned char* data, size_t n, uint32_t crc = 0) {
-    crc = ~crc;
-    for (size_t i = 0; i < n; ++i) {
-        crc ^= data[i];
-        for (int k = 0; k < 8; ++k) crc = (crc >> 1) ^ (0xEDB88320u & (0u - (crc & 1u)));
-    }
+inline uint32_t fCrc32(const unsigned char* data, size_t n) {
+    static const std::array<uint32_t, 256> table = [] {
+        std::array<uint32_t, 256> t{};
+        for (uint32_t i = 0; i < 256; ++i) {
+            uint32_t c = i;
+            for (int k = 0; k < 8; ++k) c = (c >> 1) ^ (0xEDB88320u & (0u - (c & 1u)));
+            t[i] = c;
+        }
+        return t;
+    }();
+    uint32_t crc = ~0u;
+    for (size_t i = 0; i < n; ++i) crc = table[(crc ^ data[i]) & 0xFF] ^ (crc >> 8);
     return ~crc;
 }
 
@@ -62,13 +69,16 @@ inline void fPutChunk(std::vector<unsigned char>& out, const char* type,
     fPutBe32(out, fCrc32(body.data(), body.size()));
 }
 
-// An RGB image of one colour.
-inline std::vector<unsigned char> fMakePng(int width, int height, unsigned char r = 0x80,
-                                           unsigned char g = 0x80, unsigned char b = 0x80) {
+// A grey RGB image, made once per size.
+inline const std::vector<unsigned char>& fMakePng(int width, int height) {
+    static std::map<std::pair<int, int>, std::vector<unsigned char>> made;
+    auto& png = made[{width, height}];
+    if (!png.empty()) return png;
     std::vector<unsigned char> raw;
+    raw.reserve(static_cast<size_t>(height) * (1 + 3 * static_cast<size_t>(width)));
     for (int y = 0; y < height; ++y) {
         raw.push_back(0);  // filter: none
-        for (int x = 0; x < width; ++x) raw.insert(raw.end(), {r, g, b});
+        raw.insert(raw.end(), 3 * static_cast<size_t>(width), 0x80);
     }
     std::vector<unsigned char> z = {0x78, 0x01};
     for (size_t at = 0; at < raw.size() || at == 0;) {
@@ -77,7 +87,8 @@ inline std::vector<unsigned char> fMakePng(int width, int height, unsigned char 
         z.push_back(last ? 1 : 0);
         z.insert(z.end(), {static_cast<unsigned char>(n), static_cast<unsigned char>(n >> 8),
                            static_cast<unsigned char>(~n), static_cast<unsigned char>(~n >> 8)});
-        z.insert(z.end(), raw.begin() + static_cast<long>(at), raw.begin() + static_cast<long>(at + n));
+        z.insert(z.end(), raw.begin() + static_cast<long>(at),
+                 raw.begin() + static_cast<long>(at + n));
         at += n;
         if (last) break;
     }
@@ -88,7 +99,7 @@ inline std::vector<unsigned char> fMakePng(int width, int height, unsigned char 
     }
     fPutBe32(z, (c << 16) | a);
 
-    std::vector<unsigned char> png = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1A, '\n'};
+    png = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1A, '\n'};
     std::vector<unsigned char> ihdr;
     fPutBe32(ihdr, static_cast<uint32_t>(width));
     fPutBe32(ihdr, static_cast<uint32_t>(height));
@@ -102,7 +113,8 @@ inline std::vector<unsigned char> fMakePng(int width, int height, unsigned char 
 inline void fWriteFile(const fs::path& path, const std::vector<unsigned char>& bytes) {
     if (path.has_parent_path()) fs::create_directories(path.parent_path());
     std::ofstream out(path, std::ios::binary | std::ios::trunc);
-    out.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
+    out.write(reinterpret_cast<const char*>(bytes.data()),
+              static_cast<std::streamsize>(bytes.size()));
 }
 
 inline std::vector<unsigned char> fReadFile(const fs::path& path) {
@@ -121,9 +133,9 @@ public:
         fs::remove_all(root);
         const fs::path image = root / "dat/image";
         fWriteFile(image / "bg.png", fMakePng(256, 480));
-        for (const char* car : {"taxi.png", "police.png", "medrover_normal.png",
-                                "medrover_normal_on.png", "medrover_yellow.png",
-                                "medrover_yellow_on.png"}) {
+        for (const char* car :
+             {"taxi.png", "police.png", "medrover_normal.png", "medrover_normal_on.png",
+              "medrover_yellow.png", "medrover_yellow_on.png"}) {
             fWriteFile(image / car, fMakePng(128, 96));
         }
         for (int i = 1; i <= 16; ++i) {
@@ -170,7 +182,9 @@ private:
 // The shared services in start-up's order (fonts, images, sounds, generator, keys),
 // without the title menu.
 inline void fBuildServices() {
-    auto font = [](int size, int type) { return CreateFontToHandle(nullptr, size, 0, type, -1, -1, 0, -1, -1); };
+    auto font = [](int size, int type) {
+        return CreateFontToHandle(nullptr, size, 0, type, -1, -1, 0, -1, -1);
+    };
     gFontSmall = font(16, kFontTypeAntialiasing);
     gFontHud = font(24, kFontTypeAntialiasing);
     gFontLarge = font(64, kFontTypeAntialiasingEdge);
@@ -201,7 +215,8 @@ private:
 // Answers from a script in order, then the minimum; each call is noted.
 class CScriptedRandom : public CRandom {
 public:
-    explicit CScriptedRandom(std::deque<int32_t> answers) : CRandom(1), answers(std::move(answers)) {}
+    explicit CScriptedRandom(std::deque<int32_t> answers)
+        : CRandom(1), answers(std::move(answers)) {}
     int32_t fGetRange(int32_t min, int32_t max) override {
         draws.emplace_back(min, max);
         if (answers.empty()) return min;
@@ -241,12 +256,13 @@ public:
         ++frame;
         if (stage.fIsGameOver()) return;
         if (stage.fGetSubScene() != nullptr) {
-            if (++windowFrames == 31) fake::setKey(kScanZ, true);
+            // From the 31st frame on, Z goes down every other frame until it is taken.
+            if (++windowFrames >= 31 && windowFrames % 2 == 1) fake::setKey(kScanZ, true);
             return;
         }
         windowFrames = 0;
         if (frame % 2 != 0) return;
-        if (frame % 500 == 0) {
+        if (frame % 500 == 250) {
             fake::setKey(kScanZ, true);
             return;
         }

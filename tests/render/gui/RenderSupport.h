@@ -1,0 +1,55 @@
+// Helpers of the window toolkit's render tests on the real platform: the platform
+// started once per process, a working folder with the game's data tree, PNG writing
+// and reading, and pixel access to the back buffer.
+#pragma once
+
+#include <cstdint>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+namespace rendertest {
+
+// A picture as 0x00RRGGBB pixels, row by row.
+struct SPicture {
+    int width = 0;
+    int height = 0;
+    std::vector<uint32_t> pixels;
+    uint32_t fAt(int x, int y) const { return pixels[static_cast<size_t>(y) * width + x]; }
+};
+
+constexpr int kScreenWidth = 640;
+constexpr int kScreenHeight = 480;
+
+constexpr uint32_t fRgb(int r, int g, int b) {
+    return (static_cast<uint32_t>(r) << 16) | (static_cast<uint32_t>(g) << 8) |
+           static_cast<uint32_t>(b);
+}
+
+// Writes an 8-bit RGB PNG (no alpha, as the game's images are).
+void fWritePng(const std::filesystem::path& path, const SPicture& picture);
+// The back buffer now (640 x 480).
+SPicture fReadBackBuffer();
+// A PNG read through the platform: loaded, drawn opaque at (0, 0) on a cleared back
+// buffer and read back. Empty when it cannot be loaded.
+SPicture fReadPngThroughPlatform(const std::filesystem::path& path, int width, int height);
+
+// A fresh temporary working folder holding a copy of the game's data tree (images,
+// masks, sounds; an empty replay folder), restored and removed afterwards.
+class CGameFolder {
+public:
+    CGameFolder();
+    ~CGameFolder();
+    CGameFolder(const CGameFolder&) = delete;
+    CGameFolder& operator=(const CGameFolder&) = delete;
+    const std::filesystem::path& fRoot() const { return root; }
+
+private:
+    std::filesystem::path previous;
+    std::filesystem::path root;
+};
+
+// A finished game's replay files: the seed and frames of no key held.
+void fWriteReplay(int32_t seed, int frames);
+
+}  // namespace rendertest

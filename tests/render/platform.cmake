@@ -1,0 +1,39 @@
+# The SDL platform in real pixels: offscreen video, the software renderer (exact
+# pixels), the dummy audio driver.
+add_executable(render_platform
+  platform/DrawTest.cpp
+  platform/TextWindowTest.cpp
+  platform/DeviceTest.cpp
+)
+target_link_libraries(render_platform PRIVATE morvane_core platform_sdl morvane_core GTest::gtest_main)
+
+# One process per group of suites. (Discovered tests cannot carry a list-valued
+# ENVIRONMENT with this CMake, so the groups are named here.)
+set(RENDER_PLATFORM_ENV SDL_VIDEODRIVER=offscreen SDL_RENDER_DRIVER=software SDL_AUDIODRIVER=dummy)
+foreach(group
+    "draw:DrawTest.*"
+    "text:TextTest.*:FormatTest.*"
+    "window:WindowTest.*:LoopTest.*"
+    "pad:PadTest.*"
+    "sound:SoundTest.*"
+    "no_audio:NoAudioTest.*"
+    "no_video:NoVideoTest.*")
+  string(FIND "${group}" ":" colon)
+  string(SUBSTRING "${group}" 0 ${colon} name)
+  math(EXPR start "${colon} + 1")
+  string(SUBSTRING "${group}" ${start} -1 filter)
+  add_test(NAME render_platform_${name} COMMAND render_platform --gtest_filter=${filter})
+  set_tests_properties(render_platform_${name} PROPERTIES
+    LABELS render ENVIRONMENT "${RENDER_PLATFORM_ENV}" TIMEOUT 120
+    FAIL_REGULAR_EXPRESSION "Running 0 tests")
+endforeach()
+
+# The keyboard in a real X window: Xvfb, keys sent with xdotool.
+add_executable(render_platform_keys platform/KeyboardTest.cpp)
+target_link_libraries(render_platform_keys PRIVATE platform_sdl GTest::gtest_main)
+add_test(NAME render_platform_keys
+  COMMAND xvfb-run -a -s "-screen 0 1024x768x24" $<TARGET_FILE:render_platform_keys>)
+set_tests_properties(render_platform_keys PROPERTIES
+  LABELS render TIMEOUT 120
+  # SDL keeps its D-Bus connection past SDL_Quit unless asked; the leak checker minds.
+  ENVIRONMENT "SDL_VIDEODRIVER=x11;SDL_RENDER_DRIVER=software;SDL_AUDIODRIVER=dummy;SDL_SHUTDOWN_DBUS_ON_QUIT=1")

@@ -1,0 +1,319 @@
+// Real pixels of the drawing operations on the software renderer.
+#include <cmath>
+#include <numbers>
+
+#include "RenderSupport.h"
+
+namespace render {
+namespace {
+
+using DrawTest = PlatformTest;
+
+// 32x32: a red 16x16 square in the middle of key colour.
+std::string keyedSquare() {
+    return writePng("keyed.png", 32, 32, [](int x, int y) {
+        return x >= 8 && x < 24 && y >= 8 && y < 24 ? kRed : kMagenta;
+    });
+}
+
+uint32_t gradient(int x, int y) {
+    return (static_cast<uint32_t>(x * 4) << 16) | (static_cast<uint32_t>(y * 8) << 8) | 0x80;
+}
+
+uint32_t quadrant(int x, int y) {
+    if (y < 32) return x < 32 ? kRed : kGreen;
+    return x < 32 ? kBlue : kYellow;
+}
+
+int load(const std::string& path) {
+    const int handle = LoadGraph(path.c_str());
+    EXPECT_NE(handle, -1) << path;
+    return handle;
+}
+
+void fillScreen(uint32_t color) { DrawBox(0, 0, 640, 480, color, 1); }
+
+TEST_F(DrawTest, ColourKeyOnAndOff) {
+    const int image = load(keyedSquare());
+    fillScreen(kBlue);
+    DrawGraph(10, 10, image, 1);
+    DrawGraph(100, 10, image, 0);
+    const Shot s = shot();
+    auto isRed = [](uint32_t c) { return c == kRed; };
+    // Keyed: only the square covers the background.
+    EXPECT_EQ(s.count(10, 10, 42, 42, isRed), 256);
+    EXPECT_EQ(s.count(10, 10, 42, 42, [](uint32_t c) { return c == kBlue; }), 1024 - 256);
+    // Unkeyed: the key colour is drawn like any other.
+    EXPECT_EQ(s.count(100, 10, 132, 42, isRed), 256);
+    EXPECT_EQ(s.count(100, 10, 132, 42, [](uint32_t c) { return c == kMagenta; }), 1024 - 256);
+    EXPECT_EQ(s.at(9, 9), kBlue);
+    EXPECT_EQ(s.at(42, 42), kBlue);
+}
+
+TEST_F(DrawTest, ImageWithoutKeyColourDrawsTheSameEitherWay) {
+    const int image = load(writePng("opaque.png", 64, 32, gradient));
+    fillScreen(kBlue);
+    DrawGraph(0, 0, image, 0);
+    DrawGraph(100, 0, image, 1);
+    const Shot s = shot();
+    for (int y = 0; y < 32; ++y) {
+        for (int x = 0; x < 64; ++x) {
+            ASSERT_EQ(s.at(x, y), gradient(x, y)) << x << "," << y;
+            ASSERT_EQ(s.at(100 + x, y), gradient(x, y)) << x << "," << y;
+        }
+    }
+}
+
+TEST_F(DrawTest, AlphaBlendingAtAParameterOf128) {
+    const int image = load(writePng("white.png", 20, 20, [](int, int) { return kWhite; }));
+    const int keyed = load(keyedSquare());
+    fillScreen(kBlue);
+    SetDrawBlendMode(1, 128);
+    DrawBox(0, 0, 20, 20, kRed, 1);
+    DrawGraph(40, 0, image, 0);
+    DrawGraph(80, 0, keyed, 1);
+    SetDrawBlendMode(1, 0);  // fully transparent: nothing
+    DrawBox(120, 0, 140, 20, kRed, 1);
+    SetDrawBlendMode(0, 0);
+    const Shot s = shot();
+    struct Case {
+        int x, y;
+        int r, g, b;
+    };
+    const Case cases[] = {
+        {10, 10, 128, 0, 127},    // red box over blue
+        {50, 10, 128, 128, 255},  // white picture over blue
+        {96, 16, 128, 0, 127},    // the keyed square's red
+        {81, 1, 0, 0, 255},       // its key colour stays out, translucent or not
+        {130, 10, 0, 0, 255},     // alpha 0
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::to_string(c.x) + "," + std::to_string(c.y));
+        const uint32_t p = s.at(c.x, c.y);
+        EXPECT_NEAR(red(p), c.r, 1);
+        EXPECT_NEAR(green(p), c.g, 1);
+        EXPECT_NEAR(blue(p), c.b, 1);
+    }
+}
+
+TEST_F(DrawTest, StretchFillsTheRectangleExclusiveOfItsFarEdges) {
+    const int image = load(writePng("quads.png", 64, 64, quadrant));
+    DrawExtendGraph(10, 20, 110, 70, image, 0);
+    const Shot s = shot();
+    struct Case {
+        int x0, y0, x1, y1;
+        uint32_t color;
+    };
+    const Case cases[] = {
+        {10, 20, 60, 45, kRed}, {60, 20, 110, 45, kGreen}, {10, 45, 60, 70, kBlue},
+        {60, 45, 110, 70, kYellow}, {110, 20, 111, 70, kBlack}, {10, 70, 110, 71, kBlack},
+        {9, 20, 10, 70, kBlack},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::to_string(c.x0) + "," + std::to_string(c.y0));
+        EXPECT_EQ(s.count(c.x0, c.y0, c.x1, c.y1, [&](uint32_t p) { return p == c.color; }),
+                  (c.x1 - c.x0) * (c.y1 - c.y0));
+    }
+}
+
+// The smallest rectangle holding every pixel that is not black.
+SDL_Rect inkBox(const Shot& s, int x0, int y0, int x1, int y1) {
+    int minX = x1, minY = y1, maxX = x0 - 1, maxY = y0 - 1;
+    for (int y = y0; y < y1; ++y) {
+        for (int x = x0; x < x1; ++x) {
+            if (s.at(x, y) == kBlack) continue;
+            minX = std::min(minX, x);
+            maxX = std::max(maxX, x);
+            minY = std::min(minY, y);
+            maxY = std::max(maxY, y);
+        }
+    }
+    return SDL_Rect{minX, minY, maxX - minX + 1, maxY - minY + 1};
+}
+
+TEST_F(DrawTest, RotationAndScaleAreAboutTheCentre) {
+    // Left half red, right half green.
+    const int image = load(
+        writePng("halves.png", 40, 20, [](int x, int) { return x < 20 ? kRed : kGreen; }));
+    DrawRotaGraph(200, 200, 1.0, std::numbers::pi / 2, image, 0, 0);
+    DrawRotaGraph(400, 200, 2.0, 0.0, image, 0, 0);
+    const Shot s = shot();
+
+    // A quarter turn clockwise puts the left half on top, centred on (200, 200).
+    const SDL_Rect turned = inkBox(s, 150, 150, 250, 250);
+    EXPECT_NEAR(turned.x, 190, 1);
+    EXPECT_NEAR(turned.y, 180, 1);
+    EXPECT_NEAR(turned.w, 20, 1);
+    EXPECT_NEAR(turned.h, 40, 1);
+    EXPECT_EQ(s.at(200, 185), kRed);
+    EXPECT_EQ(s.at(200, 215), kGreen);
+
+    const SDL_Rect scaled = inkBox(s, 300, 150, 500, 250);
+    EXPECT_EQ(scaled.x, 360);
+    EXPECT_EQ(scaled.y, 180);
+    EXPECT_EQ(scaled.w, 80);
+    EXPECT_EQ(scaled.h, 40);
+    EXPECT_EQ(s.at(399, 200), kRed);
+    EXPECT_EQ(s.at(400, 200), kGreen);
+}
+
+TEST_F(DrawTest, DerivedImagesShowTheirRectangle) {
+    const int source = load(writePng("quads.png", 64, 64, quadrant));
+    struct Case {
+        int from;  // 0: the source, else the index of an earlier case's handle
+        int x, y, w, h;
+        int srcX, srcY;  // where the rectangle lies in the source picture
+    };
+    const Case cases[] = {
+        {0, 32, 0, 32, 32, 32, 0},    // the green quarter
+        {0, 0, 32, 32, 32, 0, 32},    // the blue quarter
+        {0, 16, 16, 32, 32, 16, 16},  // across all four
+        {3, 8, 4, 16, 20, 24, 20},    // a part of the third: offsets add up
+    };
+    std::vector<int> handles;
+    int left = 0;
+    for (const Case& c : cases) {
+        const int from = c.from == 0 ? source : handles[static_cast<size_t>(c.from - 1)];
+        const int handle = DerivationGraph(c.x, c.y, c.w, c.h, from);
+        ASSERT_NE(handle, -1);
+        handles.push_back(handle);
+        int w = 0, h = 0;
+        GetGraphSize(handle, &w, &h);
+        EXPECT_EQ(w, c.w);
+        EXPECT_EQ(h, c.h);
+        DrawGraph(left, 0, handle, 0);
+        left += 50;
+    }
+    const Shot s = shot();
+    left = 0;
+    for (const Case& c : cases) {
+        for (int y = 0; y < c.h; ++y)
+            for (int x = 0; x < c.w; ++x)
+                ASSERT_EQ(s.at(left + x, y), quadrant(c.srcX + x, c.srcY + y)) << left << " " << x << "," << y;
+        EXPECT_EQ(s.at(left + c.w, 0), kBlack) << "nothing drawn past the rectangle";
+        left += 50;
+    }
+    EXPECT_EQ(DerivationGraph(40, 40, 32, 32, source), -1) << "outside the source";
+    // Deleting the source leaves its derived images working.
+    DeleteGraph(source);
+    EXPECT_EQ(DrawGraph(0, 100, handles[0], 0), 0);
+    EXPECT_EQ(shot().at(0, 100), kGreen);
+}
+
+TEST_F(DrawTest, ScreenCopyIsKeyedWhenDrawn) {
+    const int square = load(keyedSquare());
+    DrawGraph(0, 0, square, 0);  // key colour on the screen
+    const int copy = MakeGraph(32, 32);
+    const int part = DerivationGraph(8, 0, 16, 16, copy);
+    ASSERT_EQ(GetDrawScreenGraph(0, 0, 32, 32, copy, 1), 0);
+    ClsDrawScreen();
+    fillScreen(kBlue);
+    DrawGraph(200, 200, copy, 1);
+    DrawGraph(300, 200, copy, 0);
+    DrawGraph(400, 200, part, 1);
+    Shot s = shot();
+    EXPECT_EQ(s.at(200, 200), kBlue);
+    EXPECT_EQ(s.at(208, 208), kRed);
+    EXPECT_EQ(s.at(300, 200), kMagenta);
+    EXPECT_EQ(s.at(308, 208), kRed);
+    EXPECT_EQ(s.at(400, 0 + 200), kBlue);
+    EXPECT_EQ(s.at(400, 8 + 200), kRed);
+
+    // A second copy without the key colour replaces the picture, and the key with it.
+    ClsDrawScreen();
+    DrawBox(0, 0, 32, 32, kGreen, 1);
+    ASSERT_EQ(GetDrawScreenGraph(0, 0, 32, 32, copy, 1), 0);
+    fillScreen(kBlue);
+    DrawGraph(200, 200, copy, 1);
+    s = shot();
+    EXPECT_EQ(s.count(200, 200, 232, 232, [](uint32_t c) { return c == kGreen; }), 1024);
+    // Only made images take copies.
+    EXPECT_EQ(GetDrawScreenGraph(0, 0, 32, 32, square, 1), -1);
+}
+
+TEST_F(DrawTest, BoxesFilledAndOutlined) {
+    struct Case {
+        int x1, y1, x2, y2, fill;
+    };
+    const Case cases[] = {{10, 10, 20, 15, 1}, {30, 10, 50, 30, 0}, {60, 10, 61, 11, 0},
+                          {70, 10, 80, 12, 0}};
+    for (const Case& c : cases) DrawBox(c.x1, c.y1, c.x2, c.y2, kWhite, c.fill);
+    const Shot s = shot();
+    for (const Case& c : cases) {
+        for (int y = c.y1 - 1; y <= c.y2; ++y) {
+            for (int x = c.x1 - 1; x <= c.x2; ++x) {
+                const bool inside = x >= c.x1 && x < c.x2 && y >= c.y1 && y < c.y2;
+                const bool border = x == c.x1 || x == c.x2 - 1 || y == c.y1 || y == c.y2 - 1;
+                const bool lit = inside && (c.fill != 0 || border);
+                ASSERT_EQ(s.at(x, y), lit ? kWhite : kBlack) << x << "," << y;
+            }
+        }
+    }
+}
+
+TEST_F(DrawTest, TranslucentOutlineBlendsOnceAtTheCorners) {
+    SetDrawBlendMode(1, 128);
+    DrawBox(10, 10, 30, 30, kWhite, 0);
+    SetDrawBlendMode(0, 0);
+    const Shot s = shot();
+    const uint32_t edge = s.at(20, 10);
+    EXPECT_NEAR(red(edge), 128, 1);
+    for (auto [x, y] : {std::pair{10, 10}, {29, 10}, {10, 29}, {29, 29}, {10, 20}, {29, 20}}) {
+        EXPECT_EQ(s.at(x, y), edge) << x << "," << y;
+    }
+    EXPECT_EQ(s.at(20, 20), kBlack);
+}
+
+TEST_F(DrawTest, NearestOrBilinearPerDraw) {
+    const int checker = load(writePng("checker.png", 2, 2, [](int x, int y) {
+        return (x + y) % 2 == 0 ? kBlack : kWhite;
+    }));
+    SetDrawMode(0);
+    DrawExtendGraph(0, 0, 100, 100, checker, 0);
+    SetDrawMode(1);
+    DrawExtendGraph(200, 0, 300, 100, checker, 0);
+    SetDrawMode(0);
+    DrawExtendGraph(400, 0, 500, 100, checker, 0);
+    const Shot s = shot();
+    auto grey = [](uint32_t c) { return c != kBlack && c != kWhite; };
+    EXPECT_EQ(s.count(0, 0, 100, 100, grey), 0);
+    EXPECT_GT(s.count(200, 0, 300, 100, grey), 2000);
+    EXPECT_EQ(s.count(400, 0, 500, 100, grey), 0);
+    EXPECT_EQ(s.at(10, 10), kBlack);
+    EXPECT_EQ(s.at(60, 10), kWhite);
+}
+
+TEST_F(DrawTest, KeyedImageRotatedBilinearHasNoKeyColourFringe) {
+    const int disc = load(writePng("disc.png", 64, 64, [](int x, int y) {
+        const double dx = x - 31.5, dy = y - 31.5;
+        return dx * dx + dy * dy < 24.0 * 24.0 ? kRed : kMagenta;
+    }));
+    SetDrawMode(1);
+    DrawRotaGraph(160, 240, 1.7, 0.5236, disc, 1, 0);
+    DrawRotaGraph(480, 240, 1.7, 0.5236, disc, 0, 0);
+    const Shot s = shot();
+    // The disc is red on black: any blue at all is key colour bleeding in.
+    EXPECT_GT(s.count(60, 140, 260, 340, [](uint32_t c) { return red(c) > 200; }), 4000);
+    EXPECT_EQ(s.count(60, 140, 260, 340, [](uint32_t c) { return blue(c) > 0; }), 0);
+    // Without the key the same draw shows the key colour, so the check above can fail.
+    EXPECT_GT(s.count(380, 140, 580, 340, [](uint32_t c) { return blue(c) > 200; }), 1000);
+}
+
+TEST_F(DrawTest, LoadFailuresAndUnknownHandles) {
+    const std::string junk = (scratch() / "junk.png").string();
+    std::FILE* f = std::fopen(junk.c_str(), "wb");
+    std::fputs("not a picture", f);
+    std::fclose(f);
+    EXPECT_EQ(LoadGraph((scratch() / "missing.png").string().c_str()), -1);
+    EXPECT_EQ(LoadGraph(junk.c_str()), -1);
+    EXPECT_EQ(LoadMask(junk.c_str()), -1);
+    const int mask = LoadMask(keyedSquare().c_str());
+    EXPECT_GT(mask, 0);
+    EXPECT_EQ(DrawGraph(0, 0, 12345, 1), -1);
+    EXPECT_EQ(GetGraphSize(12345, nullptr, nullptr), -1);
+    EXPECT_EQ(DeleteGraph(mask), 0);
+    EXPECT_EQ(DeleteGraph(mask), -1);
+}
+
+}  // namespace
+}  // namespace render
