@@ -22,6 +22,8 @@
 
 namespace fs = std::filesystem;
 
+std::function<void(int32_t)> CStage::gameOverListener;
+
 namespace {
 
 // Per speed level: road pixels per frame and the multiplier of a cleared car's points.
@@ -313,6 +315,11 @@ void CStage::fNextStage() {
     subScene.reset();
     isGameOver = true;
     if (!isReplay) fSaveReplay();
+    if (gameOverListener) gameOverListener(score);
+}
+
+void CStage::fSetGameOverListener(std::function<void(int32_t score)> listener) {
+    gameOverListener = std::move(listener);
 }
 
 void CStage::fSpeedUp() {

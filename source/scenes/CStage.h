@@ -4,6 +4,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -48,6 +49,10 @@ public:
     // Ends the current stage (called by the stage-clear window on confirmation). After the
     // fourth, the game is over and a normal game replaces both replay files.
     virtual void fNextStage();
+
+    // Called with the final score whenever a game (normal or replay) is over; the shipped
+    // game sets none, the real-window tests print it.
+    static void fSetGameOverListener(std::function<void(int32_t score)> listener);
 
     // The numbers of the current stage, as the stage-clear window shows them.
     int32_t fGetKillCount() const { return killCount; }
@@ -116,4 +121,6 @@ private:
     };
     SHudText hudStatus;
     SHudText hudCombo;
+
+    static std::function<void(int32_t)> gameOverListener;
 };

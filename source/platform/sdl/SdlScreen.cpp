@@ -261,4 +261,8 @@ bool fReadWindow(std::vector<uint32_t>& pixels, int& width, int& height) {
     return ok;
 }
 
+void fFlushDrawing() {
+    if (state().renderer != nullptr) SDL_RenderFlush(state().renderer);
+}
+
 void fSetOpaqueFastPath(bool on) { state().opaqueFastPath = on; }

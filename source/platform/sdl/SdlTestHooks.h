@@ -15,6 +15,9 @@ void fResizeWindow(int width, int height);
 // Whether the window is full screen (Alt+Enter toggles it).
 bool fWindowFullscreen();
 
+// Sends the queued draws to the renderer now (benchmarks of single draws).
+void fFlushDrawing();
+
 // Switches that undo one economy each, so a benchmark can show what it saves.
 // ProcessMessage's short sleep when a polling wait finds nothing to do (on by default).
 void fSetProcessMessageYield(bool on);

@@ -54,6 +54,9 @@ bool hintIs(const char* name, const char* value) {
 // starts a pile of threads and costs several times more per frame.
 SDL_Renderer* createRenderer(SDL_Window* window, bool vsync) {
     const Uint32 vsyncFlag = vsync ? SDL_RENDERER_PRESENTVSYNC : 0;
+    // Draws are queued and sent in batches even when a renderer is named; every state
+    // change that batching could reorder is flushed for (see fSetScaleMode).
+    SDL_SetHint(SDL_HINT_RENDER_BATCHING, "1");
     if (!hintIs(SDL_HINT_RENDER_DRIVER, "software")) {
         if (SDL_Renderer* r = SDL_CreateRenderer(
                 window, -1, SDL_RENDERER_ACCELERATED | SDL_RENDERER_TARGETTEXTURE | vsyncFlag)) {

@@ -339,9 +339,16 @@ TEST_F(PlayStage, NoNewCarInTheLastSecondsOfEachStage) {
 
 TEST_F(PlayStage, TheRoadStaysSeamlessAndDropsTilesFarOutOnTheLeft) {
     const ObjectPtr firstTile = stage->fGetBackgrounds().front();
+    int nearTheEdge = 0;  // frames whose last tile was within one step of the edge
     for (int n = 1; n <= 600; ++n) {
+        const ObjectPtr lastBefore = stage->fGetBackgrounds().back();
+        const double x = lastBefore->position->fGetX();
         stage->fUpdate();
         const auto& tiles = stage->fGetBackgrounds();
+        // A tile is added when this frame's step would take the last one's left edge
+        // inside the screen, not only once it is inside.
+        EXPECT_EQ(tiles.back() != lastBefore, x + 5.0 < 640.0) << n;
+        nearTheEdge += x >= 635.0 && x < 640.0;
         for (size_t i = 1; i < tiles.size(); ++i)
             ASSERT_EQ(tiles[i]->position->fGetX() - tiles[i - 1]->position->fGetX(), 256.0) << n;
         ASSERT_LE(tiles.front()->position->fGetX(), 0.0) << n;
@@ -354,6 +361,7 @@ TEST_F(PlayStage, TheRoadStaysSeamlessAndDropsTilesFarOutOnTheLeft) {
             EXPECT_NE(tiles.front(), firstTile);
         }
     }
+    EXPECT_GT(nearTheEdge, 0);
 }
 
 TEST_F(PlayStage, CrashExplosionFadesAndAnimatesOnTheSpot) {
