@@ -1,12 +1,8 @@
 # cmake --install: the game and the verifier, dat/, a launcher, a .desktop file and the icon.
 include(GNUInstallDirs)
-set(MORVANE_LIBEXEC_DIR ${CMAKE_INSTALL_FULL_LIBEXECDIR}/morvane)
-set(MORVANE_SHARE_DIR ${CMAKE_INSTALL_FULL_DATADIR}/morvane)
-set(MORVANE_BIN_DIR ${CMAKE_INSTALL_FULL_BINDIR})
 
 if(TARGET morvane)
   install(TARGETS morvane RUNTIME DESTINATION ${CMAKE_INSTALL_LIBEXECDIR}/morvane)
-  set(GAME morvane)
   configure_file(${CMAKE_CURRENT_LIST_DIR}/morvane.sh.in ${CMAKE_BINARY_DIR}/packaging/morvane @ONLY)
   install(PROGRAMS ${CMAKE_BINARY_DIR}/packaging/morvane DESTINATION ${CMAKE_INSTALL_BINDIR})
 endif()
@@ -15,6 +11,7 @@ if(TARGET morvane-replay)
 endif()
 install(DIRECTORY ${CMAKE_BINARY_DIR}/dat/image ${CMAKE_BINARY_DIR}/dat/mask ${CMAKE_BINARY_DIR}/dat/sound
         DESTINATION ${CMAKE_INSTALL_DATADIR}/morvane/dat)
+install(FILES ${CMAKE_BINARY_DIR}/dat/icon.png DESTINATION ${CMAKE_INSTALL_DATADIR}/morvane/dat)
 configure_file(${CMAKE_CURRENT_LIST_DIR}/morvane.desktop.in ${CMAKE_BINARY_DIR}/packaging/morvane.desktop @ONLY)
 install(FILES ${CMAKE_BINARY_DIR}/packaging/morvane.desktop DESTINATION ${CMAKE_INSTALL_DATADIR}/applications)
 install(FILES ${CMAKE_BINARY_DIR}/dat/icon.png DESTINATION ${CMAKE_INSTALL_DATADIR}/icons/hicolor/64x64/apps

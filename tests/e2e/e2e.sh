@@ -221,6 +221,28 @@ whole_game)
     frames=$(printf '%s\n' "$report" | sed -n 's/^frames: //p')
     [ "$frames" = $(( keys / 112 )) ] || fail "verifier counted $frames frames for $keys bytes"
     ;;
+installed)
+    cmake --install "$MORVANE_BUILD" --prefix "$work/prefix" >/dev/null
+    export XDG_DATA_HOME="$work/xdg"
+    before=$(find "$work/prefix" | sort)
+    start_x
+    (cd / && exec "$work/prefix/bin/morvane" >"$work/out" 2>"$work/err") &
+    gpid=$!
+    find_window
+    sleep 0.5
+    shot installed
+    m=$(match installed title_bg.jpg 0 0 0 0 640 300)
+    at_least "$m" 0.95 || fail "the installed game shows no title picture ($m)"
+    press z
+    sleep 0.3
+    "$MORVANE_CHECK" close "$win"
+    wait_exit "the installed game" 5
+    [ "$code" = 0 ] || fail "exit code $code from the installed game"
+    [ -d "$XDG_DATA_HOME/morvane/dat/replay" ] || fail "no per-user replay folder"
+    # The game was closed midway: its temporary record is gone and nothing replaced.
+    [ -z "$(ls -A "$XDG_DATA_HOME/morvane/dat/replay")" ] || fail "a game closed midway left files"
+    [ "$(find "$work/prefix" | sort)" = "$before" ] || fail "the game wrote into its install"
+    ;;
 *)
     fail "unknown case"
     ;;
