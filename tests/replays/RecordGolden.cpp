@@ -1,5 +1,5 @@
-// Plays one whole normal game headlessly with a scripted player and leaves its
-// recording (replay.dat, replay_key.dat) in OUTDIR. Used once to make the golden
+// Plays one whole normal game headlessly, from the title menu on, with a scripted player
+// and leaves its recording (replay.dat, replay_key.dat) and its score in OUTDIR. Used once to make the golden
 // replays of this folder:  record_golden careful|reckless|idle OUTDIR
 #include <cstdint>
 #include <cstdio>
@@ -11,6 +11,7 @@
 #include "platform/Platform.h"
 #include "platform/fake/FakePlatform.h"
 #include "scenes/CStage.h"
+#include "scenes/CStartMenu.h"
 #include "util/CImageManager.h"
 #include "util/CKeyManager.h"
 #include "util/CSoundManager.h"
@@ -80,17 +81,19 @@ int main(int argc, char** argv) {
     gSoundManager = std::make_shared<CSoundManager>();
     gRandom = std::make_shared<CRandom>();
     gKeyManager = std::make_shared<CKeyManager>();
-    auto stage = std::make_shared<CStage>(false);
-    gCurrentScene = stage;
-
+    // The way a person starts a game: the title menu, Z on "スタート".
+    gCurrentScene = std::make_shared<CStartMenu>();
+    std::shared_ptr<CStage> stage;
     CPlayer player(argv[1]);
     int held = 0;
     long windowFrames = 0;
-    for (long frame = 0; !stage->fIsGameOver(); ++frame) {
+    for (long frame = 0; !(stage && stage->fIsGameOver()); ++frame) {
         // A key is held for one frame and released for the next, so every push counts.
         if (held) {
             fake::setKey(held, false);
             held = 0;
+        } else if (!stage) {
+            held = frame == 2 ? kZ : 0;
         } else if (stage->fGetSubScene()) {
             if (++windowFrames == 35) held = kZ;
         } else {
@@ -98,13 +101,24 @@ int main(int argc, char** argv) {
             held = player.fChoose(*stage, frame);
         }
         if (held) fake::setKey(held, true);
-        stage->fProcessInput();
-        stage->fUpdate();
+        // One frame of the main loop, less the drawing.
+        std::shared_ptr<CScene> scene = gCurrentScene;
+        scene->fProcessInput();
+        scene = gCurrentScene;
+        scene->fUpdate();
+        if (!stage) stage = std::dynamic_pointer_cast<CStage>(gCurrentScene);
     }
-    std::printf("%s: score %d\n", argv[1], stage->fGetScore());
+    const int score = stage->fGetScore();
+    std::printf("%s: score %d\n", argv[1], score);
     stage.reset();
     fResetGlobals();
     fs::create_directories(out);
+    // What the game itself scored: the verifier must come to the same.
+    std::FILE* f = std::fopen((out / "played_score.txt").c_str(), "w");
+    if (f) {
+        std::fprintf(f, "%d\n", score);
+        std::fclose(f);
+    }
     for (const char* f : {"replay.dat", "replay_key.dat"})
         fs::copy_file(work / "dat/replay" / f, out / f, fs::copy_options::overwrite_existing);
     fs::current_path(fs::temp_directory_path());

@@ -107,9 +107,12 @@ int main(int argc, char** argv) {
     const auto t0 = std::chrono::steady_clock::now();
     try {
         fInitReplayServices();
+        // As in the game: the menu builds the stage in its input step, and the stage's
+        // first update runs in that same frame, before any key is read.
         auto stage = std::make_shared<CStage>(true);
         gCurrentScene = stage;
         seed = gRandom->fGetSeed();
+        stage->fUpdate();
         // The key file ends with the confirmation of the last result window; a few more
         // frames than it holds are enough for any recording that reaches game over.
         const long long limit = keyFrames + 10;

@@ -15,9 +15,12 @@ TexturePair::~TexturePair() {
     if (keyed != nullptr) SDL_DestroyTexture(keyed);
 }
 
-SDL_Texture* fCreateTexture(const uint32_t* pixels, int width, int height) {
-    SDL_Texture* t = SDL_CreateTexture(state().renderer, SDL_PIXELFORMAT_ARGB8888,
-                                       SDL_TEXTUREACCESS_STATIC, width, height);
+SDL_Texture* fCreateTexture(const uint32_t* pixels, int width, int height, bool opaque) {
+    // The same bytes either way: RGB888 is ARGB8888 with the top byte ignored.
+    const Uint32 format =
+        opaque && state().opaqueFormat ? SDL_PIXELFORMAT_RGB888 : SDL_PIXELFORMAT_ARGB8888;
+    SDL_Texture* t =
+        SDL_CreateTexture(state().renderer, format, SDL_TEXTUREACCESS_STATIC, width, height);
     if (t == nullptr) return nullptr;
     SDL_UpdateTexture(t, nullptr, pixels, width * 4);
     return t;
@@ -73,30 +76,32 @@ bool makeKeyed(const std::vector<uint32_t>& px, int w, int h, uint32_t key,
     return true;
 }
 
-// (Re)builds both textures of a pair from ARGB pixels; the pair keeps its identity so
+// (Re)builds both textures of a pair from its pixels; the pair keeps its identity so
 // derived handles see the new picture.
-bool fillPair(TexturePair& t, const std::vector<uint32_t>& px, int w, int h) {
+bool fillPair(TexturePair& t) {
     const State& s = state();
-    if (t.raw == nullptr || t.width != w || t.height != h) {
-        if (t.raw != nullptr) SDL_DestroyTexture(t.raw);
-        t.raw = fCreateTexture(px.data(), w, h);
-        if (t.raw == nullptr) return false;
+    const int w = t.width;
+    const int h = t.height;
+    const bool opaque = std::all_of(t.rawPixels.begin(), t.rawPixels.end(),
+                                    [](uint32_t p) { return (p >> 24) == 0xFF; });
+    if (t.raw != nullptr && opaque == t.rawOpaque) {
+        SDL_UpdateTexture(t.raw, nullptr, t.rawPixels.data(), w * 4);
     } else {
-        SDL_UpdateTexture(t.raw, nullptr, px.data(), w * 4);
+        if (t.raw != nullptr) SDL_DestroyTexture(t.raw);
+        t.raw = fCreateTexture(t.rawPixels.data(), w, h, opaque);
+        if (t.raw == nullptr) return false;
     }
-    t.width = w;
-    t.height = h;
-    t.rawOpaque = std::all_of(px.begin(), px.end(), [](uint32_t p) { return (p >> 24) == 0xFF; });
+    t.rawOpaque = opaque;
 
-    std::vector<uint32_t> keyed;
-    if (makeKeyed(px, w, h, s.transColor, keyed)) {
+    if (makeKeyed(t.rawPixels, w, h, s.transColor, t.keyedPixels)) {
         if (t.keyed != nullptr) {
-            SDL_UpdateTexture(t.keyed, nullptr, keyed.data(), w * 4);
+            SDL_UpdateTexture(t.keyed, nullptr, t.keyedPixels.data(), w * 4);
         } else {
-            t.keyed = fCreateTexture(keyed.data(), w, h);
+            t.keyed = fCreateTexture(t.keyedPixels.data(), w, h, false);
         }
-    } else if (t.keyed != nullptr) {
-        SDL_DestroyTexture(t.keyed);
+    } else {
+        t.keyedPixels.clear();
+        if (t.keyed != nullptr) SDL_DestroyTexture(t.keyed);
         t.keyed = nullptr;
     }
     return true;
@@ -124,13 +129,16 @@ bool readPixels(const char* path, std::vector<uint32_t>& px, int& w, int& h) {
     return true;
 }
 
-int addImage(const std::vector<uint32_t>& px, int w, int h, bool keepPixels) {
+int addImage(std::vector<uint32_t> px, int w, int h, bool made) {
     auto pair = std::make_shared<TexturePair>();
-    if (!fillPair(*pair, px, w, h)) return -1;
+    pair->rawPixels = std::move(px);
+    pair->width = w;
+    pair->height = h;
+    pair->made = made;
+    if (!fillPair(*pair)) return -1;
     Image image;
     image.tex = std::move(pair);
     image.src = SDL_Rect{0, 0, w, h};
-    if (keepPixels) image.pixels = px;
     const int handle = newHandle();
     state().images.emplace(handle, std::move(image));
     return handle;
@@ -145,7 +153,7 @@ int LoadGraph(const char* path, int /*notUse3DFlag*/) {
     int w = 0;
     int h = 0;
     if (!readPixels(path, px, w, h)) return -1;
-    return addImage(px, w, h, false);
+    return addImage(std::move(px), w, h, false);
 }
 
 int LoadMask(const char* path) {
@@ -173,8 +181,8 @@ int GetGraphSize(int image, int* width, int* height) {
 
 int MakeGraph(int width, int height, int /*notUse3DFlag*/) {
     if (!state().initialised || width <= 0 || height <= 0) return -1;
-    const std::vector<uint32_t> black(static_cast<size_t>(width) * height, 0xFF000000);
-    return addImage(black, width, height, true);
+    std::vector<uint32_t> black(static_cast<size_t>(width) * height, 0xFF000000);
+    return addImage(std::move(black), width, height, true);
 }
 
 int DerivationGraph(int x, int y, int width, int height, int source) {
@@ -197,7 +205,8 @@ int GetDrawScreenGraph(int x1, int y1, int x2, int y2, int image, int /*useClien
     auto it = s.images.find(image);
     if (!s.initialised || it == s.images.end()) return -1;
     Image& dst = it->second;
-    if (dst.pixels.empty()) return -1;  // only made images take screen copies
+    TexturePair& pair = *dst.tex;
+    if (!pair.made) return -1;  // only made images take screen copies
     // The copy is clipped to the back buffer and to the image.
     const int left = std::max(x1, 0);
     const int top = std::max(y1, 0);
@@ -213,15 +222,15 @@ int GetDrawScreenGraph(int x1, int y1, int x2, int y2, int image, int /*useClien
     }
     const int ox = left - x1;  // a rectangle starting off-screen lands shifted in the image
     const int oy = top - y1;
-    const int iw = dst.src.w;
+    // Into the part of the picture this handle shows (all of it, unless derived).
     for (int y = 0; y < h && oy + y < dst.src.h; ++y) {
-        for (int x = 0; x < w && ox + x < iw; ++x) {
+        for (int x = 0; x < w && ox + x < dst.src.w; ++x) {
+            const size_t at = static_cast<size_t>(dst.src.y + oy + y) * pair.width + dst.src.x + ox + x;
             // The screen has no transparency: what was copied is opaque.
-            dst.pixels[static_cast<size_t>(oy + y) * iw + ox + x] =
-                copied[static_cast<size_t>(y) * w + x] | 0xFF000000;
+            pair.rawPixels[at] = copied[static_cast<size_t>(y) * w + x] | 0xFF000000;
         }
     }
-    return fillPair(*dst.tex, dst.pixels, iw, dst.src.h) ? 0 : -1;
+    return fillPair(pair) ? 0 : -1;
 }
 
 int DeleteGraph(int image, int /*logOutFlag*/) {

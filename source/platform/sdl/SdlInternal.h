@@ -23,6 +23,11 @@ struct TexturePair {
     bool rawOpaque = true;  // raw has no pixel below full alpha: no blending needed
     int width = 0;
     int height = 0;
+    // The pictures as ARGB pixels: the software renderer's own rotation samples them, and
+    // a screen copy into a made image is laid over them. keyedPixels is empty without key.
+    std::vector<uint32_t> rawPixels;
+    std::vector<uint32_t> keyedPixels;
+    bool made = false;  // from MakeGraph: takes screen copies
 
     TexturePair() = default;
     TexturePair(const TexturePair&) = delete;
@@ -33,9 +38,6 @@ struct TexturePair {
 struct Image {
     std::shared_ptr<TexturePair> tex;
     SDL_Rect src{};  // the part of tex this handle shows
-    // Images from MakeGraph keep their pixels (ARGB) so that screen copies can be
-    // keyed again; empty for loaded and derived images.
-    std::vector<uint32_t> pixels;
 };
 
 struct Mask {
@@ -58,6 +60,10 @@ struct State {
     SDL_Window* window = nullptr;
     SDL_Renderer* renderer = nullptr;
     SDL_Texture* back = nullptr;  // the back buffer every draw goes to
+    bool software = false;        // the software renderer is drawing
+    SDL_Texture* scratch = nullptr;  // streaming texture for the software rotation
+    int scratchW = 0;
+    int scratchH = 0;
 
     // Draw state.
     SDL_ScaleMode scaleMode = SDL_ScaleModeNearest;
@@ -75,13 +81,22 @@ struct State {
 
     // Test and benchmark switches (SdlTestHooks.h).
     bool opaqueFastPath = true;
+    bool ownRotation = true;
+    bool opaqueFormat = true;
 };
 
 State& state();
 int newHandle();
 
-// Texture upload of ARGB8888 pixels (pitch = width).
-SDL_Texture* fCreateTexture(const uint32_t* pixels, int width, int height);
+// Texture upload of ARGB8888 pixels (pitch = width). Opaque pictures go up without an
+// alpha channel, which the software renderer copies and blends much faster.
+SDL_Texture* fCreateTexture(const uint32_t* pixels, int width, int height, bool opaque);
+// Draws on the software renderer done by hand (SdlRotate.cpp): a rotated draw sampled in
+// one pass, and an unscaled translucent draw of a picture with alpha. The latter answers
+// false when it cannot help, and the caller draws the usual way.
+void fDrawRotatedSoftware(const Image& image, bool keyed, double cx, double cy, double scale,
+                          double angle, bool mirror);
+bool fDrawFadedSoftware(const Image& image, bool keyed, int x, int y);
 // Blend, alpha and (for a scaled or rotated draw) filter of a texture for the next draw
 // under the current draw state. False when the draw would be invisible (alpha 0).
 bool fPrepareTexture(SDL_Texture* texture, bool hasAlpha, bool scaled);

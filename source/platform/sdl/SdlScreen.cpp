@@ -181,6 +181,11 @@ int DrawGraph(int x, int y, int image, int trans) {
     if (img == nullptr) return -1;
     bool hasAlpha = false;
     SDL_Texture* t = pickTexture(*img, trans, hasAlpha);
+    const bool keyed = t == img->tex->keyed;
+    if (s.software && s.ownRotation && fDrawAlpha() < 255 && (keyed || !img->tex->rawOpaque) &&
+        fDrawFadedSoftware(*img, keyed, x, y)) {
+        return 0;
+    }
     if (!fPrepareTexture(t, hasAlpha, false)) return 0;
     const SDL_Rect dst{x, y, img->src.w, img->src.h};
     SDL_RenderCopy(s.renderer, t, &img->src, &dst);
@@ -222,6 +227,12 @@ int DrawRotaGraph(int x, int y, double scale, double angle, int image, int trans
     if (!std::isfinite(scale) || !std::isfinite(angle)) return -1;
     bool hasAlpha = false;
     SDL_Texture* t = pickTexture(*img, trans, hasAlpha);
+    const bool turned = std::remainder(angle, 2 * std::numbers::pi) != 0.0;
+    if (s.software && s.ownRotation && turned) {
+        if (fDrawAlpha() == 0) return 0;
+        fDrawRotatedSoftware(*img, t == img->tex->keyed, x, y, scale, angle, turn != 0);
+        return 0;
+    }
     if (!fPrepareTexture(t, hasAlpha, true)) return 0;
     const double w = img->src.w * scale;
     const double h = img->src.h * scale;
@@ -266,3 +277,5 @@ void fFlushDrawing() {
 }
 
 void fSetOpaqueFastPath(bool on) { state().opaqueFastPath = on; }
+void fSetOwnRotation(bool on) { state().ownRotation = on; }
+void fSetOpaqueFormat(bool on) { state().opaqueFormat = on; }

@@ -24,6 +24,12 @@ void fSetProcessMessageYield(bool on);
 // Drawing an image that has no key-coloured pixel as an opaque copy even when the trans
 // flag asks for the key (on by default); off, such draws blend as keyed images do.
 void fSetOpaqueFastPath(bool on);
+// The software renderer's own one-pass rotation (on by default); off, rotated draws take
+// SDL's path.
+void fSetOwnRotation(bool on);
+// Opaque pictures uploaded without an alpha channel (on by default; affects pictures
+// loaded or made afterwards).
+void fSetOpaqueFormat(bool on);
 // The cache of rendered strings (on by default); off, every draw rasterises afresh.
 void fSetTextCache(bool on);
 // How many strings were rasterised since start.

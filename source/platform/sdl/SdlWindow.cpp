@@ -158,6 +158,9 @@ int DxLib_Init() {
         SDL_Quit();
         return -1;
     }
+    SDL_RendererInfo info;
+    s.software = SDL_GetRendererInfo(s.renderer, &info) == 0 &&
+                 SDL_strcmp(info.name, "software") == 0;
     SDL_SetTextureBlendMode(s.back, SDL_BLENDMODE_NONE);
     SDL_SetRenderTarget(s.renderer, s.back);
     SDL_SetRenderDrawColor(s.renderer, 0, 0, 0, 255);
@@ -183,6 +186,7 @@ int DxLib_End() {
     fEndSound();
     fEndInput();
     fEndImages();
+    if (s.scratch != nullptr) SDL_DestroyTexture(s.scratch);
     SDL_DestroyTexture(s.back);
     SDL_DestroyRenderer(s.renderer);
     SDL_DestroyWindow(s.window);
@@ -198,6 +202,8 @@ int DxLib_End() {
     fresh.vsync = s.vsync;
     fresh.yield = s.yield;
     fresh.opaqueFastPath = s.opaqueFastPath;
+    fresh.ownRotation = s.ownRotation;
+    fresh.opaqueFormat = s.opaqueFormat;
     fresh.nextHandle = s.nextHandle;  // old handles stay invalid
     s = std::move(fresh);
     return 0;

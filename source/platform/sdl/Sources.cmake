@@ -3,6 +3,7 @@ add_library(platform_sdl STATIC
   platform/sdl/SdlWindow.cpp
   platform/sdl/SdlScreen.cpp
   platform/sdl/SdlImage.cpp
+  platform/sdl/SdlRotate.cpp
   platform/sdl/SdlText.cpp
   platform/sdl/SdlSound.cpp
   platform/sdl/SdlInput.cpp

@@ -135,26 +135,51 @@ TEST_F(DrawTest, RotationAndScaleAreAboutTheCentre) {
     // Left half red, right half green.
     const int image = load(
         writePng("halves.png", 40, 20, [](int x, int) { return x < 20 ? kRed : kGreen; }));
-    DrawRotaGraph(200, 200, 1.0, std::numbers::pi / 2, image, 0, 0);
-    DrawRotaGraph(400, 200, 2.0, 0.0, image, 0, 0);
-    const Shot s = shot();
+    // The software renderer's own rotation and SDL's must agree.
+    for (bool own : {true, false}) {
+        SCOPED_TRACE(own ? "own rotation" : "SDL's rotation");
+        fSetOwnRotation(own);
+        ClsDrawScreen();
+        SetDrawMode(0);
+        DrawRotaGraph(200, 200, 1.0, std::numbers::pi / 2, image, 0, 0);
+        DrawRotaGraph(400, 200, 2.0, 0.0, image, 0, 0);
+        DrawRotaGraph(200, 350, 1.0, std::numbers::pi / 2, image, 0, 1);  // mirrored
+        SetDrawMode(1);
+        SetDrawBlendMode(1, 128);
+        DrawRotaGraph(400, 350, 1.5, 0.3, image, 0, 0);
+        SetDrawBlendMode(0, 0);
+        const Shot s = shot();
 
-    // A quarter turn clockwise puts the left half on top, centred on (200, 200).
-    const SDL_Rect turned = inkBox(s, 150, 150, 250, 250);
-    EXPECT_NEAR(turned.x, 190, 1);
-    EXPECT_NEAR(turned.y, 180, 1);
-    EXPECT_NEAR(turned.w, 20, 1);
-    EXPECT_NEAR(turned.h, 40, 1);
-    EXPECT_EQ(s.at(200, 185), kRed);
-    EXPECT_EQ(s.at(200, 215), kGreen);
+        // A quarter turn clockwise puts the left half on top, centred on (200, 200).
+        const SDL_Rect turned = inkBox(s, 150, 150, 250, 250);
+        EXPECT_NEAR(turned.x, 190, 1);
+        EXPECT_NEAR(turned.y, 180, 1);
+        EXPECT_NEAR(turned.w, 20, 1);
+        EXPECT_NEAR(turned.h, 40, 1);
+        EXPECT_EQ(s.at(200, 185), kRed);
+        EXPECT_EQ(s.at(200, 215), kGreen);
 
-    const SDL_Rect scaled = inkBox(s, 300, 150, 500, 250);
-    EXPECT_EQ(scaled.x, 360);
-    EXPECT_EQ(scaled.y, 180);
-    EXPECT_EQ(scaled.w, 80);
-    EXPECT_EQ(scaled.h, 40);
-    EXPECT_EQ(s.at(399, 200), kRed);
-    EXPECT_EQ(s.at(400, 200), kGreen);
+        const SDL_Rect scaled = inkBox(s, 300, 150, 500, 250);
+        EXPECT_EQ(scaled.x, 360);
+        EXPECT_EQ(scaled.y, 180);
+        EXPECT_EQ(scaled.w, 80);
+        EXPECT_EQ(scaled.h, 40);
+        EXPECT_EQ(s.at(399, 200), kRed);
+        EXPECT_EQ(s.at(400, 200), kGreen);
+
+        // Mirrored first, then turned: the right half ends on top.
+        EXPECT_EQ(s.at(200, 335), kGreen);
+        EXPECT_EQ(s.at(200, 365), kRed);
+        // Translucent and turned: half strength, centred.
+        EXPECT_NEAR(red(s.at(390, 350)), 128, 2);
+        EXPECT_NEAR(green(s.at(410, 350)), 128, 2);
+        const SDL_Rect faded = inkBox(s, 300, 290, 500, 410);
+        EXPECT_NEAR(faded.x + faded.w / 2.0, 400, 1.5);
+        EXPECT_NEAR(faded.y + faded.h / 2.0, 350, 1.5);
+        // (SDL's smooth rotation leaves out the outermost texels: a pixel narrower.)
+        EXPECT_NEAR(faded.w, 40 * 1.5 * std::cos(0.3) + 20 * 1.5 * std::sin(0.3), 3);
+    }
+    fSetOwnRotation(true);
 }
 
 TEST_F(DrawTest, DerivedImagesShowTheirRectangle) {

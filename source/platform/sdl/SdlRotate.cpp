@@ -1,0 +1,176 @@
+// Rotated and translucent draws on the software renderer. SDL's own path for a rotation
+// scales the picture into a new surface, rotates that into another and then blends it,
+// allocating both every draw; one pass from the picture into a reused streaming texture
+// costs a fraction of that. A translucent picture with its own alpha blends several times
+// faster once the draw's opacity is folded into its pixels.
+#include <algorithm>
+#include <cmath>
+
+#include "platform/sdl/SdlInternal.h"
+
+namespace sdlplat {
+
+namespace {
+
+// Blend of two ARGB texels, f/256 of the way from a to b, two channels per multiply.
+inline uint32_t lerp(uint32_t a, uint32_t b, uint32_t f) {
+    const uint32_t g = 256 - f;
+    const uint32_t rb = (((a & 0x00FF00FFu) * g + (b & 0x00FF00FFu) * f) >> 8) & 0x00FF00FFu;
+    const uint32_t ag = (((a >> 8) & 0x00FF00FFu) * g + ((b >> 8) & 0x00FF00FFu) * f) & 0xFF00FF00u;
+    return rb | ag;
+}
+
+// Straight-alpha bilinear mix of four texels with fractions in 1/256ths.
+inline uint32_t mix(uint32_t a, uint32_t b, uint32_t c, uint32_t d, uint32_t fx, uint32_t fy) {
+    return lerp(lerp(a, b, fx), lerp(c, d, fx), fy);
+}
+
+// Alpha scaled by the draw's opacity (0..255), colour untouched.
+inline uint32_t fade(uint32_t p, uint32_t opacity) {
+    return (p & 0x00FFFFFFu) | ((((p >> 24) * opacity + 127) / 255) << 24);
+}
+
+bool ensureScratch(int w, int h) {
+    State& s = state();
+    if (s.scratch != nullptr && s.scratchW >= w && s.scratchH >= h) return true;
+    if (s.scratch != nullptr) SDL_DestroyTexture(s.scratch);
+    s.scratchW = std::max(w, s.scratchW);
+    s.scratchH = std::max(h, s.scratchH);
+    s.scratch = SDL_CreateTexture(s.renderer, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STREAMING,
+                                  s.scratchW, s.scratchH);
+    return s.scratch != nullptr;
+}
+
+// The scratch picture onto the back buffer, blended by its own alpha alone.
+void blitScratch(const SDL_Rect& area, int x, int y) {
+    State& s = state();
+    SDL_SetTextureBlendMode(s.scratch, SDL_BLENDMODE_BLEND);
+    SDL_SetTextureAlphaMod(s.scratch, 255);
+    const SDL_Rect dst{x, y, area.w, area.h};
+    SDL_RenderCopy(s.renderer, s.scratch, &area, &dst);
+}
+
+}  // namespace
+
+void fDrawRotatedSoftware(const Image& image, bool keyed, double cx, double cy, double scale,
+                          double angle, bool mirror) {
+    const int alpha = fDrawAlpha();
+    if (alpha == 0) return;
+    State& s = state();
+    const TexturePair& t = *image.tex;
+    const std::vector<uint32_t>& px = keyed ? t.keyedPixels : t.rawPixels;
+    const int sw = image.src.w;
+    const int sh = image.src.h;
+    if (sw <= 0 || sh <= 0 || scale <= 0 || px.empty()) return;
+
+    // Screen box of the turned picture, clipped to the back buffer.
+    const double c = std::cos(angle);
+    const double sn = std::sin(angle);
+    const double hx = sw * scale / 2;
+    const double hy = sh * scale / 2;
+    const double bx = std::abs(c) * hx + std::abs(sn) * hy;
+    const double by = std::abs(sn) * hx + std::abs(c) * hy;
+    const int x0 = std::max(0, static_cast<int>(std::floor(cx - bx)));
+    const int y0 = std::max(0, static_cast<int>(std::floor(cy - by)));
+    const int x1 = std::min(s.width, static_cast<int>(std::ceil(cx + bx)));
+    const int y1 = std::min(s.height, static_cast<int>(std::ceil(cy + by)));
+    const int bw = x1 - x0;
+    const int bh = y1 - y0;
+    if (bw <= 0 || bh <= 0 || !ensureScratch(bw, bh)) return;
+
+    void* locked = nullptr;
+    int pitch = 0;
+    const SDL_Rect area{0, 0, bw, bh};
+    if (SDL_LockTexture(s.scratch, &area, &locked, &pitch) != 0) return;
+
+    // Each screen pixel centre maps back into the picture: p = R(-angle)(q - centre)/scale.
+    // Coordinates are 16.16 fixed point, stepped along the row.
+    constexpr double kOne = 65536.0;
+    const double du = c / scale * (mirror ? -1 : 1);
+    const double dv = -sn / scale;
+    const int64_t duX = std::llround(du * kOne);
+    const int64_t dvX = std::llround(dv * kOne);
+    const int64_t wLimit = static_cast<int64_t>(sw) << 16;
+    const int64_t hLimit = static_cast<int64_t>(sh) << 16;
+    const bool linear = s.scaleMode != SDL_ScaleModeNearest;
+    const int stride = t.width;
+    const uint32_t* base = px.data() + static_cast<size_t>(image.src.y) * stride + image.src.x;
+    // Opaque pictures stay opaque inside; only the outside of the box is transparent.
+    const uint32_t alphaOr = !keyed && t.rawOpaque ? 0xFF000000u : 0;
+    // The draw's opacity goes into the pixels: SDL blends per-pixel alpha alone far
+    // faster than per-pixel alpha under a texture-wide alpha.
+    const uint32_t opacity = static_cast<uint32_t>(alpha);
+
+    for (int y = 0; y < bh; ++y) {
+        auto* row = reinterpret_cast<uint32_t*>(static_cast<uint8_t*>(locked) +
+                                                static_cast<size_t>(y) * pitch);
+        const double qx = x0 + 0.5 - cx;
+        const double qy = y0 + y + 0.5 - cy;
+        double u0 = (c * qx + sn * qy) / scale;
+        if (mirror) u0 = -u0;
+        const double v0 = (-sn * qx + c * qy) / scale;
+        int64_t u = std::llround((u0 + sw / 2.0) * kOne);
+        int64_t v = std::llround((v0 + sh / 2.0) * kOne);
+        for (int x = 0; x < bw; ++x, u += duX, v += dvX) {
+            if (u < 0 || v < 0 || u >= wLimit || v >= hLimit) {
+                row[x] = 0;
+                continue;
+            }
+            if (!linear) {
+                row[x] = fade(base[static_cast<size_t>(v >> 16) * stride + (u >> 16)] | alphaOr,
+                              opacity);
+                continue;
+            }
+            // Bilinear between texel centres, clamped to the picture's edge.
+            const int64_t uc = std::clamp<int64_t>(u - 32768, 0, wLimit - 65536);
+            const int64_t vc = std::clamp<int64_t>(v - 32768, 0, hLimit - 65536);
+            const int tx = static_cast<int>(uc >> 16);
+            const int ty = static_cast<int>(vc >> 16);
+            const int tx1 = std::min(tx + 1, sw - 1);
+            const int ty1 = std::min(ty + 1, sh - 1);
+            const uint32_t* r0 = base + static_cast<size_t>(ty) * stride;
+            const uint32_t* r1 = base + static_cast<size_t>(ty1) * stride;
+            row[x] = fade(mix(r0[tx], r0[tx1], r1[tx], r1[tx1],
+                              static_cast<uint32_t>((uc >> 8) & 0xFF),
+                              static_cast<uint32_t>((vc >> 8) & 0xFF)) |
+                              alphaOr,
+                          opacity);
+        }
+    }
+    SDL_UnlockTexture(s.scratch);
+    blitScratch(area, x0, y0);
+}
+
+bool fDrawFadedSoftware(const Image& image, bool keyed, int x, int y) {
+    State& s = state();
+    const TexturePair& t = *image.tex;
+    const std::vector<uint32_t>& px = keyed ? t.keyedPixels : t.rawPixels;
+    const int alpha = fDrawAlpha();
+    // Clipped to the back buffer.
+    const int x0 = std::max(x, 0);
+    const int y0 = std::max(y, 0);
+    const int x1 = std::min(x + image.src.w, s.width);
+    const int y1 = std::min(y + image.src.h, s.height);
+    const int bw = x1 - x0;
+    const int bh = y1 - y0;
+    if (px.empty() || !ensureScratch(std::max(bw, 1), std::max(bh, 1))) return false;
+    if (alpha == 0 || bw <= 0 || bh <= 0) return true;
+    void* locked = nullptr;
+    int pitch = 0;
+    const SDL_Rect area{0, 0, bw, bh};
+    if (SDL_LockTexture(s.scratch, &area, &locked, &pitch) != 0) return false;
+    const uint32_t opacity = static_cast<uint32_t>(alpha);
+    for (int row = 0; row < bh; ++row) {
+        const uint32_t* from = px.data() +
+                               static_cast<size_t>(image.src.y + y0 - y + row) * t.width +
+                               image.src.x + x0 - x;
+        auto* to = reinterpret_cast<uint32_t*>(static_cast<uint8_t*>(locked) +
+                                               static_cast<size_t>(row) * pitch);
+        for (int col = 0; col < bw; ++col) to[col] = fade(from[col], opacity);
+    }
+    SDL_UnlockTexture(s.scratch);
+    blitScratch(area, x0, y0);
+    return true;
+}
+
+}  // namespace sdlplat
