@@ -12,19 +12,6 @@ const char* const kImageFolder = "dat/image/";
 const char* const kMaskFolder = "dat/mask/";
 const char* const kExtensions[] = {"png", "bmp", "jpg", "gif"};
 
-// Every occurrence of the root folder is cut out, left to right without rescanning:
-// "dat/image/old/dat/image/x.png" is the image "old/x.png".
-std::string fStripAll(const std::string& path, const std::string& root) {
-    std::string name;
-    size_t from = 0;
-    for (size_t at = path.find(root); at != std::string::npos; at = path.find(root, from)) {
-        name.append(path, from, at - from);
-        from = at + root.size();
-    }
-    name.append(path, from, std::string::npos);
-    return name;
-}
-
 }  // namespace
 
 CImageManager::CImageManager() : masks(kMaskFolder), images(kImageFolder) {

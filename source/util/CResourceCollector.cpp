@@ -97,3 +97,14 @@ H CResourceCollector<H>::fGet(const std::string& name) const {
 }
 
 template class CResourceCollector<int>;
+
+std::string fStripAll(const std::string& path, const std::string& root) {
+    std::string name;
+    size_t from = 0;
+    for (size_t at = path.find(root); at != std::string::npos; at = path.find(root, from)) {
+        name.append(path, from, at - from);
+        from = at + root.size();
+    }
+    name.append(path, from, std::string::npos);
+    return name;
+}

@@ -33,3 +33,7 @@ private:
 };
 
 extern template class CResourceCollector<int>;
+
+// A resource's name from its path: every occurrence of the root folder cut out, left to
+// right without rescanning ("dat/image/old/dat/image/x.png" is "old/x.png").
+std::string fStripAll(const std::string& path, const std::string& root);

@@ -12,18 +12,6 @@ constexpr int kBuffers = 3;  // one sound may sound three times at once
 constexpr int kNoUnion = -1;
 constexpr int kSirenVolume = 100;
 
-// Every occurrence of the root folder is cut out, left to right without rescanning.
-std::string fStripAll(const std::string& path, const std::string& root) {
-    std::string name;
-    size_t from = 0;
-    for (size_t at = path.find(root); at != std::string::npos; at = path.find(root, from)) {
-        name.append(path, from, at - from);
-        from = at + root.size();
-    }
-    name.append(path, from, std::string::npos);
-    return name;
-}
-
 int fPlayType(bool loop) { return loop ? kPlayTypeLoop : kPlayTypeBack; }
 
 size_t fSeIndex(CSoundManager::ESoundEffect effect) {

@@ -446,20 +446,20 @@ struct Sound {
 
 Sound loadSound(const std::string& name) {
     Sound s;
-    SDL_AudioSpec spec;
+    SDL_AudioSpec wav;
     Uint8* buf = nullptr;
     Uint32 len = 0;
-    if (!SDL_LoadWAV((kDat / "sound" / name).string().c_str(), &spec, &buf, &len)) {
+    if (!SDL_LoadWAV((kDat / "sound" / name).string().c_str(), &wav, &buf, &len)) {
         ADD_FAILURE() << "cannot load " << name << ": " << SDL_GetError();
         return s;
     }
-    s.rate = spec.freq;
-    s.format = spec.format;
-    s.channels = spec.channels;
-    if (spec.format == AUDIO_S16LSB && spec.channels > 0) {
-        const std::size_t frames = len / 2 / spec.channels;
+    s.rate = wav.freq;
+    s.format = wav.format;
+    s.channels = wav.channels;
+    if (wav.format == AUDIO_S16LSB && wav.channels > 0) {
+        const std::size_t frames = len / 2 / wav.channels;
         for (std::size_t i = 0; i < frames; ++i) {
-            const std::size_t at = i * 2 * spec.channels;
+            const std::size_t at = i * 2 * wav.channels;
             s.samples.push_back(static_cast<std::int16_t>(buf[at] | (buf[at + 1] << 8)));
         }
     }

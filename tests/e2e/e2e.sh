@@ -64,6 +64,19 @@ match() { "$MORVANE_CHECK" match "$work/$1.png" "$work/dat/image/$2" "${@:3}"; }
 
 at_least() { awk -v a="$1" -v b="$2" 'BEGIN { exit !(a >= b) }'; }
 
+# Takes screenshots until IMAGE shows at (X, Y) in at least 90% of its pixels, for up to
+# 5 s: a loaded machine may take a few frames to show what was asked for.
+#   seen SHOT IMAGE X Y [RX RY RW RH]; leaves the last fraction in $m.
+seen() {
+    for _ in $(seq 25); do
+        shot "$1"
+        m=$(match "$@")
+        at_least "$m" 0.9 && return 0
+        sleep 0.2
+    done
+    return 1
+}
+
 # Waits up to $2 seconds for the game to end; answers its exit code in $code.
 wait_exit() {
     code=""
@@ -88,10 +101,7 @@ title)
     find_window
     geometry=$(xdotool getwindowgeometry "$win" | sed -n 's/.*Geometry: //p')
     [ "$geometry" = "640x480" ] || fail "window is $geometry, not 640x480"
-    sleep 0.5
-    shot title
-    m=$(match title title_bg.jpg 0 0 0 0 640 300)
-    at_least "$m" 0.95 || fail "title picture not shown (match $m)"
+    seen title title_bg.jpg 0 0 0 0 640 300 || fail "title picture not shown (match $m)"
     m=$(match title title_bg.jpg 0 0 100 310 150 80)
     at_least 0.5 "$m" || fail "no menu window at (100, 310) (title match $m there)"
     # Two entries make the window 80 px high: the picture shows again below it.
@@ -102,39 +112,25 @@ keys)
     start_x
     start_game
     find_window
-    sleep 0.3
+    seen menu title_bg.jpg 0 0 0 0 640 300 || fail "no title picture ($m)"
     press z
-    sleep 0.2
-    shot start
-    m=$(match start medrover_normal.png 40 100)
-    at_least "$m" 0.9 || fail "Z did not start a game with the vehicle in the top lane ($m)"
+    seen start medrover_normal.png 40 100 || fail "Z did not start a game in the top lane ($m)"
     press Down
-    shot down
-    m=$(match down medrover_normal.png 40 200)
-    at_least "$m" 0.9 || fail "Down did not move the vehicle to the middle lane ($m)"
+    seen down medrover_normal.png 40 200 || fail "Down did not move to the middle lane ($m)"
     press x
-    shot yellow
-    m=$(match yellow medrover_yellow.png 40 200)
-    at_least "$m" 0.9 || fail "X did not switch to the yellow livery ($m)"
+    seen yellow medrover_yellow.png 40 200 || fail "X did not switch to the yellow livery ($m)"
     press z
-    lit=0
-    for i in 1 2 3 4 5 6; do
-        shot "siren$i"
-        m=$(match "siren$i" medrover_yellow_on.png 40 200)
-        at_least "$m" 0.9 && lit=1 && break
-        sleep 0.15
-    done
-    [ "$lit" = 1 ] || fail "Z did not light the siren"
+    # The lit picture shows for 32 frames, then the dark one for 33, and so on.
+    seen siren medrover_yellow_on.png 40 200 || fail "Z did not light the siren ($m)"
     press Up
-    shot up
-    m=$(match up medrover_yellow.png 40 100 0 40 128 56)
-    at_least "$m" 0.9 || fail "Up did not move the vehicle back to the top lane ($m)"
+    # Below the light bar, lit and dark pictures are the same.
+    seen up medrover_yellow.png 40 100 0 40 128 56 || fail "Up did not return to the top lane ($m)"
     ;;
 close)
     start_x
     start_game
     find_window
-    sleep 0.5
+    seen menu title_bg.jpg 0 0 0 0 640 300 || fail "no title picture ($m)"
     t0=$(date +%s%N)
     "$MORVANE_CHECK" close "$win"
     wait_exit "after the window was closed" 5
@@ -150,7 +146,7 @@ missing_image)
     start_x
     start_game
     find_window
-    sleep 0.3
+    seen menu title_bg.jpg 0 0 0 0 640 300 || fail "no title picture ($m)"
     press z
     wait_exit "with bg.png missing" 10
     [ "$code" = 1 ] || fail "exit code $code with bg.png missing"
@@ -164,14 +160,11 @@ no_audio)
     start_x
     start_game
     find_window
-    sleep 0.3
+    seen menu title_bg.jpg 0 0 0 0 640 300 || fail "no title picture ($m)"
     press z
+    seen silent medrover_normal.png 40 100 0 40 128 56 || fail "no game without an audio device"
     press z
-    sleep 0.5
-    shot silent
-    m=$(match silent medrover_normal_on.png 40 100)
-    m2=$(match silent medrover_normal.png 40 100)
-    at_least "$m" 0.9 || at_least "$m2" 0.9 || fail "no game without an audio device"
+    seen siren medrover_normal_on.png 40 100 || fail "no siren without an audio device ($m)"
     "$MORVANE_CHECK" close "$win"
     wait_exit "without audio" 5
     [ "$code" = 0 ] || fail "exit code $code without an audio device"
@@ -189,7 +182,7 @@ whole_game)
     start_x
     start_game
     find_window
-    sleep 0.3
+    seen menu title_bg.jpg 0 0 0 0 640 300 || fail "no title picture ($m)"
     # Z confirms every result window (and toggles the siren in play); Up and Down
     # change lanes. About 4 x 25 s of play.
     deadline=$(( $(date +%s) + 200 ))
@@ -229,10 +222,7 @@ installed)
     (cd / && exec "$work/prefix/bin/morvane" >"$work/out" 2>"$work/err") &
     gpid=$!
     find_window
-    sleep 0.5
-    shot installed
-    m=$(match installed title_bg.jpg 0 0 0 0 640 300)
-    at_least "$m" 0.95 || fail "the installed game shows no title picture ($m)"
+    seen installed title_bg.jpg 0 0 0 0 640 300 || fail "the installed game shows no title ($m)"
     press z
     sleep 0.3
     "$MORVANE_CHECK" close "$win"

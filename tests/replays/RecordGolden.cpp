@@ -8,14 +8,10 @@
 #include <string>
 
 #include "GameMain.h"
-#include "platform/Platform.h"
+#include "Headless.h"
 #include "platform/fake/FakePlatform.h"
 #include "scenes/CStage.h"
 #include "scenes/CStartMenu.h"
-#include "util/CImageManager.h"
-#include "util/CKeyManager.h"
-#include "util/CSoundManager.h"
-#include "util/Define.h"
 
 namespace fs = std::filesystem;
 
@@ -70,17 +66,7 @@ int main(int argc, char** argv) {
         fs::create_directory_symlink(fs::path(MORVANE_DAT_DIR) / part, work / "dat" / part);
     fs::current_path(work);
 
-    fake::reset();
-    fake::setRecording(false);
-    gFontSmall = CreateFontToHandle(nullptr, 16, 0, kFontTypeAntialiasing);
-    gFontHud = CreateFontToHandle(nullptr, 24, 0, kFontTypeAntialiasing);
-    gFontLarge = CreateFontToHandle(nullptr, 64, 0, kFontTypeAntialiasingEdge);
-    gFontMenu = CreateFontToHandle(nullptr, 16, 0, kFontTypeAntialiasing);
-    gFontResult = CreateFontToHandle(nullptr, 48, 0, kFontTypeAntialiasing);
-    gImageManager = std::make_shared<CImageManager>();
-    gSoundManager = std::make_shared<CSoundManager>();
-    gRandom = std::make_shared<CRandom>();
-    gKeyManager = std::make_shared<CKeyManager>();
+    fInitHeadlessServices();
     // The way a person starts a game: the title menu, Z on "スタート".
     gCurrentScene = std::make_shared<CStartMenu>();
     std::shared_ptr<CStage> stage;

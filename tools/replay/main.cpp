@@ -11,12 +11,8 @@
 #include <vector>
 
 #include "GameMain.h"
-#include "platform/Platform.h"
-#include "platform/fake/FakePlatform.h"
+#include "Headless.h"
 #include "scenes/CStage.h"
-#include "util/CImageManager.h"
-#include "util/CKeyManager.h"
-#include "util/CSoundManager.h"
 #include "util/Define.h"
 
 namespace {
@@ -52,19 +48,6 @@ int failure(const std::string& text) {
     return 1;
 }
 
-// The shared services as the game makes them, less the title menu.
-void fInitReplayServices() {
-    gFontSmall = CreateFontToHandle(nullptr, 16, 0, kFontTypeAntialiasing);
-    gFontHud = CreateFontToHandle(nullptr, 24, 0, kFontTypeAntialiasing);
-    gFontLarge = CreateFontToHandle(nullptr, 64, 0, kFontTypeAntialiasingEdge);
-    gFontMenu = CreateFontToHandle(nullptr, 16, 0, kFontTypeAntialiasing);
-    gFontResult = CreateFontToHandle(nullptr, 48, 0, kFontTypeAntialiasing);
-    gImageManager = std::make_shared<CImageManager>();
-    gSoundManager = std::make_shared<CSoundManager>();
-    gRandom = std::make_shared<CRandom>();
-    gKeyManager = std::make_shared<CKeyManager>();
-}
-
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -97,8 +80,6 @@ int main(int argc, char** argv) {
     if (ec) return failure(std::string("cannot read ") + CStage::kKeyFile + ": " + ec.message());
     const long long keyFrames = static_cast<long long>(keyBytes / 112);
 
-    fake::reset();
-    fake::setRecording(false);
     std::vector<StageResult> results;
     long long played = 0;
     int seed = 0;
@@ -106,7 +87,7 @@ int main(int argc, char** argv) {
     bool gameOver = false;
     const auto t0 = std::chrono::steady_clock::now();
     try {
-        fInitReplayServices();
+        fInitHeadlessServices();
         // As in the game: the menu builds the stage in its input step, and the stage's
         // first update runs in that same frame, before any key is read.
         auto stage = std::make_shared<CStage>(true);
