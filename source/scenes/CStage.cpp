@@ -7,7 +7,6 @@
 #include <cmath>
 #include <cstdio>
 #include <filesystem>
-#include <map>
 #include <system_error>
 
 #include "platform/Platform.h"
@@ -45,14 +44,6 @@ constexpr int32_t kExplosionInterval = 2;
 constexpr int32_t kExplosionSize = 128;
 constexpr int32_t kExplosionLife = 32;
 constexpr int32_t kExplosionFade = -8;
-
-// Which stage owns the recording running on a key manager. A later stage that starts
-// recording on the same manager takes it over; an earlier one then leaves it alone.
-// Never destroyed, so that a stage released during the program's exit can still look.
-std::map<const CKeyManager*, const CStage*>& fRecordingOwners() {
-    static auto* owners = new std::map<const CKeyManager*, const CStage*>();
-    return *owners;
-}
 
 // Unique per stage, so that no two games (nor two processes) share a temporary file.
 std::string fTempName(const char* file) {
@@ -130,7 +121,6 @@ CStage::CStage(bool isReplay) : isReplay(isReplay) {
         tempKeyFile = fTempName(kKeyFile);
         tempSeedFile = fTempName(kSeedFile);
         recorder->fStartRecording(tempKeyFile, false, false, 0);
-        fRecordingOwners()[recorder.get()] = this;
     }
 }
 
@@ -144,10 +134,8 @@ CStage::~CStage() {
 
 void CStage::fStopOwnRecording() noexcept {
     if (recorder == nullptr) return;
-    auto& owners = fRecordingOwners();
-    const auto it = owners.find(recorder.get());
-    if (it != owners.end() && it->second == this) {
-        owners.erase(it);
+    // Temporary names are unique: a manager still writing ours is still this game's.
+    if (!tempKeyFile.empty() && recorder->fGetRecordFileName() == tempKeyFile) {
         try {
             recorder->fEndRecording();
         } catch (...) {
@@ -158,9 +146,8 @@ void CStage::fStopOwnRecording() noexcept {
 }
 
 void CStage::fSaveReplay() {
-    const auto it = fRecordingOwners().find(recorder.get());
-    const bool own = it != fRecordingOwners().end() && it->second == this;
-    MORVANE_ASSERT_MSG(own, "the game's recording was taken over before its end");
+    MORVANE_ASSERT_MSG(recorder->fGetRecordFileName() == tempKeyFile,
+                       "the game's recording was taken over before its end");
     fStopOwnRecording();
 
     // The seed goes to a fresh temporary file first (the serializer does not truncate),

@@ -186,6 +186,7 @@ void CKeyManager::fStartRecording(const std::string& fileName, bool append, bool
     // Each frame goes straight to the file, with no buffering of ours.
     std::setvbuf(file, nullptr, _IONBF, 0);
     recordFile = file;
+    recordFileName = fileName;
     recordStarted = true;
     recording = true;
     idleFrames = 0;
@@ -201,6 +202,7 @@ void CKeyManager::fEndRecording() {
         std::fclose(recordFile);
         recordFile = nullptr;
     }
+    recordFileName.clear();
     recording = false;
 }
 

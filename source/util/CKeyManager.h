@@ -94,6 +94,8 @@ public:
                                  int32_t idleLimit);
     virtual void fPauseRecording();
     virtual void fEndRecording();
+    // The name of the record file while one is open, else "".
+    const std::string& fGetRecordFileName() const { return recordFileName; }
 
 private:
     std::array<int32_t, KEY_COUNT> keyState{};
@@ -104,6 +106,7 @@ private:
     int32_t idleFrames = 0;
     int32_t idleLimit = 0;
     std::FILE* recordFile = nullptr;
+    std::string recordFileName;  // of the open record file, "" when none is open
     bool recordStarted = false;  // ending a recording never started is a broken rule
 };
 
