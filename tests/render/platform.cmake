@@ -13,7 +13,7 @@ set(RENDER_PLATFORM_ENV SDL_VIDEODRIVER=offscreen SDL_RENDER_DRIVER=software SDL
 foreach(group
     "draw:DrawTest.*"
     "text:TextTest.*:FormatTest.*"
-    "window:WindowTest.*:LoopTest.*"
+    "window:WindowTest.*:LoopTest.*:ClockTest.*"
     "pad:PadTest.*"
     "sound:SoundTest.*"
     "no_audio:NoAudioTest.*"

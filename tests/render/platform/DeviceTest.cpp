@@ -43,7 +43,8 @@ std::string writeWav(const std::string& name, double seconds) {
     data.insert(data.end(), {'d', 'a', 't', 'a'});
     u32(samples * 2);
     for (int i = 0; i < samples; ++i) {
-        u16(static_cast<uint16_t>(static_cast<int16_t>(8000 * std::sin(i * 2 * 3.14159 * 440 / rate))));
+        u16(static_cast<uint16_t>(
+            static_cast<int16_t>(8000 * std::sin(i * 2 * 3.14159 * 440 / rate))));
     }
     const std::string path = (scratch() / name).string();
     std::FILE* f = std::fopen(path.c_str(), "wb");
@@ -115,14 +116,21 @@ TEST_F(PadTest, ButtonsAndDirectionsOfTheFirstController) {
         int bits;
     };
     const ButtonCase buttons[] = {
-        {SDL_CONTROLLER_BUTTON_DPAD_DOWN, 0x1},      {SDL_CONTROLLER_BUTTON_DPAD_LEFT, 0x2},
-        {SDL_CONTROLLER_BUTTON_DPAD_RIGHT, 0x4},     {SDL_CONTROLLER_BUTTON_DPAD_UP, 0x8},
-        {SDL_CONTROLLER_BUTTON_A, 0x10},             {SDL_CONTROLLER_BUTTON_B, 0x20},
-        {SDL_CONTROLLER_BUTTON_X, 0x40},             {SDL_CONTROLLER_BUTTON_Y, 0x80},
-        {SDL_CONTROLLER_BUTTON_LEFTSHOULDER, 0x100}, {SDL_CONTROLLER_BUTTON_RIGHTSHOULDER, 0x200},
-        {SDL_CONTROLLER_BUTTON_BACK, 0x400},         {SDL_CONTROLLER_BUTTON_START, 0x800},
-        {SDL_CONTROLLER_BUTTON_LEFTSTICK, 0x1000},   {SDL_CONTROLLER_BUTTON_RIGHTSTICK, 0x2000},
-        {SDL_CONTROLLER_BUTTON_GUIDE, 0},            // no game key bit
+        {SDL_CONTROLLER_BUTTON_DPAD_DOWN, 0x1},
+        {SDL_CONTROLLER_BUTTON_DPAD_LEFT, 0x2},
+        {SDL_CONTROLLER_BUTTON_DPAD_RIGHT, 0x4},
+        {SDL_CONTROLLER_BUTTON_DPAD_UP, 0x8},
+        {SDL_CONTROLLER_BUTTON_A, 0x10},
+        {SDL_CONTROLLER_BUTTON_B, 0x20},
+        {SDL_CONTROLLER_BUTTON_X, 0x40},
+        {SDL_CONTROLLER_BUTTON_Y, 0x80},
+        {SDL_CONTROLLER_BUTTON_LEFTSHOULDER, 0x100},
+        {SDL_CONTROLLER_BUTTON_RIGHTSHOULDER, 0x200},
+        {SDL_CONTROLLER_BUTTON_BACK, 0x400},
+        {SDL_CONTROLLER_BUTTON_START, 0x800},
+        {SDL_CONTROLLER_BUTTON_LEFTSTICK, 0x1000},
+        {SDL_CONTROLLER_BUTTON_RIGHTSTICK, 0x2000},
+        {SDL_CONTROLLER_BUTTON_GUIDE, 0},  // no game key bit
     };
     for (const ButtonCase& c : buttons) {
         SCOPED_TRACE(SDL_GameControllerGetStringForButton(c.button));

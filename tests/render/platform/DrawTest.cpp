@@ -105,7 +105,7 @@ TEST_F(DrawTest, StretchFillsTheRectangleExclusiveOfItsFarEdges) {
         uint32_t color;
     };
     const Case cases[] = {
-        {10, 20, 60, 45, kRed}, {60, 20, 110, 45, kGreen}, {10, 45, 60, 70, kBlue},
+        {10, 20, 60, 45, kRed},     {60, 20, 110, 45, kGreen},  {10, 45, 60, 70, kBlue},
         {60, 45, 110, 70, kYellow}, {110, 20, 111, 70, kBlack}, {10, 70, 110, 71, kBlack},
         {9, 20, 10, 70, kBlack},
     };
@@ -133,8 +133,8 @@ SDL_Rect inkBox(const Shot& s, int x0, int y0, int x1, int y1) {
 
 TEST_F(DrawTest, RotationAndScaleAreAboutTheCentre) {
     // Left half red, right half green.
-    const int image = load(
-        writePng("halves.png", 40, 20, [](int x, int) { return x < 20 ? kRed : kGreen; }));
+    const int image =
+        load(writePng("halves.png", 40, 20, [](int x, int) { return x < 20 ? kRed : kGreen; }));
     // The software renderer's own rotation and SDL's must agree.
     for (bool own : {true, false}) {
         SCOPED_TRACE(own ? "own rotation" : "SDL's rotation");
@@ -214,7 +214,8 @@ TEST_F(DrawTest, DerivedImagesShowTheirRectangle) {
     for (const Case& c : cases) {
         for (int y = 0; y < c.h; ++y)
             for (int x = 0; x < c.w; ++x)
-                ASSERT_EQ(s.at(left + x, y), quadrant(c.srcX + x, c.srcY + y)) << left << " " << x << "," << y;
+                ASSERT_EQ(s.at(left + x, y), quadrant(c.srcX + x, c.srcY + y))
+                    << left << " " << x << "," << y;
         EXPECT_EQ(s.at(left + c.w, 0), kBlack) << "nothing drawn past the rectangle";
         left += 50;
     }
@@ -260,8 +261,8 @@ TEST_F(DrawTest, BoxesFilledAndOutlined) {
     struct Case {
         int x1, y1, x2, y2, fill;
     };
-    const Case cases[] = {{10, 10, 20, 15, 1}, {30, 10, 50, 30, 0}, {60, 10, 61, 11, 0},
-                          {70, 10, 80, 12, 0}};
+    const Case cases[] = {
+        {10, 10, 20, 15, 1}, {30, 10, 50, 30, 0}, {60, 10, 61, 11, 0}, {70, 10, 80, 12, 0}};
     for (const Case& c : cases) DrawBox(c.x1, c.y1, c.x2, c.y2, kWhite, c.fill);
     const Shot s = shot();
     for (const Case& c : cases) {
@@ -290,9 +291,8 @@ TEST_F(DrawTest, TranslucentOutlineBlendsOnceAtTheCorners) {
 }
 
 TEST_F(DrawTest, NearestOrBilinearPerDraw) {
-    const int checker = load(writePng("checker.png", 2, 2, [](int x, int y) {
-        return (x + y) % 2 == 0 ? kBlack : kWhite;
-    }));
+    const int checker = load(writePng(
+        "checker.png", 2, 2, [](int x, int y) { return (x + y) % 2 == 0 ? kBlack : kWhite; }));
     SetDrawMode(0);
     DrawExtendGraph(0, 0, 100, 100, checker, 0);
     SetDrawMode(1);

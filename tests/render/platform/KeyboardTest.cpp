@@ -39,7 +39,8 @@ protected:
             ProcessMessage();
             ScreenFlip();
         }
-        ASSERT_TRUE(xdotool(std::string("search --sync --name '") + kTitle + "' windowfocus --sync"));
+        ASSERT_TRUE(
+            xdotool(std::string("search --sync --name '") + kTitle + "' windowfocus --sync"));
     }
     static void TearDownTestSuite() { DxLib_End(); }
 };
@@ -49,6 +50,7 @@ TEST_F(KeyboardTest, KeysReachTheirScanCodes) {
         const char* key;  // X key name
         int code;
     };
+    // clang-format off
     const Case cases[] = {
         // The game's keys.
         {"j", 0x24}, {"i", 0x17}, {"l", 0x26}, {"k", 0x25}, {"Left", 0xCB}, {"Up", 0xC8},
@@ -62,6 +64,7 @@ TEST_F(KeyboardTest, KeysReachTheirScanCodes) {
         {"v", 0x2F}, {"b", 0x30}, {"n", 0x31}, {"m", 0x32}, {"1", 0x02}, {"5", 0x06},
         {"9", 0x0A}, {"0", 0x0B}, {"Return", 0x1C}, {"Shift_L", 0x2A}, {"Control_L", 0x1D},
     };
+    // clang-format on
     for (const Case& c : cases) {
         SCOPED_TRACE(c.key);
         ASSERT_TRUE(xdotool(std::string("keydown ") + c.key));

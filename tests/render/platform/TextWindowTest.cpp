@@ -1,6 +1,8 @@
 // Text, picture formats and the window's presentation, in real pixels.
 #include <SDL.h>
+#include <sys/resource.h>
 
+#include <chrono>
 #include <cstdio>
 
 #include "RenderSupport.h"
@@ -13,6 +15,7 @@ using TextTest = PlatformTest;
 using WindowTest = PlatformTest;
 using FormatTest = PlatformTest;
 using LoopTest = PlatformTest;
+using ClockTest = PlatformTest;
 
 // The game hands the platform code page 932 text.
 std::string cp932(const std::u16string& text) {
@@ -51,7 +54,7 @@ TEST_F(TextTest, WidthsOfTheDefaultFace) {
     // Full-width characters are one em wide, half-width ones half an em (rounded up).
     const Case cases[] = {
         {u"スタート", 16, 64}, {u"【ステージクリア】", 48, 432}, {u"a", 16, 8},
-        {u"a", 15, 8},         {u"SCORE 1200", 24, 120},      {u"", 16, 0},
+        {u"a", 15, 8},         {u"SCORE 1200", 24, 120},         {u"", 16, 0},
     };
     for (const Case& c : cases) {
         const int font = CreateFontToHandle(nullptr, c.size, 0, kFontTypeAntialiasing);
@@ -140,9 +143,9 @@ TEST_F(FormatTest, EveryPictureFormatLoads) {
     ASSERT_EQ(IMG_SaveJPG(surface, jpg.c_str(), 100), 0);
     SDL_FreeSurface(surface);
     // A 1x1 GIF with a red pixel (the library writes no GIF).
-    const unsigned char gifBytes[] = {'G', 'I', 'F', '8', '9', 'a', 1, 0, 1, 0, 0x80, 0, 0,
-                                      0xFF, 0, 0, 0, 0, 0, 0x2C, 0, 0, 0, 0, 1, 0, 1, 0, 0,
-                                      2, 2, 0x44, 1, 0, 0x3B};
+    const unsigned char gifBytes[] = {'G', 'I',  'F', '8', '9', 'a', 1, 0,    1, 0, 0x80, 0,
+                                      0,   0xFF, 0,   0,   0,   0,   0, 0x2C, 0, 0, 0,    0,
+                                      1,   0,    1,   0,   0,   2,   2, 0x44, 1, 0, 0x3B};
     const std::string gif = (scratch() / "red.gif").string();
     std::FILE* f = std::fopen(gif.c_str(), "wb");
     std::fwrite(gifBytes, 1, sizeof gifBytes, f);
@@ -193,8 +196,7 @@ TEST_F(WindowTest, PictureFitsTheWindowAspectKept) {
         bool sharp;        // an integer scale: pixels stay whole
     };
     const Case cases[] = {
-        {640, 480, {0, 0, 640, 480}, true},
-        {1280, 960, {0, 0, 1280, 960}, true},
+        {640, 480, {0, 0, 640, 480}, true},     {1280, 960, {0, 0, 1280, 960}, true},
         {1400, 960, {60, 0, 1280, 960}, true},   // 2x, with bars
         {1000, 600, {100, 0, 800, 600}, false},  // 1.25x: an integer scale would waste too much
         {320, 240, {0, 0, 320, 240}, false},
@@ -260,6 +262,35 @@ TEST_F(LoopTest, ClosingTheWindowEndsTheLoopForGood) {
     SDL_PushEvent(&quit);
     EXPECT_EQ(ProcessMessage(), -1);
     EXPECT_EQ(ProcessMessage(), -1);
+}
+
+double cpuSeconds() {
+    rusage u{};
+    getrusage(RUSAGE_SELF, &u);
+    auto s = [](const timeval& t) { return static_cast<double>(t.tv_sec) + t.tv_usec / 1e6; };
+    return s(u.ru_utime) + s(u.ru_stime);
+}
+
+TEST_F(ClockTest, PollingWaitIdlesAndKeepsTime) {
+    // The frame timer's wait: message checks and clock reads, back to back.
+    using Clock = std::chrono::steady_clock;
+    const auto wall0 = Clock::now();
+    const int tick0 = GetNowCount();
+    const double cpu0 = cpuSeconds();
+    int worst = 0;
+    int polls = 0;
+    while (Clock::now() - wall0 < std::chrono::milliseconds(300)) {
+        ASSERT_EQ(ProcessMessage(), 0);
+        const int elapsed = GetNowCount() - tick0;
+        const auto real =
+            std::chrono::duration_cast<std::chrono::milliseconds>(Clock::now() - wall0);
+        worst = std::max(worst, std::abs(static_cast<int>(real.count()) - elapsed));
+        ++polls;
+    }
+    const double cores = (cpuSeconds() - cpu0) / 0.3;
+    EXPECT_LE(worst, 1) << "the clock keeps to real milliseconds";
+    EXPECT_LT(cores, 0.5) << "a polling wait must not spin a whole core";
+    EXPECT_GT(polls, 300) << "but it still checks several times a millisecond";
 }
 
 }  // namespace

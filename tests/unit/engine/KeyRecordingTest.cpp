@@ -10,7 +10,7 @@
 #include <string>
 #include <vector>
 
-#include "TempFolder.h"
+#include "support/TempFolder.h"
 #include "platform/fake/FakePlatform.h"
 #include "util/CKeyManager.h"
 #include "util/Define.h"

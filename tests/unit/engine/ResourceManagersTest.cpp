@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "TempFolder.h"
+#include "support/TempFolder.h"
 #include "platform/Platform.h"
 #include "platform/fake/FakePlatform.h"
 #include "util/CImageManager.h"

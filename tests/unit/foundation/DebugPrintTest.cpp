@@ -4,14 +4,14 @@
 #include <regex>
 #include <string>
 
-#include "ScratchFolder.h"
+#include "support/TempFolder.h"
 #include "util/Define.h"
 
 namespace {
 
 class DebugPrintTest : public ::testing::Test {
 protected:
-    CScratchFolder folder;
+    CTempFolder folder;
 };
 
 TEST_F(DebugPrintTest, LogFileChannelWritesOneFileNamedByTheClock) {
@@ -19,22 +19,22 @@ TEST_F(DebugPrintTest, LogFileChannelWritesOneFileNamedByTheClock) {
     fDebugPrint(EDebugPrintType::LOG_FILE, "exception:file not exist:bg.png");
     const int64_t after = fUtcMilliseconds();
 
-    const auto names = CScratchFolder::fFileNames();
+    const auto names = CTempFolder::fFileNames();
     ASSERT_EQ(names.size(), 1u);
     const std::string& name = names[0];
     ASSERT_TRUE(std::regex_match(name, std::regex("[0-9]+\\.log"))) << name;
     const int64_t stamp = std::stoll(name.substr(0, name.size() - 4));
     EXPECT_GE(stamp, before);
     EXPECT_LE(stamp, after);
-    EXPECT_EQ(CScratchFolder::fRead(name), "exception:file not exist:bg.png");
+    EXPECT_EQ(CTempFolder::fReadText(name), "exception:file not exist:bg.png");
 }
 
 TEST_F(DebugPrintTest, TextIsWrittenUnchanged) {
     const std::string text = "100% done %s %d %n\tend";
     fDebugPrint(EDebugPrintType::LOG_FILE, text);
-    const auto names = CScratchFolder::fFileNames();
+    const auto names = CTempFolder::fFileNames();
     ASSERT_EQ(names.size(), 1u);
-    EXPECT_EQ(CScratchFolder::fRead(names[0]), text);
+    EXPECT_EQ(CTempFolder::fReadText(names[0]), text);
 }
 
 TEST_F(DebugPrintTest, OtherChannelsWriteNothing) {

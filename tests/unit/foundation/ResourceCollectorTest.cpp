@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "ScratchFolder.h"
+#include "support/TempFolder.h"
 #include "util/CResourceCollector.h"
 
 namespace {
@@ -31,7 +31,7 @@ protected:
         return keys;
     }
 
-    CScratchFolder folder;
+    CTempFolder folder;
     std::vector<std::string> loaded;
 };
 
@@ -42,7 +42,7 @@ TEST_F(ResourceCollectorTest, LoadsAcceptedEndingsBelowTheRootByRelativeName) {
           "dat/image/a/b/c/deep.gif", "dat/image/svn/kept.png", "dat/image/.svnx/kept.png",
           "dat/image/.svn/skipped.png", "dat/image/ui_parts/.svn/text-base/skipped.png",
           "dat/image/ui_parts/.svn/entries", "dat/image/x.wav"}) {
-        CScratchFolder::fWrite(path, "data");
+        CTempFolder::fWriteText(path, "data");
     }
     auto collector = fMake("dat/image/", {"png", "gif", "jpeg"});
     collector.fCollect();
@@ -65,7 +65,7 @@ TEST_F(ResourceCollectorTest, LoadsAcceptedEndingsBelowTheRootByRelativeName) {
 TEST_F(ResourceCollectorTest, WalksDepthFirst) {
     for (const char* path : {"r/p/one.png", "r/p/q/two.png", "r/p/q/s/three.png", "r/t/four.png",
                              "r/u/five.png", "r/six.png"}) {
-        CScratchFolder::fWrite(path, "");
+        CTempFolder::fWriteText(path, "");
     }
     auto collector = fMake("r/", {"png"});
     collector.fCollect();
@@ -84,7 +84,7 @@ TEST_F(ResourceCollectorTest, WalksDepthFirst) {
 
 TEST_F(ResourceCollectorTest, LaterFileOfTheSameNameWins) {
     for (const char* path : {"res/one/pic.png", "res/two/pic.png", "res/three/pic.png"}) {
-        CScratchFolder::fWrite(path, "");
+        CTempFolder::fWriteText(path, "");
     }
     CResourceCollector<int> collector("res/");
     // Drops the first folder as well, so all three files are named "pic.png".
@@ -101,7 +101,7 @@ TEST_F(ResourceCollectorTest, LaterFileOfTheSameNameWins) {
 }
 
 TEST_F(ResourceCollectorTest, FailedLoadIsStillEnteredAndMissingNameFails) {
-    CScratchFolder::fWrite("snd/broken.wav", "not a sound");
+    CTempFolder::fWriteText("snd/broken.wav", "not a sound");
     CResourceCollector<int> collector("snd/");
     collector.fSetLoader(
         [](const std::string& path) { return CPair<std::string, int>(path.substr(4), -1); });

@@ -3,7 +3,7 @@
 #include <filesystem>
 #include <string>
 
-#include "ScratchFolder.h"
+#include "support/TempFolder.h"
 #include "serialization/serializer.h"
 #include "util/Define.h"
 
@@ -11,7 +11,7 @@ namespace {
 
 class SerializerTest : public ::testing::Test {
 protected:
-    CScratchFolder folder;
+    CTempFolder folder;
 };
 
 std::string fBytes(std::initializer_list<int> values) {
@@ -32,7 +32,7 @@ TEST_F(SerializerTest, SavedSeedReplacesAnOlderFileWithFourLittleEndianBytes) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.seed);
-        CScratchFolder::fWrite("replay.dat", "an older, longer file");
+        CTempFolder::fWriteText("replay.dat", "an older, longer file");
         std::filesystem::remove("replay.dat");  // the saver deletes first
         {
             Serializer out("replay.dat", FileMode::Out);
@@ -41,7 +41,7 @@ TEST_F(SerializerTest, SavedSeedReplacesAnOlderFileWithFourLittleEndianBytes) {
             int32_t seed = c.seed;
             out.fSerialize(seed);
         }
-        EXPECT_EQ(CScratchFolder::fRead("replay.dat"), c.bytes);
+        EXPECT_EQ(CTempFolder::fReadText("replay.dat"), c.bytes);
 
         Serializer in("replay.dat", FileMode::In);
         EXPECT_TRUE(in.fIsReading());
@@ -69,7 +69,7 @@ TEST_F(SerializerTest, ShortFilesFillOnlyTheLowBytes) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.bytes.size());
-        CScratchFolder::fWrite("short.dat", c.bytes);
+        CTempFolder::fWriteText("short.dat", c.bytes);
         Serializer in("short.dat", FileMode::In);
         int32_t value = c.before;
         in.fSerialize(value);
@@ -78,13 +78,13 @@ TEST_F(SerializerTest, ShortFilesFillOnlyTheLowBytes) {
 }
 
 TEST_F(SerializerTest, OutWritesFromTheStartWithoutEmptying) {
-    CScratchFolder::fWrite("keep.dat", fBytes({1, 2, 3, 4, 5, 6, 7, 8}));
+    CTempFolder::fWriteText("keep.dat", fBytes({1, 2, 3, 4, 5, 6, 7, 8}));
     {
         Serializer out("keep.dat", FileMode::Out);
         int32_t value = 0x0A0B0C0D;
         out.fSerialize(value);
     }
-    EXPECT_EQ(CScratchFolder::fRead("keep.dat"), fBytes({0x0D, 0x0C, 0x0B, 0x0A, 5, 6, 7, 8}));
+    EXPECT_EQ(CTempFolder::fReadText("keep.dat"), fBytes({0x0D, 0x0C, 0x0B, 0x0A, 5, 6, 7, 8}));
 }
 
 TEST_F(SerializerTest, OutCreatesAMissingFile) {
@@ -93,11 +93,11 @@ TEST_F(SerializerTest, OutCreatesAMissingFile) {
         int32_t value = 5;
         out.fSerialize(value);
     }
-    EXPECT_EQ(CScratchFolder::fRead("new.dat"), fBytes({5, 0, 0, 0}));
+    EXPECT_EQ(CTempFolder::fReadText("new.dat"), fBytes({5, 0, 0, 0}));
 }
 
 TEST_F(SerializerTest, ChainedCallsAndSkipMoveThroughTheFile) {
-    CScratchFolder::fWrite("many.dat", fBytes({1, 0, 0, 0, 0xFF, 0xFF, 0xFF, 0xFF, 3, 0, 0, 0}));
+    CTempFolder::fWriteText("many.dat", fBytes({1, 0, 0, 0, 0xFF, 0xFF, 0xFF, 0xFF, 3, 0, 0, 0}));
     {
         Serializer in("many.dat", FileMode::In);
         int32_t first = 0;
@@ -112,7 +112,7 @@ TEST_F(SerializerTest, ChainedCallsAndSkipMoveThroughTheFile) {
         int32_t b = 0x01020304;
         out.fSkip(4).fSerialize(a).fSerialize(b);
     }
-    EXPECT_EQ(CScratchFolder::fRead("many.dat"), fBytes({1, 0, 0, 0, 9, 0, 0, 0, 4, 3, 2, 1}));
+    EXPECT_EQ(CTempFolder::fReadText("many.dat"), fBytes({1, 0, 0, 0, 9, 0, 0, 0, 4, 3, 2, 1}));
 }
 
 TEST_F(SerializerTest, FilesThatCannotBeOpenedFailWithTheirName) {
@@ -138,7 +138,7 @@ TEST_F(SerializerTest, FilesThatCannotBeOpenedFailWithTheirName) {
 }
 
 TEST_F(SerializerTest, OtherModesAreABrokenRule) {
-    CScratchFolder::fWrite("x.dat", "1234");
+    CTempFolder::fWriteText("x.dat", "1234");
     try {
         Serializer s("x.dat", static_cast<FileMode>(3));
         ADD_FAILURE() << "opened";

@@ -12,39 +12,14 @@
 #include <vector>
 
 #include "platform/fake/FakePlatform.h"
+#include "support/TempFolder.h"
 
 namespace guitest {
 
-// A fresh temporary folder made the working folder, restored and removed afterwards.
-class CTempFolder {
-public:
-    CTempFolder() : previous(std::filesystem::current_path()) {
-        static std::atomic<int> counter{0};
-        root = std::filesystem::temp_directory_path() /
-               ("morvane_gui_" + std::to_string(::getpid()) + "_" + std::to_string(counter++));
-        std::filesystem::remove_all(root);
-        std::filesystem::create_directories(root);
-        std::filesystem::current_path(root);
-    }
-    ~CTempFolder() {
-        std::error_code ignored;
-        std::filesystem::current_path(previous, ignored);
-        std::filesystem::remove_all(root, ignored);
-    }
-    CTempFolder(const CTempFolder&) = delete;
-    CTempFolder& operator=(const CTempFolder&) = delete;
-
-private:
-    std::filesystem::path previous;
-    std::filesystem::path root;
-};
+using ::CTempFolder;
 
 inline void fWriteFile(const std::string& path, const std::vector<unsigned char>& bytes) {
-    const std::filesystem::path p(path);
-    if (p.has_parent_path()) std::filesystem::create_directories(p.parent_path());
-    std::ofstream out(p, std::ios::binary | std::ios::trunc);
-    out.write(reinterpret_cast<const char*>(bytes.data()),
-              static_cast<std::streamsize>(bytes.size()));
+    CTempFolder::fWrite(path, bytes);
 }
 
 // The start of a PNG: enough for the recording platform to read the size.

@@ -1,8 +1,6 @@
 // The start-up order, the frame loop and the single error handler, under the fake.
 #include <gtest/gtest.h>
 
-#include <unistd.h>
-
 #include <algorithm>
 #include <filesystem>
 #include <fstream>
@@ -13,6 +11,7 @@
 #include "GameMain.h"
 #include "platform/Platform.h"
 #include "platform/fake/FakePlatform.h"
+#include "support/TempFolder.h"
 
 namespace fs = std::filesystem;
 
@@ -57,32 +56,24 @@ protected:
     void SetUp() override {
         fake::reset();
         fResetGlobals();
-        oldDir = fs::current_path();
-        dir = fs::temp_directory_path() / ("morvane-loop-" + std::to_string(getpid()) + "-" +
-                                           ::testing::UnitTest::GetInstance()->current_test_info()->name());
-        fs::remove_all(dir);
+        folder = std::make_unique<CTempFolder>();
         for (const char* f : {"dat/image/title_bg.jpg", "dat/image/ui_parts/window3_bg.png",
                               "dat/image/ui_parts/window3_waku.png", "dat/sound/se017-0006.wav",
-                              "dat/sound/get_50.wav", "dat/sound/bom10.wav"}) {
-            fs::create_directories((dir / f).parent_path());
-            std::ofstream(dir / f) << "x";
-        }
-        fs::create_directories(dir / "dat/replay");
-        fs::current_path(dir);
+                              "dat/sound/get_50.wav", "dat/sound/bom10.wav"})
+            CTempFolder::fWriteText(f, "x");
+        fs::create_directories("dat/replay");
     }
     void TearDown() override {
         fResetGlobals();
-        fs::current_path(oldDir);
-        fs::remove_all(dir);
+        folder.reset();
     }
     std::vector<std::string> logFiles() const {
         std::vector<std::string> out;
-        for (const auto& e : fs::directory_iterator(dir))
+        for (const auto& e : fs::directory_iterator(folder->fRoot()))
             if (e.path().extension() == ".log") out.push_back(e.path().string());
         return out;
     }
-    fs::path oldDir;
-    fs::path dir;
+    std::unique_ptr<CTempFolder> folder;
 };
 
 TEST_F(LoopTest, StartUpCallsThePlatformInOrderAndCreatesTheFontsAsSpecified) {

@@ -1,5 +1,4 @@
 #include <gtest/gtest.h>
-
 #include <unistd.h>
 
 #include <filesystem>
@@ -34,7 +33,8 @@ public:
     std::string write(const std::string& name, const std::vector<unsigned char>& data) const {
         const std::string path = (root / name).string();
         std::ofstream out(path, std::ios::binary);
-        out.write(reinterpret_cast<const char*>(data.data()), static_cast<std::streamsize>(data.size()));
+        out.write(reinterpret_cast<const char*>(data.data()),
+                  static_cast<std::streamsize>(data.size()));
         return path;
     }
 
@@ -45,9 +45,10 @@ private:
 // The first 24 bytes of a PNG: signature and the IHDR size fields.
 std::vector<unsigned char> pngHeader(int w, int h) {
     std::vector<unsigned char> b = {0x89, 'P', 'N', 'G', 0x0D, 0x0A, 0x1A, 0x0A,
-                                    0, 0, 0, 13, 'I', 'H', 'D', 'R'};
+                                    0,    0,   0,   13,  'I',  'H',  'D',  'R'};
     for (int v : {w, h}) {
-        for (int shift = 24; shift >= 0; shift -= 8) b.push_back(static_cast<unsigned char>(v >> shift));
+        for (int shift = 24; shift >= 0; shift -= 8)
+            b.push_back(static_cast<unsigned char>(v >> shift));
     }
     return b;
 }
@@ -56,7 +57,8 @@ TEST_F(FakePlatformTest, RecordsEveryCallWithItsArgumentsInOrder) {
     SetMainWindowText(fToMultiByteZ("Morvane ver1.1").data());
     SetGraphMode(640, 480, 32, 60);
     EXPECT_EQ(DxLib_Init(), 0);
-    const int font = CreateFontToHandle(nullptr, 16, 0, kFontTypeAntialiasingEdge, -1, -1, 0, -1, -1);
+    const int font =
+        CreateFontToHandle(nullptr, 16, 0, kFontTypeAntialiasingEdge, -1, -1, 0, -1, -1);
     SetDrawBlendMode(1, 128);
     DrawRotaGraph(320, 240, 1.5, 0.785398, 7, 1, 0);
     DrawBox(0, 0, 10, 20, GetColor(255, 0, 255), 0);
@@ -184,15 +186,20 @@ TEST_F(FakePlatformTest, TextWidthsFollowTheDefaultFace) {
         int width;
     };
     const Case cases[] = {
-        {"スタート", 16, 64}, {"a", 16, 8}, {"a", 15, 8}, {"FPS60", 16, 40},
-        {"得点 100", 24, 24 * 2 + 12 * 4}, {"", 16, 0},
+        {"スタート", 16, 64},
+        {"a", 16, 8},
+        {"a", 15, 8},
+        {"FPS60", 16, 40},
+        {"得点 100", 24, 24 * 2 + 12 * 4},
+        {"", 16, 0},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.text);
         const int font = CreateFontToHandle(nullptr, c.size, 0, kFontTypeAntialiasing);
         const std::vector<char> bytes = fToMultiByteZ(c.text);
-        EXPECT_EQ(GetDrawStringWidthToHandle(bytes.data(), static_cast<int>(bytes.size()) - 1, font),
-                  c.width);
+        EXPECT_EQ(
+            GetDrawStringWidthToHandle(bytes.data(), static_cast<int>(bytes.size()) - 1, font),
+            c.width);
     }
 }
 

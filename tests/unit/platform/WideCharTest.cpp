@@ -106,7 +106,8 @@ TEST(WideCharTest, DecodesBackToUtf8) {
 }
 
 TEST(WideCharTest, RoundTripKeepsEveryMappableText) {
-    const std::u16string texts[] = {u"リプレイ", u"おわる", u"Morvane ver1.1", u"得点：12345",
+    const std::u16string texts[] = {u"リプレイ",           u"おわる",
+                                    u"Morvane ver1.1",     u"得点：12345",
                                     u"【ステージクリア】", u"ﾊﾝｶｸ and ＺＥＮＫＡＫＵ"};
     for (const std::u16string& text : texts) {
         const std::string cp = toCodePage(text);

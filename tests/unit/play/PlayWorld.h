@@ -23,6 +23,7 @@
 #include "GameMain.h"
 #include "platform/Platform.h"
 #include "platform/fake/FakePlatform.h"
+#include "support/TempFolder.h"
 #include "scenes/CStage.h"
 #include "util/CImageManager.h"
 #include "util/CKeyManager.h"
@@ -111,27 +112,19 @@ inline const std::vector<unsigned char>& fMakePng(int width, int height) {
 }
 
 inline void fWriteFile(const fs::path& path, const std::vector<unsigned char>& bytes) {
-    if (path.has_parent_path()) fs::create_directories(path.parent_path());
-    std::ofstream out(path, std::ios::binary | std::ios::trunc);
-    out.write(reinterpret_cast<const char*>(bytes.data()),
-              static_cast<std::streamsize>(bytes.size()));
+    CTempFolder::fWrite(path.string(), bytes);
 }
 
 inline std::vector<unsigned char> fReadFile(const fs::path& path) {
-    std::ifstream in(path, std::ios::binary);
-    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+    return CTempFolder::fRead(path.string());
 }
 
 // A fresh folder with dat/image, dat/sound and an empty dat/replay, made the working
 // folder for the object's life.
 class CDatFolder {
 public:
-    CDatFolder() : previous(fs::current_path()) {
-        static std::atomic<int> counter{0};
-        root = fs::temp_directory_path() /
-               ("morvane_play_" + std::to_string(::getpid()) + "_" + std::to_string(counter++));
-        fs::remove_all(root);
-        const fs::path image = root / "dat/image";
+    CDatFolder() {
+        const fs::path image = "dat/image";
         fWriteFile(image / "bg.png", fMakePng(256, 480));
         for (const char* car :
              {"taxi.png", "police.png", "medrover_normal.png", "medrover_normal_on.png",
@@ -150,18 +143,11 @@ public:
         // The fake reads only the header, whatever the extension says.
         fWriteFile(image / "title_bg.jpg", fMakePng(640, 480));
         for (const char* se : {"se017-0006.wav", "get_50.wav", "bom10.wav"}) {
-            fWriteFile(root / "dat/sound" / se, {'R', 'I', 'F', 'F'});
+            fWriteFile(fs::path("dat/sound") / se, {'R', 'I', 'F', 'F'});
         }
-        fs::create_directories(root / "dat/replay");
-        fs::current_path(root);
+        fs::create_directories("dat/replay");
+        root = folder.fRoot();
     }
-    ~CDatFolder() {
-        std::error_code ignored;
-        fs::current_path(previous, ignored);
-        fs::remove_all(root, ignored);
-    }
-    CDatFolder(const CDatFolder&) = delete;
-    CDatFolder& operator=(const CDatFolder&) = delete;
 
     const fs::path& fRoot() const { return root; }
 
@@ -175,7 +161,7 @@ public:
     }
 
 private:
-    fs::path previous;
+    CTempFolder folder;  // first: made the working folder before anything is written
     fs::path root;
 };
 

@@ -1,5 +1,5 @@
-// A fresh temporary folder that is the working folder while a test runs; the previous
-// working folder comes back and the folder is removed afterwards.
+// A fresh temporary folder made the working folder for one test, restored and removed
+// afterwards, so code that reads "dat/..." relative paths sees only what the test wrote.
 #pragma once
 
 #include <unistd.h>
@@ -7,38 +7,45 @@
 #include <atomic>
 #include <filesystem>
 #include <fstream>
+#include <iterator>
 #include <string>
 #include <vector>
 
-class CScratchFolder {
+class CTempFolder {
 public:
-    CScratchFolder() : previous(std::filesystem::current_path()) {
+    CTempFolder() : previous(std::filesystem::current_path()) {
         static std::atomic<int> counter{0};
-        root =
-            std::filesystem::temp_directory_path() /
-            ("morvane_foundation_" + std::to_string(::getpid()) + "_" + std::to_string(counter++));
+        root = std::filesystem::temp_directory_path() /
+               ("morvane_test_" + std::to_string(::getpid()) + "_" + std::to_string(counter++));
         std::filesystem::remove_all(root);
         std::filesystem::create_directories(root);
         std::filesystem::current_path(root);
     }
-    ~CScratchFolder() {
+    ~CTempFolder() {
         std::error_code ignored;
         std::filesystem::current_path(previous, ignored);
         std::filesystem::remove_all(root, ignored);
     }
-    CScratchFolder(const CScratchFolder&) = delete;
-    CScratchFolder& operator=(const CScratchFolder&) = delete;
+    CTempFolder(const CTempFolder&) = delete;
+    CTempFolder& operator=(const CTempFolder&) = delete;
 
     const std::filesystem::path& fRoot() const { return root; }
 
-    // Writes bytes to a path relative to the working folder, making parent folders.
-    static void fWrite(const std::string& path, const std::string& bytes) {
+    // Writes the bytes to a path relative to the folder, making its parent folders.
+    static void fWrite(const std::string& path, const std::vector<unsigned char>& bytes) {
+        fWriteText(path, std::string(bytes.begin(), bytes.end()));
+    }
+    static void fWriteText(const std::string& path, const std::string& bytes) {
         const std::filesystem::path p(path);
         if (p.has_parent_path()) std::filesystem::create_directories(p.parent_path());
         std::ofstream out(p, std::ios::binary | std::ios::trunc);
         out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
     }
-    static std::string fRead(const std::string& path) {
+    static std::vector<unsigned char> fRead(const std::string& path) {
+        const std::string text = fReadText(path);
+        return {text.begin(), text.end()};
+    }
+    static std::string fReadText(const std::string& path) {
         std::ifstream in(path, std::ios::binary);
         return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
     }
