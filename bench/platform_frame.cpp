@@ -216,35 +216,52 @@ void timed(benchmark::State& state, const std::string& renderer,
     }
 }
 
-void registerFrames(const std::string& renderer, const Assets& a, bool parts) {
+void registerFrames(const std::string& renderer, const Assets& a, const Assets& alphaFormat,
+                    const Assets& allKeyed, bool parts) {
     auto reg = [&](const std::string& name, std::vector<Variant> variants, int iterations = 400) {
-        benchmark::RegisterBenchmark((renderer + "/" + name).c_str(),
-                                     [renderer, variants](benchmark::State& s) {
-                                         timed(s, renderer, variants);
-                                     })
+        benchmark::RegisterBenchmark(
+            (renderer + "/" + name).c_str(),
+            [renderer, variants](benchmark::State& s) { timed(s, renderer, variants); })
             ->Iterations(iterations)
             ->UseRealTime()
             ->Unit(benchmark::kMillisecond);
     };
-    reg("frame", {{"bare", [] { bareFrame(); }}, {"busy", [a] { busyFrame(a); }}});
+    // A clear and a flip, the same with one pixel drawn (a GL driver may clear without
+    // rasterising anything: this is the least a frame with content costs), the busy frame.
+    reg("frame", {{"bare", [] { bareFrame(); }},
+                  {"one_pixel",
+                   [] {
+                       ClsDrawScreen();
+                       DrawBox(0, 0, 1, 1, 0xFFFFFF, 1);
+                       ScreenFlip();
+                   }},
+                  {"busy", [a] { busyFrame(a); }}});
     if (!parts) return;
     reg("opaque_copy", {{"busy_with_opaque_copy", [a] { busyFrame(a); }},
-                        {"busy_without_opaque_copy", [a] {
-                             fSetOpaqueFastPath(false);
-                             busyFrame(a);
-                             fSetOpaqueFastPath(true);
-                         }}});
-    reg("text_cache", {{"busy_with_text_cache", [a] { busyFrame(a); }},
-                       {"busy_without_text_cache", [a] {
-                            fSetTextCache(false);
-                            busyFrame(a);
-                            fSetTextCache(true);
-                        }}});
+                        {"busy_without_opaque_copy", [allKeyed] { busyFrame(allKeyed); }}});
+    if (renderer.rfind("software", 0) == 0) {
+        reg("own_rotation",
+            {{"busy_with_own_rotation", [a] { busyFrame(a); }}, {"busy_without_own_rotation", [a] {
+                                                                     fSetOwnRotation(false);
+                                                                     busyFrame(a);
+                                                                     fSetOwnRotation(true);
+                                                                 }}});
+    }
+    reg("opaque_format",
+        {{"busy_with_opaque_format", [a] { busyFrame(a); }},
+         {"busy_without_opaque_format", [alphaFormat] { busyFrame(alphaFormat); }}});
+    reg("text_cache",
+        {{"busy_with_text_cache", [a] { busyFrame(a); }}, {"busy_without_text_cache", [a] {
+                                                               fSetTextCache(false);
+                                                               busyFrame(a);
+                                                               fSetTextCache(true);
+                                                           }}});
     // Where a busy frame's time goes: each part alone between a clear and a flip.
     std::vector<Variant> partList = {{"parts_bare", [] { bareFrame(); }}};
     const std::pair<const char*, void (*)(const Assets&)> drawers[] = {
-        {"road", drawRoad}, {"cars", drawCars}, {"rotated", drawRotated},
-        {"translucent", drawTranslucent}, {"hud", drawHud}, {"window", drawWindow}};
+        {"road", drawRoad},       {"cars", drawCars},
+        {"rotated", drawRotated}, {"translucent", drawTranslucent},
+        {"hud", drawHud},         {"window", drawWindow}};
     for (const auto& [name, draw] : drawers) {
         partList.push_back({std::string("part_") + name, [a, draw = draw] {
                                 ClsDrawScreen();
@@ -255,18 +272,16 @@ void registerFrames(const std::string& renderer, const Assets& a, bool parts) {
     reg("parts", partList, 200);
     // The road tile (no key colour) with the trans flag, without it, and with the
     // opaque copy switched off.
-    auto tiles = [a](int trans) {
+    auto tiles = [a](int trans, int road) {
         ClsDrawScreen();
-        for (int i = 0; i < 4; ++i) DrawGraph(i * 160, 0, a.road, trans);
+        for (int i = 0; i < 4; ++i) DrawGraph(i * 160, 0, road < 0 ? a.road : road, trans);
         ScreenFlip();
     };
-    reg("road_tiles", {{"road_trans0", [tiles] { tiles(0); }},
-                       {"road_trans1", [tiles] { tiles(1); }},
-                       {"road_trans1_without_opaque_copy", [tiles] {
-                            fSetOpaqueFastPath(false);
-                            tiles(1);
-                            fSetOpaqueFastPath(true);
-                        }}});
+    const int keyedRoad = allKeyed.road;
+    reg("road_tiles",
+        {{"road_trans0", [tiles] { tiles(0, -1); }},
+         {"road_trans1", [tiles] { tiles(1, -1); }},
+         {"road_trans1_without_opaque_copy", [tiles, keyedRoad] { tiles(1, keyedRoad); }}});
     // One HUD string drawn 32 times and carried out, cached and rasterised afresh.
     const std::string line = a.hud[2];
     const int font = a.hudFont;
@@ -276,14 +291,14 @@ void registerFrames(const std::string& renderer, const Assets& a, bool parts) {
         fFlushDrawing();
         fSetTextCache(true);
     };
-    reg("hud_string", {{"hud_x32_cached", [strings] { strings(true); }},
-                       {"hud_x32_uncached", [strings] { strings(false); }}},
+    reg("hud_string",
+        {{"hud_x32_cached", [strings] { strings(true); }},
+         {"hud_x32_uncached", [strings] { strings(false); }}},
         200);
 }
 
 // Runs the registered benchmarks under one renderer set-up.
-bool runWith(const std::string& label, const char* driver, const char* fbAcceleration,
-             bool parts) {
+bool runWith(const std::string& label, const char* driver, const char* fbAcceleration, bool parts) {
     ::setenv("SDL_RENDER_DRIVER", driver, 1);
     if (fbAcceleration != nullptr) {
         ::setenv("SDL_FRAMEBUFFER_ACCELERATION", fbAcceleration, 1);
@@ -307,7 +322,15 @@ bool runWith(const std::string& label, const char* driver, const char* fbAcceler
     SetDrawScreen(kScreenBack);
     SetDrawMode(1);
     const Assets assets = makeAssets();
-    registerFrames(label, assets, parts);
+    // The same pictures uploaded with an alpha channel even where they are opaque.
+    fSetOpaqueFormat(false);
+    const Assets alphaFormat = makeAssets();
+    fSetOpaqueFormat(true);
+    // And with a keyed texture for every picture, key colour or not.
+    fSetOpaqueFastPath(false);
+    const Assets allKeyed = makeAssets();
+    fSetOpaqueFastPath(true);
+    registerFrames(label, assets, alphaFormat, allKeyed, parts);
     // A reporter of our own per run: the library's default one does not survive a
     // second run in one process.
     benchmark::ConsoleReporter reporter;
@@ -329,6 +352,10 @@ void summary(const std::string& r) {
     std::printf("  bare clear+flip   median %8.1f us  p99 %8.1f us\n", bare->medianUs, bare->p99Us);
     std::printf("  busy frame        median %8.1f us  p99 %8.1f us   busy/bare %.2fx (medians)\n",
                 busy->medianUs, busy->p99Us, busy->medianUs / bare->medianUs);
+    if (const Figures* one = get("one_pixel"); one != nullptr) {
+        std::printf("  one pixel drawn   median %8.1f us  p99 %8.1f us   busy/one pixel %.2fx\n",
+                    one->medianUs, one->p99Us, busy->medianUs / one->medianUs);
+    }
     auto compare = [&](const char* with, const char* without, const char* what, double per) {
         const Figures* a = get(with);
         const Figures* b = get(without);
@@ -339,6 +366,9 @@ void summary(const std::string& r) {
     };
     compare("busy_with_opaque_copy", "busy_without_opaque_copy", "opaque copy, busy frame", 1);
     compare("busy_with_text_cache", "busy_without_text_cache", "text cache, busy frame", 1);
+    compare("busy_with_own_rotation", "busy_without_own_rotation", "own rotation, busy frame", 1);
+    compare("busy_with_opaque_format", "busy_without_opaque_format", "opaque upload, busy frame",
+            1);
     compare("road_trans1", "road_trans1_without_opaque_copy", "opaque copy, 4 road tiles", 1);
     compare("hud_x32_cached", "hud_x32_uncached", "text cache, per HUD string", kHudDraws);
     if (const Figures* t0 = get("road_trans0"); t0 != nullptr && get("road_trans1") != nullptr) {

@@ -34,11 +34,11 @@ double cpuSeconds() {
 struct Result {
     int frames = 0;
     double fps = 0;
-    double within1ms = 0;   // share of frames within 1 ms of their nominal length
+    double within1ms = 0;  // share of frames within 1 ms of their nominal length
     double within05ms = 0;
-    double worstMs = 0;     // largest deviation from the nominal length
-    double cores = 0;       // processor seconds per wall second
-    double polls = 0;       // ProcessMessage calls per frame
+    double worstMs = 0;  // largest deviation from the nominal length
+    double cores = 0;    // processor seconds per wall second
+    double polls = 0;    // ProcessMessage calls per frame
 };
 
 Result run(bool yield, double seconds) {
@@ -75,8 +75,9 @@ Result run(bool yield, double seconds) {
     r.fps = frames / std::chrono::duration<double>(ends.back() - ends.front()).count();
     int in1 = 0, in05 = 0;
     for (int i = 0; i < frames; ++i) {
-        const double ms =
-            std::chrono::duration<double, std::milli>(ends[static_cast<size_t>(i) + 1] - ends[static_cast<size_t>(i)]).count();
+        const double ms = std::chrono::duration<double, std::milli>(
+                              ends[static_cast<size_t>(i) + 1] - ends[static_cast<size_t>(i)])
+                              .count();
         const double off = std::abs(ms - (i % 3 == 0 ? 16 : 17));
         in1 += off <= 1.0 ? 1 : 0;
         in05 += off <= 0.5 ? 1 : 0;
@@ -90,10 +91,10 @@ Result run(bool yield, double seconds) {
 }
 
 void print(const char* name, const Result& r) {
-    std::printf("%-22s %5d frames  %.3f fps  within 1 ms %.2f%%  within 0.5 ms %.2f%%  worst %.2f ms"
-                "  cpu %.3f core  %.0f polls/frame\n",
-                name, r.frames, r.fps, 100 * r.within1ms, 100 * r.within05ms, r.worstMs, r.cores,
-                r.polls);
+    std::printf(
+        "%-22s %5d frames  %.3f fps  within 1 ms %.2f%%  within 0.5 ms %.2f%%  worst %.2f ms"
+        "  cpu %.3f core  %.0f polls/frame\n",
+        name, r.frames, r.fps, 100 * r.within1ms, 100 * r.within05ms, r.worstMs, r.cores, r.polls);
 }
 
 }  // namespace

@@ -130,13 +130,13 @@ int WideCharToMultiByte(unsigned int codePage, unsigned long /*flags*/, const ch
 std::string fCodePageToUtf8(const char* bytes, int byteLength) {
     std::string result;
     if (bytes == nullptr) return result;
-    const size_t length =
-        byteLength < 0 ? std::strlen(bytes) : static_cast<size_t>(byteLength);
+    const size_t length = byteLength < 0 ? std::strlen(bytes) : static_cast<size_t>(byteLength);
     if (length == 0) return result;
 
     // Plain ASCII is the same in both: skip iconv for it (most HUD text is digits).
     bool ascii = true;
-    for (size_t i = 0; i < length && ascii; ++i) ascii = static_cast<unsigned char>(bytes[i]) < 0x80;
+    for (size_t i = 0; i < length && ascii; ++i)
+        ascii = static_cast<unsigned char>(bytes[i]) < 0x80;
     if (ascii) return std::string(bytes, length);
 
     iconv_t cd = fromCodePage();

@@ -17,7 +17,8 @@ foreach(group
     "pad:PadTest.*"
     "sound:SoundTest.*"
     "no_audio:NoAudioTest.*"
-    "no_video:NoVideoTest.*")
+    "no_video:NoVideoTest.*"
+    "no_font:NoFontTest.*")
   string(FIND "${group}" ":" colon)
   string(SUBSTRING "${group}" 0 ${colon} name)
   math(EXPR start "${colon} + 1")

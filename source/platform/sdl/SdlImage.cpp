@@ -42,10 +42,12 @@ bool isKey(uint32_t p, uint32_t key) { return (p & kRgb) == key; }
 
 // The keyed version of an image: key-coloured pixels get alpha 0. Their colour becomes
 // the mean of their opaque neighbours, so bilinear filtering at an edge mixes in the
-// edge's own colour, not the key colour. False when no pixel has the key colour.
-bool makeKeyed(const std::vector<uint32_t>& px, int w, int h, uint32_t key,
+// edge's own colour, not the key colour. False when no pixel has the key colour (unless
+// asked for always).
+bool makeKeyed(const std::vector<uint32_t>& px, int w, int h, uint32_t key, bool always,
                std::vector<uint32_t>& out) {
-    if (std::none_of(px.begin(), px.end(), [key](uint32_t p) { return isKey(p, key); })) {
+    if (!always &&
+        std::none_of(px.begin(), px.end(), [key](uint32_t p) { return isKey(p, key); })) {
         return false;
     }
     out.resize(px.size());
@@ -93,7 +95,8 @@ bool fillPair(TexturePair& t) {
     }
     t.rawOpaque = opaque;
 
-    if (makeKeyed(t.rawPixels, w, h, s.transColor, t.keyedPixels)) {
+    // (Without the opaque copy every picture gets its keyed texture, for comparison.)
+    if (makeKeyed(t.rawPixels, w, h, s.transColor, !s.opaqueFastPath, t.keyedPixels)) {
         if (t.keyed != nullptr) {
             SDL_UpdateTexture(t.keyed, nullptr, t.keyedPixels.data(), w * 4);
         } else {
@@ -120,8 +123,8 @@ bool readPixels(const char* path, std::vector<uint32_t>& px, int& w, int& h) {
     px.resize(static_cast<size_t>(w) * h);
     SDL_LockSurface(argb);
     for (int y = 0; y < h; ++y) {
-        const auto* row = reinterpret_cast<const uint32_t*>(static_cast<const uint8_t*>(argb->pixels) +
-                                                            static_cast<size_t>(y) * argb->pitch);
+        const auto* row = reinterpret_cast<const uint32_t*>(
+            static_cast<const uint8_t*>(argb->pixels) + static_cast<size_t>(y) * argb->pitch);
         std::copy(row, row + w, px.begin() + static_cast<ptrdiff_t>(y) * w);
     }
     SDL_UnlockSurface(argb);
@@ -225,7 +228,8 @@ int GetDrawScreenGraph(int x1, int y1, int x2, int y2, int image, int /*useClien
     // Into the part of the picture this handle shows (all of it, unless derived).
     for (int y = 0; y < h && oy + y < dst.src.h; ++y) {
         for (int x = 0; x < w && ox + x < dst.src.w; ++x) {
-            const size_t at = static_cast<size_t>(dst.src.y + oy + y) * pair.width + dst.src.x + ox + x;
+            const size_t at =
+                static_cast<size_t>(dst.src.y + oy + y) * pair.width + dst.src.x + ox + x;
             // The screen has no transparency: what was copied is opaque.
             pair.rawPixels[at] = copied[static_cast<size_t>(y) * w + x] | 0xFF000000;
         }

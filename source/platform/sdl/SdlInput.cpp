@@ -17,6 +17,7 @@ struct KeyName {
     SDL_Scancode scancode;
 };
 
+// clang-format off
 constexpr KeyName kKeys[] = {
     {0x01, SDL_SCANCODE_ESCAPE},
     {0x02, SDL_SCANCODE_1}, {0x03, SDL_SCANCODE_2}, {0x04, SDL_SCANCODE_3},
@@ -62,6 +63,7 @@ constexpr KeyName kKeys[] = {
     {0xD3, SDL_SCANCODE_DELETE}, {0xDB, SDL_SCANCODE_LGUI}, {0xDC, SDL_SCANCODE_RGUI},
     {0xDD, SDL_SCANCODE_APPLICATION},
 };
+// clang-format on
 
 constexpr std::array<SDL_Scancode, 256> makeKeyTable() {
     std::array<SDL_Scancode, 256> table{};
@@ -78,11 +80,16 @@ constexpr int kPadLeft = 0x2;
 constexpr int kPadRight = 0x4;
 constexpr int kPadUp = 0x8;
 constexpr SDL_GameControllerButton kPadButtons[] = {
-    SDL_CONTROLLER_BUTTON_A,         SDL_CONTROLLER_BUTTON_B,
-    SDL_CONTROLLER_BUTTON_X,         SDL_CONTROLLER_BUTTON_Y,
-    SDL_CONTROLLER_BUTTON_LEFTSHOULDER, SDL_CONTROLLER_BUTTON_RIGHTSHOULDER,
-    SDL_CONTROLLER_BUTTON_BACK,      SDL_CONTROLLER_BUTTON_START,
-    SDL_CONTROLLER_BUTTON_LEFTSTICK, SDL_CONTROLLER_BUTTON_RIGHTSTICK,
+    SDL_CONTROLLER_BUTTON_A,
+    SDL_CONTROLLER_BUTTON_B,
+    SDL_CONTROLLER_BUTTON_X,
+    SDL_CONTROLLER_BUTTON_Y,
+    SDL_CONTROLLER_BUTTON_LEFTSHOULDER,
+    SDL_CONTROLLER_BUTTON_RIGHTSHOULDER,
+    SDL_CONTROLLER_BUTTON_BACK,
+    SDL_CONTROLLER_BUTTON_START,
+    SDL_CONTROLLER_BUTTON_LEFTSTICK,
+    SDL_CONTROLLER_BUTTON_RIGHTSTICK,
 };
 // Half-way tilt of the left stick counts as a direction.
 constexpr Sint16 kStickThreshold = 16384;

@@ -59,8 +59,8 @@ struct State {
     bool closed = false;
     SDL_Window* window = nullptr;
     SDL_Renderer* renderer = nullptr;
-    SDL_Texture* back = nullptr;  // the back buffer every draw goes to
-    bool software = false;        // the software renderer is drawing
+    SDL_Texture* back = nullptr;     // the back buffer every draw goes to
+    bool software = false;           // the software renderer is drawing
     SDL_Texture* scratch = nullptr;  // streaming texture for the software rotation
     int scratchW = 0;
     int scratchH = 0;

@@ -27,6 +27,7 @@ inline uint32_t mix(uint32_t a, uint32_t b, uint32_t c, uint32_t d, uint32_t fx,
 
 // Alpha scaled by the draw's opacity (0..255), colour untouched.
 inline uint32_t fade(uint32_t p, uint32_t opacity) {
+    if (opacity == 255) return p;
     return (p & 0x00FFFFFFu) | ((((p >> 24) * opacity + 127) / 255) << 24);
 }
 
@@ -109,9 +110,33 @@ void fDrawRotatedSoftware(const Image& image, bool keyed, double cx, double cy, 
         double u0 = (c * qx + sn * qy) / scale;
         if (mirror) u0 = -u0;
         const double v0 = (-sn * qx + c * qy) / scale;
-        int64_t u = std::llround((u0 + sw / 2.0) * kOne);
-        int64_t v = std::llround((v0 + sh / 2.0) * kOne);
-        for (int x = 0; x < bw; ++x, u += duX, v += dvX) {
+        const double uStart = u0 + sw / 2.0;
+        const double vStart = v0 + sh / 2.0;
+        // The run of the row that falls inside the picture, widened by a pixel each way;
+        // the per-pixel test below settles the edges exactly.
+        double lo = 0;
+        double hi = bw;
+        auto narrow = [&](double start, double step, double limit) {
+            if (step == 0) {
+                if (start < 0 || start >= limit) hi = lo;
+                return;
+            }
+            double a = (0 - start) / step;
+            double b = (limit - start) / step;
+            if (a > b) std::swap(a, b);
+            lo = std::max(lo, std::floor(a) - 1);
+            hi = std::min(hi, std::ceil(b) + 1);
+        };
+        narrow(uStart, du, sw);
+        narrow(vStart, dv, sh);
+        const int first = static_cast<int>(std::clamp(lo, 0.0, static_cast<double>(bw)));
+        const int last =
+            std::max(first, static_cast<int>(std::clamp(hi, 0.0, static_cast<double>(bw))));
+        std::fill(row, row + first, 0u);
+        std::fill(row + last, row + bw, 0u);
+        int64_t u = std::llround(uStart * kOne) + duX * first;
+        int64_t v = std::llround(vStart * kOne) + dvX * first;
+        for (int x = first; x < last; ++x, u += duX, v += dvX) {
             if (u < 0 || v < 0 || u >= wLimit || v >= hLimit) {
                 row[x] = 0;
                 continue;
@@ -130,11 +155,11 @@ void fDrawRotatedSoftware(const Image& image, bool keyed, double cx, double cy, 
             const int ty1 = std::min(ty + 1, sh - 1);
             const uint32_t* r0 = base + static_cast<size_t>(ty) * stride;
             const uint32_t* r1 = base + static_cast<size_t>(ty1) * stride;
-            row[x] = fade(mix(r0[tx], r0[tx1], r1[tx], r1[tx1],
-                              static_cast<uint32_t>((uc >> 8) & 0xFF),
-                              static_cast<uint32_t>((vc >> 8) & 0xFF)) |
-                              alphaOr,
-                          opacity);
+            row[x] =
+                fade(mix(r0[tx], r0[tx1], r1[tx], r1[tx1], static_cast<uint32_t>((uc >> 8) & 0xFF),
+                         static_cast<uint32_t>((vc >> 8) & 0xFF)) |
+                         alphaOr,
+                     opacity);
         }
     }
     SDL_UnlockTexture(s.scratch);

@@ -28,7 +28,7 @@ SDL_Texture* pickTexture(const Image& image, int trans, bool& hasAlpha) {
         hasAlpha = true;
         return t.keyed;
     }
-    hasAlpha = !t.rawOpaque || (trans != 0 && !state().opaqueFastPath);
+    hasAlpha = !t.rawOpaque;
     return t.raw;
 }
 

@@ -13,8 +13,8 @@ namespace {
 constexpr int kMaxBuffers = 16;
 
 struct Sound {
-    Mix_Chunk* chunk = nullptr;  // null without an audio device
-    std::vector<int> channels;   // one mixer channel per play that may sound at once
+    Mix_Chunk* chunk = nullptr;     // null without an audio device
+    std::vector<int> channels;      // one mixer channel per play that may sound at once
     std::vector<uint64_t> started;  // when each channel's play began, to reuse the oldest
     int volume = 255;
 };

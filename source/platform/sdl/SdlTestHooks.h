@@ -22,7 +22,8 @@ void fFlushDrawing();
 // ProcessMessage's short sleep when a polling wait finds nothing to do (on by default).
 void fSetProcessMessageYield(bool on);
 // Drawing an image that has no key-coloured pixel as an opaque copy even when the trans
-// flag asks for the key (on by default); off, such draws blend as keyed images do.
+// flag asks for the key (on by default); off, pictures loaded or made afterwards get a
+// keyed texture all the same and such draws blend as keyed images do.
 void fSetOpaqueFastPath(bool on);
 // The software renderer's own one-pass rotation (on by default); off, rotated draws take
 // SDL's path.
@@ -30,7 +31,8 @@ void fSetOwnRotation(bool on);
 // Opaque pictures uploaded without an alpha channel (on by default; affects pictures
 // loaded or made afterwards).
 void fSetOpaqueFormat(bool on);
-// The cache of rendered strings (on by default); off, every draw rasterises afresh.
+// The cache of rendered strings (on by default); off, every draw rasterises afresh and
+// the cache is left as it was.
 void fSetTextCache(bool on);
 // How many strings were rasterised since start.
 int fTextRasterCount();

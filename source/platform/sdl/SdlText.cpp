@@ -21,7 +21,8 @@ constexpr const char* kDefaultFamily = "IPAGothic";
 constexpr FcChar32 kJapaneseProbe[] = {0x30B9 /* ス */, 0x30FC /* ー */, 0x3010 /* 【 */,
                                        0x3042 /* あ */, 0x7D42 /* 終 */};
 
-// A HUD draws the same few strings every frame; rasterising one costs ~40x a cached draw.
+// A HUD draws the same few strings every frame; rasterising one costs some 10-45 us more
+// than drawing it from here.
 constexpr size_t kCacheEntries = 512;
 constexpr size_t kCachePixels = 8u << 20;
 
@@ -137,7 +138,8 @@ bool findFont(const char* family, bool requireJapanese, FontFile& out) {
     if (!FcInit()) return false;
     FcPattern* pattern = FcPatternCreate();
     FcPatternAddString(pattern, FC_FAMILY, reinterpret_cast<const FcChar8*>(family));
-    if (requireJapanese) FcPatternAddString(pattern, FC_LANG, reinterpret_cast<const FcChar8*>("ja"));
+    if (requireJapanese)
+        FcPatternAddString(pattern, FC_LANG, reinterpret_cast<const FcChar8*>("ja"));
     FcConfigSubstitute(nullptr, pattern, FcMatchPattern);
     FcDefaultSubstitute(pattern);
     FcResult result = FcResultNoMatch;
@@ -210,8 +212,8 @@ SDL_Surface* renderLayer(TTF_Font* f, const std::string& utf8, uint32_t color, b
 // Straight-alpha "over" of the fill onto the edge layer at (dx, dy).
 void composite(SDL_Surface* edge, SDL_Surface* fill, int dx, int dy) {
     for (int y = 0; y < fill->h && y + dy < edge->h; ++y) {
-        const auto* src = reinterpret_cast<const uint32_t*>(static_cast<const uint8_t*>(fill->pixels) +
-                                                            static_cast<size_t>(y) * fill->pitch);
+        const auto* src = reinterpret_cast<const uint32_t*>(
+            static_cast<const uint8_t*>(fill->pixels) + static_cast<size_t>(y) * fill->pitch);
         auto* dst = reinterpret_cast<uint32_t*>(static_cast<uint8_t*>(edge->pixels) +
                                                 static_cast<size_t>(y + dy) * edge->pitch);
         for (int x = 0; x < fill->w && x + dx < edge->w; ++x) {
@@ -388,10 +390,6 @@ int DrawStringToHandle(int x, int y, const char* str, unsigned int color, int fo
 }
 
 // --- Test hooks ------------------------------------------------------------------
-void fSetTextCache(bool on) {
-    TextState& t = text();
-    t.cacheOn = on;
-    if (!on) t.cache.clear();
-}
+void fSetTextCache(bool on) { text().cacheOn = on; }
 
 int fTextRasterCount() { return text().rasterCount; }

@@ -145,12 +145,11 @@ int DxLib_Init() {
                                 s.width, s.height, SDL_WINDOW_RESIZABLE | fullscreen);
     if (s.window != nullptr) s.renderer = createRenderer(s.window, s.vsync);
     if (s.renderer != nullptr) {
-        s.back = SDL_CreateTexture(s.renderer, SDL_PIXELFORMAT_ARGB8888,
-                                   SDL_TEXTUREACCESS_TARGET, s.width, s.height);
+        s.back = SDL_CreateTexture(s.renderer, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_TARGET,
+                                   s.width, s.height);
     }
     if (s.back == nullptr) {
-        std::fprintf(stderr, "morvane: the game window could not be created: %s\n",
-                     SDL_GetError());
+        std::fprintf(stderr, "morvane: the game window could not be created: %s\n", SDL_GetError());
         if (s.renderer != nullptr) SDL_DestroyRenderer(s.renderer);
         if (s.window != nullptr) SDL_DestroyWindow(s.window);
         s.renderer = nullptr;
@@ -159,8 +158,8 @@ int DxLib_Init() {
         return -1;
     }
     SDL_RendererInfo info;
-    s.software = SDL_GetRendererInfo(s.renderer, &info) == 0 &&
-                 SDL_strcmp(info.name, "software") == 0;
+    s.software =
+        SDL_GetRendererInfo(s.renderer, &info) == 0 && SDL_strcmp(info.name, "software") == 0;
     SDL_SetTextureBlendMode(s.back, SDL_BLENDMODE_NONE);
     SDL_SetRenderTarget(s.renderer, s.back);
     SDL_SetRenderDrawColor(s.renderer, 0, 0, 0, 255);
@@ -230,7 +229,16 @@ int ProcessMessage() {
     return s.closed ? -1 : 0;
 }
 
-int GetNowCount(int /*useHighResolution*/) { return static_cast<int>(SDL_GetTicks()); }
+// Milliseconds from the performance counter. SDL_GetTicks of SDL 2.26 rounds badly across
+// second boundaries (one tick a second lasts 2 ms, two others 0.6 and 0.4 ms), which
+// alone would put two frames a second 1 ms off their length.
+int GetNowCount(int /*useHighResolution*/) {
+    static const uint64_t start = SDL_GetPerformanceCounter();
+    static const uint64_t frequency = SDL_GetPerformanceFrequency();
+    const uint64_t elapsed = SDL_GetPerformanceCounter() - start;
+    const uint64_t ms = elapsed / frequency * 1000 + elapsed % frequency * 1000 / frequency;
+    return static_cast<int>(static_cast<uint32_t>(ms));
+}
 
 int SetWaitVSyncFlag(int flag) {
     State& s = state();

@@ -257,6 +257,7 @@ private:
 
 using NoAudioTest = WithoutDevice;
 using NoVideoTest = WithoutDevice;
+using NoFontTest = WithoutDevice;
 
 TEST_F(NoAudioTest, EverySoundCallIsHarmless) {
     withEnv("SDL_AUDIODRIVER", "nonexistent");
@@ -294,6 +295,26 @@ TEST_F(NoVideoTest, InitialisationFailsAndNothingElseBreaks) {
     // With a device the next attempt succeeds.
     setEnv("SDL_VIDEODRIVER", "offscreen");
     EXPECT_EQ(DxLib_Init(), 0);
+}
+
+TEST_F(NoFontTest, NoJapaneseFontIsToldAndFontsFail) {
+    // A font configuration that knows no fonts at all.
+    const std::string conf = (scratch() / "fonts.conf").string();
+    std::FILE* f = std::fopen(conf.c_str(), "w");
+    std::fprintf(f,
+                 "<?xml "
+                 "version=\"1.0\"?><fontconfig><dir>%s/none</dir><cachedir>%s/cache</cachedir></"
+                 "fontconfig>\n",
+                 scratch().string().c_str(), scratch().string().c_str());
+    std::fclose(f);
+    withEnv("FONTCONFIG_FILE", conf.c_str());
+    ::testing::internal::CaptureStderr();
+    ASSERT_EQ(DxLib_Init(), 0) << "the window opens all the same";
+    const std::string said = ::testing::internal::GetCapturedStderr();
+    EXPECT_NE(said.find("Japanese"), std::string::npos) << said;
+    EXPECT_EQ(CreateFontToHandle(nullptr, 16, 0, kFontTypeAntialiasing), -1);
+    EXPECT_EQ(DrawStringToHandle(0, 0, "a", kWhite, -1), -1);
+    EXPECT_EQ(ProcessMessage(), 0);
 }
 
 }  // namespace
