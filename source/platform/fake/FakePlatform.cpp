@@ -48,7 +48,10 @@ std::string arg(double v) {
 }
 std::string arg(const char* s) {
     if (s == nullptr) return "null";
-    return "\"" + fCodePageToUtf8(s, static_cast<int>(std::char_traits<char>::length(s))) + "\"";
+    std::string quoted = "\"";
+    quoted += fCodePageToUtf8(s, static_cast<int>(std::char_traits<char>::length(s)));
+    quoted += '"';
+    return quoted;
 }
 
 void joinArgs(std::ostringstream&) {}

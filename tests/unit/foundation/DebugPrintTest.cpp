@@ -1,7 +1,8 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
-#include <regex>
+#include <algorithm>
+#include <cctype>
 #include <string>
 
 #include "support/TempFolder.h"
@@ -22,7 +23,11 @@ TEST_F(DebugPrintTest, LogFileChannelWritesOneFileNamedByTheClock) {
     const auto names = CTempFolder::fFileNames();
     ASSERT_EQ(names.size(), 1u);
     const std::string& name = names[0];
-    ASSERT_TRUE(std::regex_match(name, std::regex("[0-9]+\\.log"))) << name;
+    const std::string stem = name.size() > 4 ? name.substr(0, name.size() - 4) : "";
+    const bool digits = !stem.empty() && std::all_of(stem.begin(), stem.end(), [](unsigned char c) {
+        return std::isdigit(c) != 0;
+    });
+    ASSERT_TRUE(digits && name.ends_with(".log")) << name;
     const int64_t stamp = std::stoll(name.substr(0, name.size() - 4));
     EXPECT_GE(stamp, before);
     EXPECT_LE(stamp, after);

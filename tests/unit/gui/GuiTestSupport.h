@@ -6,6 +6,7 @@
 
 #include <atomic>
 #include <cstdint>
+#include <cstdio>
 #include <filesystem>
 #include <fstream>
 #include <string>
@@ -47,8 +48,9 @@ inline void fWriteGameTree() {
                                 "ui_parts/window3_waku.png"};
     for (const char* name : pngs) fWritePngHeader(std::string("dat/image/") + name, 64, 64);
     for (int i = 1; i <= 16; ++i) {
-        const std::string n = (i < 10 ? "0" : "") + std::to_string(i);
-        fWritePngHeader("dat/image/Explosion" + n + ".png", 64, 64);
+        char name[32];
+        std::snprintf(name, sizeof name, "dat/image/Explosion%02d.png", i);
+        fWritePngHeader(name, 64, 64);
     }
     fWriteFile("dat/image/title_bg.jpg", {0xFF, 0xD8, 0xFF});
     for (const char* name : {"se017-0006.wav", "get_50.wav", "bom10.wav"}) {
