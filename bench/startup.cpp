@@ -109,7 +109,7 @@ int main(int argc, char** argv) {
         game.push_back(g);
     }
     const double g = median(game), b = median(bare);
-    std::printf("start-up to first flip: game %.1f ms, bare %.1f ms (median of %d), ratio %.2f\n", g,
-                b, runs, g / b);
+    std::printf("start-up to first flip: game %.1f ms, bare %.1f ms (median of %d), ratio %.2f\n",
+                g, b, runs, g / b);
     return 0;
 }

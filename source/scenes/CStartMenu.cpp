@@ -21,7 +21,9 @@ CStartMenu::CStartMenu() {
                         true);
     info.fAddLabel("start", "スタート");
     // Offered once a finished game has left its seed behind.
-    if (std::filesystem::exists(CStage::kSeedFile)) info.fAddLabel("replay", "リプレイ");
+    std::error_code unreadable;  // a folder we may not look into holds no replay for us
+    if (std::filesystem::exists(CStage::kSeedFile, unreadable))
+        info.fAddLabel("replay", "リプレイ");
     info.fAddLabel("quit", "おわる");
 
     // The focused entry: light text on an opaque dark brown box.

@@ -70,9 +70,7 @@ using PointD = std::shared_ptr<CPointT<double>>;
 using PointI = std::shared_ptr<CPointT<int32_t>>;
 
 inline PointD fNewPoint(double x, double y) { return std::make_shared<CPointT<double>>(x, y); }
-inline PointI fNewPointI(int32_t x, int32_t y) {
-    return std::make_shared<CPointT<int32_t>>(x, y);
-}
+inline PointI fNewPointI(int32_t x, int32_t y) { return std::make_shared<CPointT<int32_t>>(x, y); }
 
 class CRect {
 public:

@@ -5,7 +5,6 @@
 #include <SDL.h>
 #include <SDL_image.h>
 #include <gtest/gtest.h>
-
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -39,10 +38,14 @@ struct Rgb {
 };
 constexpr Rgb kMagenta{255, 0, 255};
 
-void PrintTo(const Rgb& c, std::ostream* os) { *os << "(" << c.r << ", " << c.g << ", " << c.b << ")"; }
+void PrintTo(const Rgb& c, std::ostream* os) {
+    *os << "(" << c.r << ", " << c.g << ", " << c.b << ")";
+}
 
 int luminance(Rgb c) { return (c.r * 299 + c.g * 587 + c.b * 114) / 1000; }
-int difference(Rgb a, Rgb b) { return std::abs(a.r - b.r) + std::abs(a.g - b.g) + std::abs(a.b - b.b); }
+int difference(Rgb a, Rgb b) {
+    return std::abs(a.r - b.r) + std::abs(a.g - b.g) + std::abs(a.b - b.b);
+}
 
 // A colour drifting towards the key without being it: what anti-aliasing or blending against
 // magenta produces, and what shows as a pink fringe once the key is applied.
@@ -69,7 +72,8 @@ Image load(const fs::path& path) {
     img.w = s->w;
     img.h = s->h;
     for (int y = 0; y < s->h; ++y) {
-        const auto* row = static_cast<const std::uint8_t*>(s->pixels) + static_cast<std::ptrdiff_t>(y) * s->pitch;
+        const auto* row =
+            static_cast<const std::uint8_t*>(s->pixels) + static_cast<std::ptrdiff_t>(y) * s->pitch;
         for (int x = 0; x < s->w; ++x) {
             img.px.push_back({row[x * 3], row[x * 3 + 1], row[x * 3 + 2]});
         }
@@ -87,7 +91,8 @@ std::string explosionName(int frame) {
 }
 
 int opaqueCount(const Image& img) {
-    return static_cast<int>(std::count_if(img.px.begin(), img.px.end(), [](Rgb c) { return c != kMagenta; }));
+    return static_cast<int>(
+        std::count_if(img.px.begin(), img.px.end(), [](Rgb c) { return c != kMagenta; }));
 }
 
 // The livery: the commonest colour of the bodywork, leaving out outlines, tyres and shadow.
@@ -99,7 +104,8 @@ Rgb bodyColour(const Image& img) {
         }
     }
     return std::max_element(counts.begin(), counts.end(),
-                            [](const auto& a, const auto& b) { return a.second < b.second; })->first;
+                            [](const auto& a, const auto& b) { return a.second < b.second; })
+        ->first;
 }
 
 // Mean colour difference between two columns of an image.
@@ -182,7 +188,12 @@ TEST_P(EveryImage, HasTheSizeTheGameNeedsAndACleanKey) {
 INSTANTIATE_TEST_SUITE_P(Assets, EveryImage, testing::ValuesIn(imageCases()),
                          [](const testing::TestParamInfo<ImageCase>& info) {
                              std::string n = info.param.name;
-                             std::replace_if(n.begin(), n.end(), [](char ch) { return !std::isalnum(static_cast<unsigned char>(ch)); }, '_');
+                             std::replace_if(
+                                 n.begin(), n.end(),
+                                 [](char ch) {
+                                     return !std::isalnum(static_cast<unsigned char>(ch));
+                                 },
+                                 '_');
                              return n;
                          });
 
@@ -204,8 +215,8 @@ TEST(Vehicles, PoliceWearsTheNormalLiveryAndTaxisTheYellowOne) {
 
 TEST(Vehicles, AllSpritesShareOneSize) {
     const Image ref = image("medrover_normal.png");
-    for (const char* name : {"medrover_normal_on.png", "medrover_yellow.png", "medrover_yellow_on.png",
-                             "taxi.png", "police.png"}) {
+    for (const char* name : {"medrover_normal_on.png", "medrover_yellow.png",
+                             "medrover_yellow_on.png", "taxi.png", "police.png"}) {
         const Image img = image(name);
         EXPECT_EQ(img.w, ref.w) << name;
         EXPECT_EQ(img.h, ref.h) << name;
@@ -226,14 +237,17 @@ std::vector<std::pair<int, int>> differingPixels(const Image& a, const Image& b)
 }
 
 TEST(Vehicles, TheLitPictureDiffersOnlyInTheLightsTheSameWayInBothLiveries) {
-    const auto normal = differingPixels(image("medrover_normal.png"), image("medrover_normal_on.png"));
-    const auto yellow = differingPixels(image("medrover_yellow.png"), image("medrover_yellow_on.png"));
+    const auto normal =
+        differingPixels(image("medrover_normal.png"), image("medrover_normal_on.png"));
+    const auto yellow =
+        differingPixels(image("medrover_yellow.png"), image("medrover_yellow_on.png"));
     // enough changed pixels that the flashing shows at 1x
     EXPECT_GE(normal.size(), 60u);
     EXPECT_EQ(normal, yellow) << "the lamps must light up alike in both liveries";
     const Image ref = image("medrover_normal.png");
     for (const auto& [x, y] : normal) {
-        ASSERT_LT(y, ref.h * 2 / 5) << "the lit picture changes something below the roof at " << x << "," << y;
+        ASSERT_LT(y, ref.h * 2 / 5)
+            << "the lit picture changes something below the roof at " << x << "," << y;
     }
 }
 
@@ -290,9 +304,11 @@ TEST(RoadTile, LaneMarksKeepTheirRhythmAcrossTheJoin) {
         }
         ++dashedRows;
         ASSERT_GE(dashes.size(), 2u) << "row " << y;
-        EXPECT_EQ(*std::min_element(dashes.begin(), dashes.end()), *std::max_element(dashes.begin(), dashes.end()))
+        EXPECT_EQ(*std::min_element(dashes.begin(), dashes.end()),
+                  *std::max_element(dashes.begin(), dashes.end()))
             << "uneven dashes in row " << y;
-        EXPECT_EQ(*std::min_element(gaps.begin(), gaps.end()), *std::max_element(gaps.begin(), gaps.end()))
+        EXPECT_EQ(*std::min_element(gaps.begin(), gaps.end()),
+                  *std::max_element(gaps.begin(), gaps.end()))
             << "uneven gaps in row " << y;
     }
     EXPECT_GT(dashedRows, 0) << "no dashed lane marks between the lanes";
@@ -356,11 +372,13 @@ class WindowParts : public testing::TestWithParam<WindowCase> {};
 // Columns (or rows) of one piece of a nine-slice source, compared across the piece's own wrap:
 // the game tiles these pieces, so their last line must join their first no worse than any two
 // neighbouring lines inside the piece join.
-void expectTiles(const Image& img, const char* what, bool alongX, int from, int to, int across0, int across1) {
+void expectTiles(const Image& img, const char* what, bool alongX, int from, int to, int across0,
+                 int across1) {
     const auto line = [&](int i, int j) {
         double sum = 0;
         for (int k = across0; k < across1; ++k) {
-            sum += alongX ? difference(img.at(i, k), img.at(j, k)) : difference(img.at(k, i), img.at(k, j));
+            sum += alongX ? difference(img.at(i, k), img.at(j, k))
+                          : difference(img.at(k, i), img.at(k, j));
         }
         return sum;
     };
@@ -414,7 +432,9 @@ TEST_P(WindowParts, PiecesTileAndColoursSuitTheText) {
 
 INSTANTIATE_TEST_SUITE_P(Assets, WindowParts,
                          testing::Values(WindowCase{"window1", true}, WindowCase{"window3", false}),
-                         [](const testing::TestParamInfo<WindowCase>& info) { return info.param.stem; });
+                         [](const testing::TestParamInfo<WindowCase>& info) {
+                             return info.param.stem;
+                         });
 
 // ---------------------------------------------------------------------------------------------
 // The explosion.
@@ -551,7 +571,8 @@ TEST(Siren, HasTwoTones) {
 struct TempDir {
     fs::path path;
     explicit TempDir(const std::string& tag) {
-        path = fs::temp_directory_path() / ("morvane-assets-" + tag + "-" + std::to_string(::getpid()));
+        path = fs::temp_directory_path() /
+               ("morvane-assets-" + tag + "-" + std::to_string(::getpid()));
         fs::remove_all(path);
         fs::create_directories(path);
     }
@@ -567,7 +588,8 @@ struct RunResult {
 };
 
 RunResult runTool(const fs::path& source, const fs::path& out) {
-    const std::string command = "'" + kTool + "' '" + source.string() + "' '" + out.string() + "' 2>&1";
+    const std::string command =
+        "'" + kTool + "' '" + source.string() + "' '" + out.string() + "' 2>&1";
     RunResult r;
     FILE* pipe = popen(command.c_str(), "r");
     if (!pipe) {
@@ -649,13 +671,17 @@ TEST_P(BrokenSource, IsRefusedWithAMessageNamingIt) {
 INSTANTIATE_TEST_SUITE_P(
     Assets, BrokenSource,
     testing::Values(BrokenCase{"missing", "sedan.pxm", "", "", "cannot open"},
-                    BrokenCase{"short_row", "medrover.pxm", "\nrows\n.", "\nrows\n", "characters wide"},
-                    BrokenCase{"unknown_colour", "road.txt", "fill paint", "fill paynt", "unknown colour 'paynt'"},
-                    BrokenCase{"not_tiling", "road.txt", "dashes paint paint_shade 20 12", "dashes paint paint_shade 20 11",
-                               "would not join"},
-                    BrokenCase{"siren_not_whole_cycles", "siren.txt", "tone 960", "tone 961", "whole number of cycles"},
+                    BrokenCase{"short_row", "medrover.pxm", "\nrows\n.", "\nrows\n",
+                               "characters wide"},
+                    BrokenCase{"unknown_colour", "road.txt", "fill paint", "fill paynt",
+                               "unknown colour 'paynt'"},
+                    BrokenCase{"not_tiling", "road.txt", "dashes paint paint_shade 20 12",
+                               "dashes paint paint_shade 20 11", "would not join"},
+                    BrokenCase{"siren_not_whole_cycles", "siren.txt", "tone 960", "tone 961",
+                               "whole number of cycles"},
                     BrokenCase{"too_loud", "boom.txt", "peak_db -1.5", "peak_db -0.5", "-1 dBFS"},
-                    BrokenCase{"typo", "window3.txt", "fill_inset 2", "fill_inset 2\nfill_inest 3", "unknown setting 'fill_inest'"}),
+                    BrokenCase{"typo", "window3.txt", "fill_inset 2", "fill_inset 2\nfill_inest 3",
+                               "unknown setting 'fill_inest'"}),
     [](const testing::TestParamInfo<BrokenCase>& info) { return info.param.label; });
 
-} // namespace
+}  // namespace

@@ -49,10 +49,11 @@ find_window() {
     xdotool windowfocus --sync "$win" 2>/dev/null || xdotool windowfocus "$win"
 }
 
-# A key held for longer than a frame: a shorter tap may fall between two frames.
+# A key held for several frames: a shorter tap may fall between two frames of a busy
+# machine.
 press() {
     xdotool keydown "$1"
-    sleep 0.1
+    sleep 0.2
     xdotool keyup "$1"
     sleep 0.05
 }
@@ -147,7 +148,12 @@ missing_image)
     start_game
     find_window
     seen menu title_bg.jpg 0 0 0 0 640 300 || fail "no title picture ($m)"
-    press z
+    # Z starts a game, which needs the road tile; press again if a busy machine missed it.
+    for _ in 1 2 3 4 5; do
+        press z
+        sleep 1
+        kill -0 "$gpid" 2>/dev/null || break
+    done
     wait_exit "with bg.png missing" 10
     [ "$code" = 1 ] || fail "exit code $code with bg.png missing"
     grep -qx 'exception:file not exist:bg.png' "$work/err" || fail "no error on standard error"

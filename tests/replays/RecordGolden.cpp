@@ -1,6 +1,6 @@
 // Plays one whole normal game headlessly, from the title menu on, with a scripted player
-// and leaves its recording (replay.dat, replay_key.dat) and its score in OUTDIR. Used once to make the golden
-// replays of this folder:  record_golden careful|reckless|idle OUTDIR
+// and leaves its recording (replay.dat, replay_key.dat) and its score in OUTDIR. Used once to make
+// the golden replays of this folder:  record_golden careful|reckless|idle OUTDIR
 #include <cstdint>
 #include <cstdio>
 #include <filesystem>

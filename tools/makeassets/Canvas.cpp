@@ -12,11 +12,12 @@
 namespace makeassets {
 
 Canvas::Canvas(int width, int height, Rgb fill)
-    : width_(width), height_(height),
+    : width_(width),
+      height_(height),
       pixels_(static_cast<std::size_t>(std::max(width, 0)) * std::max(height, 0), fill) {
     if (width <= 0 || height <= 0) {
-        throw std::runtime_error("canvas size must be positive, got " + std::to_string(width) + "x" +
-                                 std::to_string(height));
+        throw std::runtime_error("canvas size must be positive, got " + std::to_string(width) +
+                                 "x" + std::to_string(height));
     }
 }
 
@@ -111,7 +112,7 @@ SurfacePtr toSurface(const Canvas& canvas) {
     return s;
 }
 
-} // namespace
+}  // namespace
 
 void savePng(const Canvas& canvas, const std::filesystem::path& path) {
     SurfacePtr s = toSurface(canvas);
@@ -127,4 +128,4 @@ void saveJpg(const Canvas& canvas, const std::filesystem::path& path, int qualit
     }
 }
 
-} // namespace makeassets
+}  // namespace makeassets

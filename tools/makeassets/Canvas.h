@@ -54,4 +54,4 @@ private:
 void savePng(const Canvas& canvas, const std::filesystem::path& path);
 void saveJpg(const Canvas& canvas, const std::filesystem::path& path, int quality);
 
-} // namespace makeassets
+}  // namespace makeassets

@@ -1,7 +1,7 @@
-#include "Painters.h"
-
 #include <algorithm>
 #include <stdexcept>
+
+#include "Painters.h"
 
 namespace makeassets {
 
@@ -23,7 +23,8 @@ const Canvas& need(const ImageSet& images, const std::string& name) {
 }
 
 // A window as the game composes it: the fill layer at alpha 200, then the frame, both keyed.
-void drawWindow(Canvas& screen, const ImageSet& images, const std::string& stem, int x, int y, int w, int h) {
+void drawWindow(Canvas& screen, const ImageSet& images, const std::string& stem, int x, int y,
+                int w, int h) {
     screen.blend(composeNineSlice(need(images, stem + "_bg.png"), w, h, 20), x, y, 200, true);
     screen.blit(composeNineSlice(need(images, stem + "_waku.png"), w, h, 20), x, y, true);
 }
@@ -71,16 +72,19 @@ struct Item {
     Canvas image;
 };
 
-} // namespace
+}  // namespace
 
-Canvas paintContactSheet(const PixelFont& font, const ImageSet& images, const std::vector<std::string>& order) {
+Canvas paintContactSheet(const PixelFont& font, const ImageSet& images,
+                         const std::vector<std::string>& order) {
     std::vector<Item> items;
     items.push_back({"PREVIEW: STAGE", stagePreview(font, images)});
     items.push_back({"PREVIEW: TITLE MENU", titlePreview(font, images)});
     items.push_back({"PREVIEW: STAGE CLEAR", stageClearPreview(font, images)});
     for (const std::string& name : order) {
         const Canvas& image = need(images, name);
-        items.push_back({name + " " + std::to_string(image.width()) + "x" + std::to_string(image.height()), image});
+        items.push_back(
+            {name + " " + std::to_string(image.width()) + "x" + std::to_string(image.height()),
+             image});
     }
 
     // Flow layout: left to right, wrapping at the sheet width.
@@ -114,4 +118,4 @@ Canvas paintContactSheet(const PixelFont& font, const ImageSet& images, const st
     return sheet;
 }
 
-} // namespace makeassets
+}  // namespace makeassets

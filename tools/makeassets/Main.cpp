@@ -4,13 +4,6 @@
 // mask/ and replay/, and icon.png), and contact_sheet.png beside dat/ for looking the art over.
 // The output depends only on the sources: the same sources give the same bytes on every run.
 
-#include "Canvas.h"
-#include "Painters.h"
-#include "PixelFont.h"
-#include "PixelMap.h"
-#include "Sound.h"
-#include "SourceText.h"
-
 #include <SDL.h>
 
 #include <cstdio>
@@ -18,6 +11,13 @@
 #include <filesystem>
 #include <string>
 #include <vector>
+
+#include "Canvas.h"
+#include "Painters.h"
+#include "PixelFont.h"
+#include "PixelMap.h"
+#include "Sound.h"
+#include "SourceText.h"
 
 namespace fs = std::filesystem;
 using namespace makeassets;
@@ -130,7 +130,7 @@ void run(const fs::path& src, const fs::path& out) {
     savePng(paintContactSheet(font, images, order), out / "contact_sheet.png");
 }
 
-} // namespace
+}  // namespace
 
 int main(int argc, char** argv) {
     if (argc != 3) {

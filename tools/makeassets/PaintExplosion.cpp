@@ -1,8 +1,8 @@
-#include "Painters.h"
-#include "Rng.h"
-
 #include <algorithm>
 #include <cmath>
+
+#include "Painters.h"
+#include "Rng.h"
 
 namespace makeassets {
 
@@ -30,7 +30,9 @@ double valueNoise(double x, double y, double cell, std::uint32_t seed) {
     const double ty = fy - iy;
     const auto corner = [&](double cx, double cy) {
         return hashUnit(static_cast<std::uint32_t>(static_cast<int>(cx) + 4096),
-                        static_cast<std::uint32_t>(static_cast<int>(cy) + 4096), seed) * 2.0 - 1.0;
+                        static_cast<std::uint32_t>(static_cast<int>(cy) + 4096), seed) *
+                   2.0 -
+               1.0;
     };
     const double sx = tx * tx * (3 - 2 * tx);
     const double sy = ty * ty * (3 - 2 * ty);
@@ -39,7 +41,7 @@ double valueNoise(double x, double y, double cell, std::uint32_t seed) {
     return top + (bottom - top) * sy;
 }
 
-} // namespace
+}  // namespace
 
 std::vector<Canvas> paintExplosion(ParamFile& params, const Palette& palette) {
     const int size = params.integer("size");
@@ -78,7 +80,8 @@ std::vector<Canvas> paintExplosion(ParamFile& params, const Palette& palette) {
     params.finish();
 
     if (frames < 2 || size < 8 || blobCount < 1 || smoke.size() != 3) {
-        throw SourceError(params.name() + ": need at least 2 frames, size 8, one blob and three smoke shades");
+        throw SourceError(params.name() +
+                          ": need at least 2 frames, size 8, one blob and three smoke shades");
     }
     if (stepLine.words.size() != fire.size() + 1) {
         stepLine.fail("give one temperature step per fire colour");
@@ -94,7 +97,8 @@ std::vector<Canvas> paintExplosion(ParamFile& params, const Palette& palette) {
         const double angle = (i + rng.unit() * 0.8) * 2.0 * kPi / blobCount;
         // the first blob stays at the core; the others ring it
         const double reach = i == 0 ? 0.0 : spread * (0.55 + 0.45 * rng.unit());
-        blobs.push_back({std::cos(angle), std::sin(angle) * 0.85, reach, rMin + (rMax - rMin) * rng.unit()});
+        blobs.push_back(
+            {std::cos(angle), std::sin(angle) * 0.85, reach, rMin + (rMax - rMin) * rng.unit()});
     }
     blobs[0].radius = rMax;
     std::vector<Spark> sparks;
@@ -127,7 +131,8 @@ std::vector<Canvas> paintExplosion(ParamFile& params, const Palette& palette) {
                 }
                 const double n = valueNoise(px, py + f * 1.5, noiseCell, seed + 1) +
                                  0.5 * valueNoise(px, py + f * 2.5, noiseCell / 2, seed + 2);
-                density[static_cast<std::size_t>(y) * size + x] = best + n * noiseAmp * (0.4 + 0.6 * t);
+                density[static_cast<std::size_t>(y) * size + x] =
+                    best + n * noiseAmp * (0.4 + 0.6 * t);
             }
         }
         const auto visible = [&](int x, int y) {
@@ -165,13 +170,15 @@ std::vector<Canvas> paintExplosion(ParamFile& params, const Palette& palette) {
         }
 
         if (f >= ringFirst && f <= ringLast) {
-            const double k = ringLast == ringFirst ? 1.0 : static_cast<double>(f - ringFirst) / (ringLast - ringFirst);
+            const double k = ringLast == ringFirst
+                                 ? 1.0
+                                 : static_cast<double>(f - ringFirst) / (ringLast - ringFirst);
             const double r = ringFrom + (ringTo - ringFrom) * k;
             for (int y = 0; y < size; ++y) {
                 for (int x = 0; x < size; ++x) {
                     const double d = std::hypot(x + 0.5 - cx, (y + 0.5 - cy) / 0.85);
-                    const bool gap = hashUnit(static_cast<std::uint32_t>(x), static_cast<std::uint32_t>(y),
-                                              seed + 5) < k * 0.6;
+                    const bool gap = hashUnit(static_cast<std::uint32_t>(x),
+                                              static_cast<std::uint32_t>(y), seed + 5) < k * 0.6;
                     if (std::abs(d - r) < 1.1 && !gap && frame.at(x, y) == kClear) {
                         frame.plot(x, y, ringColour);
                     }
@@ -194,7 +201,8 @@ std::vector<Canvas> paintExplosion(ParamFile& params, const Palette& palette) {
                     frame.plot(x + 1, y + 1, sparkHot);
                     // ... with a short trail towards the centre
                     frame.plot(static_cast<int>(std::floor(cx + s.dx * (travel - 1.5))),
-                               static_cast<int>(std::floor(cy + s.dy * (travel - 1.5) + fall)), sparkCool);
+                               static_cast<int>(std::floor(cy + s.dy * (travel - 1.5) + fall)),
+                               sparkCool);
                 }
             }
         }
@@ -203,4 +211,4 @@ std::vector<Canvas> paintExplosion(ParamFile& params, const Palette& palette) {
     return out;
 }
 
-} // namespace makeassets
+}  // namespace makeassets

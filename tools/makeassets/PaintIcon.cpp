@@ -20,4 +20,4 @@ Canvas paintIcon(ParamFile& params, const Palette& palette, const PixelMap& spri
     return icon;
 }
 
-} // namespace makeassets
+}  // namespace makeassets

@@ -1,8 +1,8 @@
-#include "Painters.h"
-#include "Rng.h"
-
 #include <algorithm>
 #include <utility>
+
+#include "Painters.h"
+#include "Rng.h"
 
 namespace makeassets {
 
@@ -18,7 +18,7 @@ int checkPeriod(const SourceLine& line, int period, int width) {
     return period;
 }
 
-} // namespace
+}  // namespace
 
 void paintBand(Canvas& road, const SourceLine& band, const Palette& palette, std::uint32_t s) {
     const int width = road.width();
@@ -40,7 +40,8 @@ void paintBand(Canvas& road, const SourceLine& band, const Palette& palette, std
         const double density = band.real(7) / 100.0;
         for (int y = y0; y < y1; ++y) {
             for (int x = 0; x < width; ++x) {
-                const double h = hashUnit(static_cast<std::uint32_t>(x), static_cast<std::uint32_t>(y), s);
+                const double h =
+                    hashUnit(static_cast<std::uint32_t>(x), static_cast<std::uint32_t>(y), s);
                 road.plot(x, y, h < density / 2 ? light : h < density ? dark : base);
             }
         }
@@ -147,4 +148,4 @@ Canvas paintRoad(ParamFile& params, const Palette& palette) {
     return road.scaled(scale);
 }
 
-} // namespace makeassets
+}  // namespace makeassets

@@ -1,8 +1,8 @@
-#include "Painters.h"
-#include "Rng.h"
-
 #include <algorithm>
 #include <cmath>
+
+#include "Painters.h"
+#include "Rng.h"
 
 namespace makeassets {
 
@@ -10,7 +10,8 @@ namespace {
 
 // 4x4 ordered-dither thresholds in (0, 1).
 double bayer(int x, int y) {
-    static constexpr int kMatrix[4][4] = {{0, 8, 2, 10}, {12, 4, 14, 6}, {3, 11, 1, 9}, {15, 7, 13, 5}};
+    static constexpr int kMatrix[4][4] = {
+        {0, 8, 2, 10}, {12, 4, 14, 6}, {3, 11, 1, 9}, {15, 7, 13, 5}};
     return (kMatrix[y & 3][x & 3] + 0.5) / 16.0;
 }
 
@@ -182,7 +183,7 @@ void paintTitleText(Canvas& c, ParamFile& params, const Palette& palette, const 
     }
 }
 
-} // namespace
+}  // namespace
 
 Canvas paintTitle(ParamFile& params, const Palette& palette, const PixelFont& font,
                   const ImageSet& images) {
@@ -216,7 +217,8 @@ Canvas paintTitle(ParamFile& params, const Palette& palette, const PixelFont& fo
             text += (i > 5 ? " " : "") + caption.words[i];
         }
         const int s = caption.integer(3);
-        const int x = caption.integer(1) < 0 ? (w - font.measure(text) * s) / 2 : caption.integer(1);
+        const int x =
+            caption.integer(1) < 0 ? (w - font.measure(text) * s) / 2 : caption.integer(1);
         font.draw(c, x, caption.integer(2), text, palette.colour(caption, 4), s);
     }
 
@@ -233,4 +235,4 @@ Canvas paintTitle(ParamFile& params, const Palette& palette, const PixelFont& fo
     return out;
 }
 
-} // namespace makeassets
+}  // namespace makeassets

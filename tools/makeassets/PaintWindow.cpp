@@ -1,7 +1,7 @@
-#include "Painters.h"
-
 #include <algorithm>
 #include <cmath>
+
+#include "Painters.h"
 
 namespace makeassets {
 
@@ -22,7 +22,7 @@ double depth(int x, int y, int w, int h, int radius) {
     return std::min(ex, ey) - 0.5;
 }
 
-} // namespace
+}  // namespace
 
 std::pair<Canvas, Canvas> paintWindow(ParamFile& params, const Palette& palette) {
     const int w = params.integer("size", 1);
@@ -35,11 +35,14 @@ std::pair<Canvas, Canvas> paintWindow(ParamFile& params, const Palette& palette)
     const std::vector<Rgb> frame = params.colours(palette, "frame");
     params.finish();
 
-    if (radius < 0 || radius > border || static_cast<int>(frame.size()) > border || inset > border) {
-        throw SourceError(params.name() + ": the frame, its rounding and the fill inset must fit in the border");
+    if (radius < 0 || radius > border || static_cast<int>(frame.size()) > border ||
+        inset > border) {
+        throw SourceError(params.name() +
+                          ": the frame, its rounding and the fill inset must fit in the border");
     }
     if (w <= 2 * border || h <= 2 * border) {
-        throw SourceError(params.name() + ": the image must be larger than its borders so the centre can tile");
+        throw SourceError(params.name() +
+                          ": the image must be larger than its borders so the centre can tile");
     }
 
     Canvas bg(w, h);
@@ -94,4 +97,4 @@ Canvas composeNineSlice(const Canvas& source, int width, int height, int border)
     return out;
 }
 
-} // namespace makeassets
+}  // namespace makeassets

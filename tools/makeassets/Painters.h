@@ -2,16 +2,16 @@
 // The procedural pictures: each is described by a parameter file in assets/ and painted at its
 // drawing size, then enlarged by whole pixels so it shares the sprites' chunky pixel grid.
 
-#include "Canvas.h"
-#include "PixelFont.h"
-#include "PixelMap.h"
-#include "SourceText.h"
-
 #include <cstdint>
 #include <map>
 #include <string>
 #include <utility>
 #include <vector>
+
+#include "Canvas.h"
+#include "PixelFont.h"
+#include "PixelMap.h"
+#include "SourceText.h"
 
 namespace makeassets {
 
@@ -49,4 +49,4 @@ Canvas composeNineSlice(const Canvas& source, int width, int height, int border)
 Canvas paintContactSheet(const PixelFont& font, const ImageSet& images,
                          const std::vector<std::string>& order);
 
-} // namespace makeassets
+}  // namespace makeassets

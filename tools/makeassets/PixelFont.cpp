@@ -1,8 +1,8 @@
 #include "PixelFont.h"
 
-#include "SourceText.h"
-
 #include <cctype>
+
+#include "SourceText.h"
 
 namespace makeassets {
 
@@ -85,4 +85,4 @@ int PixelFont::draw(Canvas& canvas, int x, int y, std::string_view text, Rgb ink
     return text.empty() ? 0 : penX - x - scale;
 }
 
-} // namespace makeassets
+}  // namespace makeassets

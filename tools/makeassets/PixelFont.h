@@ -9,13 +9,13 @@
 //
 // Lower-case letters fall back to their capitals, so labels can be written as file names.
 
-#include "Canvas.h"
-
 #include <filesystem>
 #include <map>
 #include <string>
 #include <string_view>
 #include <vector>
+
+#include "Canvas.h"
 
 namespace makeassets {
 
@@ -37,4 +37,4 @@ private:
     std::map<char, std::vector<std::string>> glyphs_;
 };
 
-} // namespace makeassets
+}  // namespace makeassets

@@ -13,7 +13,7 @@ void readKey(const SourceLine& line, const Palette& palette, std::map<char, Rgb>
     keys[line.words[1][0]] = palette.colour(line, 2);
 }
 
-} // namespace
+}  // namespace
 
 PixelMap::PixelMap(const std::filesystem::path& path, const Palette& palette) {
     SourceFile file(path);
@@ -94,7 +94,8 @@ PixelMap::PixelMap(const std::filesystem::path& path, const Palette& palette) {
             // A character may be keyed only by variants, but then every variant must key it.
             for (const std::string& v : variantOrder_) {
                 if (variantKeys_.at(v).count(c) == 0) {
-                    row.fail(std::string("character '") + c + "' has no key (in variant '" + v + "')");
+                    row.fail(std::string("character '") + c + "' has no key (in variant '" + v +
+                             "')");
                 }
             }
         }
@@ -120,4 +121,4 @@ Canvas PixelMap::render(const std::string& variant, int scale) const {
     return drawing.scaled(scale);
 }
 
-} // namespace makeassets
+}  // namespace makeassets

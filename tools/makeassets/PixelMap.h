@@ -12,13 +12,13 @@
 //   ...
 //   end
 
-#include "Canvas.h"
-#include "SourceText.h"
-
 #include <filesystem>
 #include <map>
 #include <string>
 #include <vector>
+
+#include "Canvas.h"
+#include "SourceText.h"
 
 namespace makeassets {
 
@@ -45,4 +45,4 @@ private:
     std::vector<std::string> rows_;
 };
 
-} // namespace makeassets
+}  // namespace makeassets

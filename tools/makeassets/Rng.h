@@ -22,7 +22,9 @@ public:
     // Uniform in [-1, 1).
     double signedUnit() { return unit() * 2.0 - 1.0; }
     // Uniform integer in [lo, hi]; the tiny modulo bias does not matter for art.
-    int range(int lo, int hi) { return lo + static_cast<int>(next() % static_cast<std::uint32_t>(hi - lo + 1)); }
+    int range(int lo, int hi) {
+        return lo + static_cast<int>(next() % static_cast<std::uint32_t>(hi - lo + 1));
+    }
 
 private:
     std::uint32_t state_;
@@ -44,4 +46,4 @@ inline double hashUnit(std::uint32_t x, std::uint32_t y, std::uint32_t seed) {
     return static_cast<double>(hash3(x, y, seed) >> 8) * (1.0 / 16777216.0);
 }
 
-} // namespace makeassets
+}  // namespace makeassets

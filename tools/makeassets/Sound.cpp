@@ -1,10 +1,10 @@
 #include "Sound.h"
 
-#include "Rng.h"
-
 #include <algorithm>
 #include <cmath>
 #include <fstream>
+
+#include "Rng.h"
 
 namespace makeassets {
 
@@ -69,7 +69,7 @@ std::vector<std::pair<double, double>> partials(ParamFile& params) {
     return out;
 }
 
-} // namespace
+}  // namespace
 
 std::vector<std::int16_t> synthSiren(ParamFile& params) {
     checkRate(params);
@@ -77,7 +77,8 @@ std::vector<std::int16_t> synthSiren(ParamFile& params) {
     for (const auto& harmonic : harmonics) {
         const double ratio = harmonic.first;
         if (ratio != std::floor(ratio) || ratio < 1) {
-            params.one("partials").fail("siren partials must be whole harmonics to keep whole cycles");
+            params.one("partials")
+                .fail("siren partials must be whole harmonics to keep whole cycles");
         }
     }
     std::vector<double> signal;
@@ -91,7 +92,8 @@ std::vector<std::int16_t> synthSiren(ParamFile& params) {
         }
         for (std::size_t i = 0; i < n; ++i) {
             // the phase from the integer sample count, so it cannot drift
-            const long long cycle = (static_cast<long long>(freq) * static_cast<long long>(i)) % kSampleRate;
+            const long long cycle =
+                (static_cast<long long>(freq) * static_cast<long long>(i)) % kSampleRate;
             const double phase = 2.0 * kPi * static_cast<double>(cycle) / kSampleRate;
             double s = 0.0;
             for (const auto& [ratio, amp] : harmonics) {
@@ -127,7 +129,8 @@ std::vector<std::int16_t> synthChime(ParamFile& params) {
             double s = 0.0;
             for (const auto& [ratio, amp] : parts) {
                 // higher partials die faster, which keeps the tail sweet
-                s += amp * std::exp(-t * ratio / (decay * 2.0)) * std::sin(2.0 * kPi * freq * ratio * t);
+                s += amp * std::exp(-t * ratio / (decay * 2.0)) *
+                     std::sin(2.0 * kPi * freq * ratio * t);
             }
             signal[i] += env * s;
         }
@@ -166,8 +169,9 @@ std::vector<std::int16_t> synthBoom(ParamFile& params) {
         const double a = 1.0 - std::exp(-2.0 * kPi * cutoff / kSampleRate);
         low1 += a * (rng.signedUnit() - low1);
         low2 += a * (low1 - low2);
-        const double env = std::min(1.0, t / attack) *
-                           ((1.0 - slowShare) * std::exp(-t / fastDecay) + slowShare * std::exp(-t / slowDecay));
+        const double env =
+            std::min(1.0, t / attack) *
+            ((1.0 - slowShare) * std::exp(-t / fastDecay) + slowShare * std::exp(-t / slowDecay));
         const double thumpFreq = thumpFrom * std::pow(thumpTo / thumpFrom, k);
         thumpPhase += 2.0 * kPi * thumpFreq / kSampleRate;
         const double thump = thumpMix * std::exp(-t / thumpDecay) * std::sin(thumpPhase);
@@ -185,8 +189,8 @@ void saveWav(const std::vector<std::int16_t>& samples, const std::filesystem::pa
         throw std::runtime_error("cannot write " + path.string());
     }
     const auto put32 = [&out](std::uint32_t v) {
-        const char b[4] = {static_cast<char>(v), static_cast<char>(v >> 8), static_cast<char>(v >> 16),
-                           static_cast<char>(v >> 24)};
+        const char b[4] = {static_cast<char>(v), static_cast<char>(v >> 8),
+                           static_cast<char>(v >> 16), static_cast<char>(v >> 24)};
         out.write(b, 4);
     };
     const auto put16 = [&out](std::uint16_t v) {
@@ -217,4 +221,4 @@ void saveWav(const std::vector<std::int16_t>& samples, const std::filesystem::pa
     }
 }
 
-} // namespace makeassets
+}  // namespace makeassets

@@ -3,11 +3,11 @@
 // mono WAV at 44.1 kHz. Every sound is normalised to the peak its file asks for (never above
 // -1 dBFS), so the loudest sample is known exactly.
 
-#include "SourceText.h"
-
 #include <cstdint>
 #include <filesystem>
 #include <vector>
+
+#include "SourceText.h"
 
 namespace makeassets {
 
@@ -23,4 +23,4 @@ std::vector<std::int16_t> synthBoom(ParamFile& params);
 
 void saveWav(const std::vector<std::int16_t>& samples, const std::filesystem::path& path);
 
-} // namespace makeassets
+}  // namespace makeassets

@@ -119,7 +119,7 @@ bool parseHex(const std::string& w, Rgb& out) {
     return true;
 }
 
-} // namespace
+}  // namespace
 
 Palette::Palette(const std::filesystem::path& path) {
     colours_["clear"] = kClear;
@@ -221,4 +221,4 @@ void ParamFile::finish() const {
     }
 }
 
-} // namespace makeassets
+}  // namespace makeassets

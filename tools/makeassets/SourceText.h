@@ -3,14 +3,14 @@
 // by blanks. Blocks of raw rows (pixel maps, glyphs) run from a "rows"/"glyph" line to "end".
 // Every error names the file and line so a broken source is easy to find.
 
-#include "Canvas.h"
-
 #include <filesystem>
 #include <map>
 #include <set>
 #include <stdexcept>
 #include <string>
 #include <vector>
+
+#include "Canvas.h"
 
 namespace makeassets {
 
@@ -88,4 +88,4 @@ private:
     std::set<std::string> used_;
 };
 
-} // namespace makeassets
+}  // namespace makeassets

@@ -86,7 +86,9 @@ Image readImageSize(const char* path) {
     unsigned char h[24] = {};
     f.read(reinterpret_cast<char*>(h), sizeof h);
     if (f.gcount() == 24 && h[0] == 0x89 && h[1] == 'P' && h[2] == 'N' && h[3] == 'G') {
-        auto be = [&](int i) { return (h[i] << 24) | (h[i + 1] << 16) | (h[i + 2] << 8) | h[i + 3]; };
+        auto be = [&](int i) {
+            return (h[i] << 24) | (h[i + 1] << 16) | (h[i + 2] << 8) | h[i + 3];
+        };
         return {be(16), be(20)};
     }
     return {64, 64};
@@ -188,9 +190,7 @@ int ProcessMessage() {
     record("ProcessMessage");
     return s.closed ? -1 : 0;
 }
-int GetNowCount(int) {
-    return state().clock;
-}
+int GetNowCount(int) { return state().clock; }
 int SetWaitVSyncFlag(int flag) {
     record("SetWaitVSyncFlag", flag);
     return 0;
@@ -293,7 +293,8 @@ int SetFontSize(int size) {
 }
 int CreateFontToHandle(const char* name, int size, int thickness, int type, int charSet, int edge,
                        int italic, int reuse, int reserved) {
-    record("CreateFontToHandle", name, size, thickness, type, charSet, edge, italic, reuse, reserved);
+    record("CreateFontToHandle", name, size, thickness, type, charSet, edge, italic, reuse,
+           reserved);
     State& s = state();
     const int handle = s.nextHandle++;
     s.fonts[handle] = size;

@@ -10,8 +10,8 @@
 #include <string>
 #include <vector>
 
-#include "support/TempFolder.h"
 #include "platform/fake/FakePlatform.h"
+#include "support/TempFolder.h"
 #include "util/CKeyManager.h"
 #include "util/Define.h"
 

@@ -9,9 +9,9 @@
 #include <string>
 #include <vector>
 
-#include "support/TempFolder.h"
 #include "platform/Platform.h"
 #include "platform/fake/FakePlatform.h"
+#include "support/TempFolder.h"
 #include "util/CImageManager.h"
 #include "util/CSoundManager.h"
 #include "util/Define.h"

@@ -3,8 +3,8 @@
 #include <filesystem>
 #include <string>
 
-#include "support/TempFolder.h"
 #include "serialization/serializer.h"
+#include "support/TempFolder.h"
 #include "util/Define.h"
 
 namespace {

@@ -117,7 +117,8 @@ TEST_F(LoopTest, CloseBeforeTheFirstFrameCallsNoSceneOperation) {
 
 TEST_F(LoopTest, FrameOrderIsInputUpdateClearDrawFlip) {
     gCurrentScene = std::make_shared<CMarkScene>(1);
-    fake::setProcessMessageHook([] { return fake::calls().size() > 0 && frameCalls().size() >= 10; });
+    fake::setProcessMessageHook(
+        [] { return fake::calls().size() > 0 && frameCalls().size() >= 10; });
     fMainLoop();
     const std::vector<std::string> expected = {markOf(1, 1), markOf(1, 2), "ClsDrawScreen()",
                                                markOf(1, 3), "ScreenFlip()"};
@@ -158,7 +159,8 @@ TEST_F(LoopTest, EachFrameWaitsItsSixteenOrSeventeenMilliseconds) {
     fMainLoop();
     ASSERT_GE(flipTimes.size(), 7u);
     std::vector<int> lengths;
-    for (size_t i = 1; i < flipTimes.size(); ++i) lengths.push_back(flipTimes[i] - flipTimes[i - 1]);
+    for (size_t i = 1; i < flipTimes.size(); ++i)
+        lengths.push_back(flipTimes[i] - flipTimes[i - 1]);
     // Flips are as far apart as the frames are long: 16, 17, 17, 16, ...
     EXPECT_EQ(std::vector<int>(lengths.begin(), lengths.begin() + 6),
               (std::vector<int>{16, 17, 17, 16, 17, 17}));
@@ -183,14 +185,16 @@ TEST_F(LoopTest, ErrorInAStepIsLoggedOnceAndEndsTheRunWithExitCodeOne) {
     const auto logs = logFiles();
     ASSERT_EQ(logs.size(), 1u);
     std::ifstream in(logs[0]);
-    const std::string content((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    const std::string content((std::istreambuf_iterator<char>(in)),
+                              std::istreambuf_iterator<char>());
     EXPECT_EQ(content, "exception:boom in update");
     // Input ran, the update failed, and nothing of that frame or later followed.
     const auto calls = fake::calls();
     const auto input = std::find(calls.begin(), calls.end(), markOf(7, 1));
     ASSERT_NE(input, calls.end());
     EXPECT_EQ(*(input + 1), markOf(7, 2));
-    EXPECT_EQ(std::vector<std::string>(input + 2, calls.end()), (std::vector<std::string>{"DxLib_End()"}));
+    EXPECT_EQ(std::vector<std::string>(input + 2, calls.end()),
+              (std::vector<std::string>{"DxLib_End()"}));
     EXPECT_EQ(fake::calls().back(), "DxLib_End()");
 }
 
