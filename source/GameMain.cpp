@@ -29,6 +29,13 @@ namespace {
 
 bool quitRequested = false;
 
+// The one handler's report: a new log file, and the same text on standard error.
+void fReportError(const std::string& what) {
+    const std::string text = "exception:" + what;
+    fDebugPrint(EDebugPrintType::LOG_FILE, text);
+    std::fprintf(stderr, "%s\n", text.c_str());
+}
+
 int fCreateFont(int size, int fontType) {
     return CreateFontToHandle(nullptr, size, 0, fontType, -1, -1, 0, -1, -1);
 }
@@ -62,9 +69,10 @@ bool fRun() {
         fMainLoop();
         return true;
     } catch (const std::exception& e) {
-        const std::string text = std::string("exception:") + e.what();
-        fDebugPrint(EDebugPrintType::LOG_FILE, text);
-        std::fprintf(stderr, "%s\n", text.c_str());
+        fReportError(e.what());
+        return false;
+    } catch (...) {
+        fReportError("unknown error");
         return false;
     }
 }

@@ -63,7 +63,8 @@ void composeWindow() {
     SDL_GetRendererOutputSize(s.renderer, &outW, &outH);
     bool sharp = true;
     const SDL_Rect dst = fitPicture(outW, outH, s.width, s.height, sharp);
-    if (dst.x > 0 || dst.y > 0) {
+    // Bars around the picture, even a 1 px strip, are cleared: they hold garbage otherwise.
+    if (dst.w < outW || dst.h < outH) {
         SDL_SetRenderDrawColor(s.renderer, 0, 0, 0, 255);
         SDL_RenderClear(s.renderer);
     }

@@ -101,6 +101,13 @@ int LoadSoundMem(const char* path, int buffers, int /*unionHandle*/) {
         const int n = std::clamp(buffers, 1, kMaxBuffers);
         for (int i = 0; i < n; ++i) snd.channels.push_back(takeChannel());
         snd.started.assign(snd.channels.size(), 0);
+    } else {
+        // Silent, but a file that could not be played is still refused, as with a device.
+        SDL_AudioSpec format;
+        Uint8* samples = nullptr;
+        Uint32 length = 0;
+        if (SDL_LoadWAV(path, &format, &samples, &length) == nullptr) return -1;
+        SDL_FreeWAV(samples);
     }
     const int handle = newHandle();
     s.sounds.emplace(handle, std::move(snd));

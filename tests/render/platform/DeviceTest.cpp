@@ -5,6 +5,7 @@
 #include <chrono>
 #include <cmath>
 #include <cstdio>
+#include <fstream>
 #include <memory>
 #include <optional>
 #include <thread>
@@ -272,6 +273,10 @@ TEST_F(NoAudioTest, EverySoundCallIsHarmless) {
     EXPECT_EQ(fSoundPlayingCount(se), 0);
     EXPECT_EQ(DeleteSoundMem(se), 0);
     EXPECT_EQ(LoadSoundMem((scratch() / "missing.wav").string().c_str(), 3, -1), -1);
+    // A file that could not be played is refused as it is with a device.
+    const std::string broken = (scratch() / "broken.wav").string();
+    std::ofstream(broken) << "not a sound";
+    EXPECT_EQ(LoadSoundMem(broken.c_str(), 3, -1), -1);
     // The rest of the platform works as usual.
     EXPECT_EQ(ProcessMessage(), 0);
     EXPECT_EQ(DrawBox(0, 0, 10, 10, kWhite, 1), 0);
