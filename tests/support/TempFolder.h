@@ -62,3 +62,16 @@ private:
     std::filesystem::path previous;
     std::filesystem::path root;
 };
+
+// A temporary working folder holding a copy of the game's data tree (images, masks and
+// sounds from datDir; an empty replay folder).
+class CGameFolder : public CTempFolder {
+public:
+    explicit CGameFolder(const std::filesystem::path& datDir) {
+        std::filesystem::create_directories("dat/replay");
+        for (const char* part : {"image", "mask", "sound"}) {
+            std::filesystem::copy(datDir / part, std::filesystem::path("dat") / part,
+                                  std::filesystem::copy_options::recursive);
+        }
+    }
+};

@@ -84,25 +84,6 @@ SPicture fReadPngThroughPlatform(const fs::path& path, int width, int height) {
     return picture;
 }
 
-CGameFolder::CGameFolder() : previous(fs::current_path()) {
-    static std::atomic<int> counter{0};
-    root = fs::temp_directory_path() /
-           ("morvane_render_gui_" + std::to_string(::getpid()) + "_" + std::to_string(counter++));
-    fs::remove_all(root);
-    fs::create_directories(root / "dat" / "replay");
-    for (const char* part : {"image", "mask", "sound"}) {
-        fs::copy(fs::path(MORVANE_TEST_DAT_DIR) / part, root / "dat" / part,
-                 fs::copy_options::recursive);
-    }
-    fs::current_path(root);
-}
-
-CGameFolder::~CGameFolder() {
-    std::error_code ignored;
-    fs::current_path(previous, ignored);
-    fs::remove_all(root, ignored);
-}
-
 void fWriteReplay(int32_t seed, int frames) {
     std::ofstream seedFile("dat/replay/replay.dat", std::ios::binary | std::ios::trunc);
     for (int shift = 0; shift < 32; shift += 8) {

@@ -8,6 +8,8 @@
 #include <string>
 #include <vector>
 
+#include "support/TempFolder.h"
+
 namespace rendertest {
 
 // A picture as 0x00RRGGBB pixels, row by row.
@@ -34,19 +36,10 @@ SPicture fReadBackBuffer();
 // buffer and read back. Empty when it cannot be loaded.
 SPicture fReadPngThroughPlatform(const std::filesystem::path& path, int width, int height);
 
-// A fresh temporary working folder holding a copy of the game's data tree (images,
-// masks, sounds; an empty replay folder), restored and removed afterwards.
-class CGameFolder {
+// A temporary working folder holding a copy of the game's data tree.
+class CGameFolder : public ::CGameFolder {
 public:
-    CGameFolder();
-    ~CGameFolder();
-    CGameFolder(const CGameFolder&) = delete;
-    CGameFolder& operator=(const CGameFolder&) = delete;
-    const std::filesystem::path& fRoot() const { return root; }
-
-private:
-    std::filesystem::path previous;
-    std::filesystem::path root;
+    CGameFolder() : ::CGameFolder(MORVANE_TEST_DAT_DIR) {}
 };
 
 // A finished game's replay files: the seed and frames of no key held.

@@ -18,6 +18,7 @@
 #include "scenes/CStage.h"
 #include "scenes/CStartMenu.h"
 #include "scenes/CSubSceneStageClear.h"
+#include "support/TempFolder.h"
 #include "util/CKeyManager.h"
 
 using ::testing::ElementsAre;
@@ -49,17 +50,7 @@ std::ostream& operator<<(std::ostream& out, const SStageResult& r) {
 class FlowTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        static std::atomic<int> counter{0};
-        previous = fs::current_path();
-        root = fs::temp_directory_path() /
-               ("morvane_flow_" + std::to_string(::getpid()) + "_" + std::to_string(counter++));
-        fs::remove_all(root);
-        fs::create_directories(root / "dat" / "replay");
-        for (const char* part : {"image", "mask", "sound"}) {
-            fs::copy(fs::path(MORVANE_TEST_DAT_DIR) / part, root / "dat" / part,
-                     fs::copy_options::recursive);
-        }
-        fs::current_path(root);
+        folder = std::make_unique<CGameFolder>(MORVANE_TEST_DAT_DIR);
         fake::reset();
         fake::setRecording(false);  // thousands of frames: only state is checked
         fInitGlobals();
@@ -67,9 +58,7 @@ protected:
     void TearDown() override {
         fResetGlobals();
         fake::reset();
-        std::error_code ignored;
-        fs::current_path(previous, ignored);
-        fs::remove_all(root, ignored);
+        folder.reset();
     }
 
     // One frame as the main loop runs it, with exactly these keys held.
@@ -136,8 +125,7 @@ protected:
     int frames = 0;
 
 private:
-    fs::path previous;
-    fs::path root;
+    std::unique_ptr<CGameFolder> folder;
 };
 
 TEST_F(FlowTest, GameThenReplayReproducesItAndReturnsToTheTitle) {
