@@ -308,14 +308,14 @@ bool runWith(const std::string& label, const char* driver, const char* fbAcceler
     SetGraphMode(640, 480, 32, 60);
     ChangeWindowMode(1);
     SetWaitVSyncFlag(0);
-    if (DxLib_Init() != 0) {
+    if (PlatformInit() != 0) {
         std::fprintf(stderr, "%s: no renderer\n", label.c_str());
         return false;
     }
     if (std::string(fRendererName()) != driver) {
         std::fprintf(stderr, "%s: asked for %s, got %s; skipped\n", label.c_str(), driver,
                      fRendererName());
-        DxLib_End();
+        PlatformEnd();
         return false;
     }
     SetTransColor(255, 0, 255);
@@ -336,7 +336,7 @@ bool runWith(const std::string& label, const char* driver, const char* fbAcceler
     benchmark::ConsoleReporter reporter;
     benchmark::RunSpecifiedBenchmarks(&reporter);
     benchmark::ClearRegisteredBenchmarks();
-    DxLib_End();
+    PlatformEnd();
     return true;
 }
 

@@ -106,13 +106,13 @@ int main(int argc, char** argv) {
     SetGraphMode(640, 480, 32, 60);
     ChangeWindowMode(1);
     SetWaitVSyncFlag(0);
-    if (DxLib_Init() != 0) return 1;
+    if (PlatformInit() != 0) return 1;
     SetDrawScreen(kScreenBack);
     std::printf("renderer %s, %.0f s per mode\n", fRendererName(), seconds);
     const Result yielding = run(true, seconds);
     const Result spinning = run(false, seconds);
     print("ProcessMessage yields", yielding);
     print("no yield (spinning)", spinning);
-    DxLib_End();
+    PlatformEnd();
     return 0;
 }

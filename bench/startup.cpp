@@ -46,7 +46,7 @@ double gameStartUp() {
     SetMainWindowText(fToMultiByteZ("Morvane ver1.1").data());
     SetGraphMode(640, 480, 32, 60);
     ChangeWindowMode(1);
-    if (DxLib_Init() == -1) return -1;
+    if (PlatformInit() == -1) return -1;
     SetTransColor(255, 0, 255);
     SetDrawMode(1);
     SetDrawScreen(kScreenBack);
@@ -61,7 +61,7 @@ double gameStartUp() {
     ScreenFlip();
     const double ms = msSince(t0);
     fResetGlobals();
-    DxLib_End();
+    PlatformEnd();
     return ms;
 }
 

@@ -28,6 +28,20 @@ int gFontResult = -1;
 namespace {
 
 bool quitRequested = false;
+std::vector<std::shared_ptr<CSceneDriver>> sceneDrivers;
+
+int fSceneSteps() {
+    if (sceneDrivers.empty()) return 1;
+    // Every driver is asked each frame, so each sees every frame go by.
+    int steps = 1;
+    bool held = false;
+    for (const auto& driver : sceneDrivers) {
+        const int n = driver->fSteps();
+        held = held || n <= 0;
+        if (n > steps) steps = n;
+    }
+    return held ? 0 : steps;
+}
 
 // The one handler's report: a new log file, and the same text on standard error.
 void fReportError(const std::string& what) {
@@ -47,7 +61,7 @@ int fMain() {
     SetMainWindowText(fToMultiByteZ("Morvane ver1.1").data());
     SetGraphMode(640, 480, 32, 60);
     ChangeWindowMode(1);
-    if (DxLib_Init() == -1) {
+    if (PlatformInit() == -1) {
         std::fprintf(stderr, "morvane: the game window could not be opened (no display?)\n");
         return 1;
     }
@@ -56,7 +70,7 @@ int fMain() {
     const bool ok = fRun();
     // Scenes go before the platform: an unfinished game removes its temporary record.
     fResetGlobals();
-    DxLib_End();
+    PlatformEnd();
     return ok ? 0 : 1;
 }
 
@@ -96,14 +110,21 @@ void fMainLoop() {
     // Each step reads the current scene anew and holds it for the call, since a scene
     // may store its successor (and so drop itself) from fProcessInput.
     while (!quitRequested && ProcessMessage() == 0) {
-        std::shared_ptr<CScene> scene = gCurrentScene;
-        scene->fProcessInput();
-        scene = gCurrentScene;
-        scene->fUpdate();
+        std::shared_ptr<CScene> scene;
+        const int steps = fSceneSteps();
+        for (int step = 0; step < steps; ++step) {
+            const std::shared_ptr<CScene> first = gCurrentScene;
+            scene = first;
+            scene->fProcessInput();
+            scene = gCurrentScene;
+            scene->fUpdate();
+            if (gCurrentScene != first) break;  // a new scene starts at the next frame
+        }
         if (!timer.fIsSkipFrame()) {
             ClsDrawScreen();
             scene = gCurrentScene;
             scene->fDraw();
+            for (const auto& driver : sceneDrivers) driver->fDrawOver();
         }
         scene.reset();
         ScreenFlip();
@@ -112,6 +133,10 @@ void fMainLoop() {
 }
 
 void fRequestQuit() { quitRequested = true; }
+
+void fSetSceneDrivers(std::vector<std::shared_ptr<CSceneDriver>> drivers) {
+    sceneDrivers = std::move(drivers);
+}
 
 void fResetGlobals() {
     gCurrentScene.reset();

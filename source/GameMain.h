@@ -2,6 +2,7 @@
 #pragma once
 
 #include <memory>
+#include <vector>
 
 class CKeyManagerBase;
 class CRandom;
@@ -16,6 +17,18 @@ public:
     virtual void fUpdate() = 0;
     virtual void fProcessInput() = 0;
     virtual void fDraw() = 0;
+};
+
+// A layer around the scenes (pause, replay controls), asked once a frame after the
+// messages. Nothing in the scenes knows of it, and a replay never depends on one.
+class CSceneDriver {
+public:
+    virtual ~CSceneDriver() = default;
+    // How often the current scene takes input and updates this frame: 0 holds it still
+    // (it is still drawn: scene draws change nothing), 1 is normal, more runs it faster.
+    virtual int fSteps() = 0;
+    // Draws over the scene's picture, before the flip (not in frames the timer skips).
+    virtual void fDrawOver() = 0;
 };
 
 // Shared services, created by fInitGlobals in this order after the fonts:
@@ -43,5 +56,8 @@ void fInitGlobals();
 void fMainLoop();
 // Ends the loop after the current frame, as closing the window does.
 void fRequestQuit();
+// The drivers fMainLoop asks, in order: 0 from any holds the scene, else the largest
+// answer counts; a scene change ends the frame's steps. Tests and the shell set them; none by default.
+void fSetSceneDrivers(std::vector<std::shared_ptr<CSceneDriver>> drivers);
 // Drops every shared service (tests start each game afresh).
 void fResetGlobals();

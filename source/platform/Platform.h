@@ -23,9 +23,9 @@ int SetMainWindowText(const char* text);
 int SetGraphMode(int width, int height, int colorBits, int refreshRate);
 int ChangeWindowMode(int windowed);
 // Opens the window, audio (optional) and text. -1 when no video device opens.
-int DxLib_Init();
+int PlatformInit();
 // Releases every platform resource and closes the window.
-int DxLib_End();
+int PlatformEnd();
 
 // --- Loop and clock ------------------------------------------------------------
 // Drains window events: 0 while the window lives, -1 once it was closed.

@@ -5,7 +5,7 @@ target_link_libraries(platform_text PUBLIC morvane_warnings)
 target_link_libraries(morvane_core PUBLIC platform_text)
 
 # The recording fake: unit and simulation tests, the replay verifier.
-add_library(platform_fake STATIC platform/fake/FakePlatform.cpp)
+add_library(platform_fake STATIC platform/fake/FakePlatform.cpp platform/fake/FakeShell.cpp)
 target_link_libraries(platform_fake PUBLIC platform_text)
 
 # The real implementation on SDL2.

@@ -122,7 +122,10 @@ int textWidth(const char* text, int len, int size) {
 
 namespace fake {
 
-void reset() { state() = State{}; }
+void reset() {
+    state() = State{};
+    resetShell();
+}
 void setRecording(bool on) { state().recording = on; }
 const std::vector<std::string>& calls() { return state().calls; }
 void clearCalls() { state().calls.clear(); }
@@ -172,12 +175,12 @@ int ChangeWindowMode(int windowed) {
     record("ChangeWindowMode", windowed);
     return 0;
 }
-int DxLib_Init() {
-    record("DxLib_Init");
+int PlatformInit() {
+    record("PlatformInit");
     return state().initFails ? -1 : 0;
 }
-int DxLib_End() {
-    record("DxLib_End");
+int PlatformEnd() {
+    record("PlatformEnd");
     return 0;
 }
 

@@ -38,12 +38,21 @@ void setKey(int scanCode, bool down);
 void releaseAllKeys();
 void setPad(int bits);
 
-// DxLib_Init answers -1 when set.
+// PlatformInit answers -1 when set.
 void setInitFails(bool fails);
 
 // Images: size of a handle (LoadGraph reads PNG headers; anything else is 64x64).
 void setGraphSize(int handle, int width, int height);
 // Number of live image handles (loaded, made or derived, not deleted).
 int liveGraphCount();
+
+// The shell's operations (platform/PlatformShell.h): scripted focus and Alt+Enter, and
+// what the shell asked of sound. reset() also resets these.
+void resetShell();
+void setWindowActive(bool active);
+void toggleFullscreen();
+bool soundPaused();
+int masterVolume();
+bool masterMute();
 
 }  // namespace fake

@@ -4,6 +4,7 @@
 #include <cstring>
 
 #include "platform/Platform.h"
+#include "platform/PlatformShell.h"
 #include "platform/sdl/SdlInternal.h"
 
 using namespace sdlplat;
@@ -195,4 +196,21 @@ int GetJoypadInputState(int inputType) {
         bit <<= 1;
     }
     return bits;
+}
+
+// --- Key names (the shell's bindings) ------------------------------------------
+int PlatformScanCodeFromKeyName(const char* name) {
+    if (name == nullptr || *name == '\0') return -1;
+    const SDL_Scancode sc = SDL_GetScancodeFromName(name);
+    if (sc == SDL_SCANCODE_UNKNOWN) return -1;
+    for (const KeyName& k : kKeys) {
+        if (k.scancode == sc) return k.code;
+    }
+    return -1;
+}
+
+const char* PlatformKeyNameFromScanCode(int scanCode) {
+    if (scanCode < 0 || scanCode >= static_cast<int>(kKeyTable.size())) return "";
+    const SDL_Scancode sc = kKeyTable[static_cast<size_t>(scanCode)];
+    return sc == SDL_SCANCODE_UNKNOWN ? "" : SDL_GetScancodeName(sc);
 }

@@ -12,6 +12,8 @@
 #include <unordered_map>
 #include <vector>
 
+#include "platform/PlatformShell.h"
+
 namespace sdlplat {
 
 // The textures behind one loaded or made image, shared by every handle derived from it.
@@ -47,13 +49,19 @@ struct Mask {
 };
 
 struct State {
-    // Settings made before DxLib_Init.
+    // Settings made before PlatformInit.
     int width = 640;
     int height = 480;
     bool windowed = true;
     std::string title = "Morvane";
     int iconId = -1;
     bool vsync = true;
+    // The shell's options (PlatformSetOptions); fullscreen overrides windowed once set.
+    SPlatformOptions options;
+    bool optionsSet = false;
+    int fullscreenToggles = 0;
+    int masterVolume = 100;
+    bool masterMute = false;
 
     bool initialised = false;
     bool closed = false;
@@ -105,7 +113,7 @@ void fSetScaleMode(SDL_Texture* texture, SDL_ScaleMode mode);
 // The alpha (0..255) the current blend mode draws with.
 int fDrawAlpha();
 
-// Lifetime of each group, called by DxLib_Init / DxLib_End.
+// Lifetime of each group, called by PlatformInit / PlatformEnd.
 void fInitText();
 void fEndText();
 void fInitSound();

@@ -5,7 +5,7 @@
 #include <cstdint>
 #include <vector>
 
-// The back buffer as width x height pixels 0x00RRGGBB, row by row. False before DxLib_Init.
+// The back buffer as width x height pixels 0x00RRGGBB, row by row. False before PlatformInit.
 bool fReadBackBuffer(std::vector<uint32_t>& pixels);
 
 // The window as the next flip presents it (its own size, 0x00RRGGBB), and a change of
@@ -37,7 +37,7 @@ void fSetTextCache(bool on);
 // How many strings were rasterised since start.
 int fTextRasterCount();
 
-// The renderer in use ("software", "opengl", ...); "" before DxLib_Init.
+// The renderer in use ("software", "opengl", ...); "" before PlatformInit.
 const char* fRendererName();
 
 // Sound: whether an audio device is open, how many plays of a sound are sounding now,

@@ -71,6 +71,7 @@ void toggleFullscreen() {
     State& s = state();
     const bool full = (SDL_GetWindowFlags(s.window) & SDL_WINDOW_FULLSCREEN) != 0;
     SDL_SetWindowFullscreen(s.window, full ? 0 : SDL_WINDOW_FULLSCREEN_DESKTOP);
+    s.fullscreenToggles += 1;
 }
 
 void handleEvent(const SDL_Event& e) {
@@ -132,7 +133,7 @@ int ChangeWindowMode(int windowed) {
     return 0;
 }
 
-int DxLib_Init() {
+int PlatformInit() {
     State& s = state();
     if (s.initialised) return 0;
     if (SDL_Init(SDL_INIT_VIDEO) != 0) {
@@ -140,7 +141,8 @@ int DxLib_Init() {
         SDL_Quit();
         return -1;
     }
-    const Uint32 fullscreen = s.windowed ? 0 : SDL_WINDOW_FULLSCREEN_DESKTOP;
+    const bool full = s.optionsSet ? s.options.fullscreen : !s.windowed;
+    const Uint32 fullscreen = full ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0;
     s.window = SDL_CreateWindow(s.title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
                                 s.width, s.height, SDL_WINDOW_RESIZABLE | fullscreen);
     if (s.window != nullptr) s.renderer = createRenderer(s.window, s.vsync);
@@ -178,7 +180,7 @@ int DxLib_Init() {
     return 0;
 }
 
-int DxLib_End() {
+int PlatformEnd() {
     State& s = state();
     if (!s.initialised) return -1;
     fEndText();
@@ -191,7 +193,7 @@ int DxLib_End() {
     SDL_DestroyWindow(s.window);
     IMG_Quit();
     SDL_Quit();
-    // Settings made before DxLib_Init and the test switches survive, the rest starts afresh.
+    // Settings made before PlatformInit and the test switches survive, the rest starts afresh.
     State fresh;
     fresh.width = s.width;
     fresh.height = s.height;
@@ -199,6 +201,10 @@ int DxLib_End() {
     fresh.title = s.title;
     fresh.iconId = s.iconId;
     fresh.vsync = s.vsync;
+    fresh.options = s.options;
+    fresh.optionsSet = s.optionsSet;
+    fresh.masterVolume = s.masterVolume;
+    fresh.masterMute = s.masterMute;
     fresh.yield = s.yield;
     fresh.opaqueFastPath = s.opaqueFastPath;
     fresh.ownRotation = s.ownRotation;

@@ -7,5 +7,6 @@ add_library(platform_sdl STATIC
   platform/sdl/SdlText.cpp
   platform/sdl/SdlSound.cpp
   platform/sdl/SdlInput.cpp
+  platform/sdl/SdlShell.cpp
 )
 target_link_libraries(platform_sdl PUBLIC platform_text PkgConfig::SDL2)

@@ -13,12 +13,12 @@ public:
     void SetUp() override {
         SetGraphMode(640, 480, 32, 60);
         ChangeWindowMode(1);
-        ASSERT_NE(DxLib_Init(), -1) << "no video device (SDL_VIDEODRIVER=offscreen?)";
+        ASSERT_NE(PlatformInit(), -1) << "no video device (SDL_VIDEODRIVER=offscreen?)";
         SetTransColor(255, 0, 255);
         SetDrawMode(1);
         SetDrawScreen(kScreenBack);
     }
-    void TearDown() override { DxLib_End(); }
+    void TearDown() override { PlatformEnd(); }
 };
 
 }  // namespace

@@ -247,7 +247,7 @@ protected:
         setEnv(name, value);
     }
     void TearDown() override {
-        DxLib_End();
+        PlatformEnd();
         for (auto& [name, value] : saved_) setEnv(name.c_str(), value ? value->c_str() : nullptr);
         removeScratch();
     }
@@ -262,7 +262,7 @@ using NoFontTest = WithoutDevice;
 
 TEST_F(NoAudioTest, EverySoundCallIsHarmless) {
     withEnv("SDL_AUDIODRIVER", "nonexistent");
-    ASSERT_EQ(DxLib_Init(), 0);
+    ASSERT_EQ(PlatformInit(), 0);
     EXPECT_FALSE(fAudioOpen());
     const int se = LoadSoundMem(writeWav("bom.wav", 0.1).c_str(), 3, -1);
     EXPECT_GT(se, 0) << "an existing file still gets a handle";
@@ -286,7 +286,7 @@ TEST_F(NoAudioTest, EverySoundCallIsHarmless) {
 TEST_F(NoVideoTest, InitialisationFailsAndNothingElseBreaks) {
     withEnv("SDL_VIDEODRIVER", "nonexistent");
     ::testing::internal::CaptureStderr();
-    EXPECT_EQ(DxLib_Init(), -1);
+    EXPECT_EQ(PlatformInit(), -1);
     const std::string said = ::testing::internal::GetCapturedStderr();
     EXPECT_NE(said.find("video"), std::string::npos) << said;
     // Nothing works and nothing crashes.
@@ -296,10 +296,10 @@ TEST_F(NoVideoTest, InitialisationFailsAndNothingElseBreaks) {
     EXPECT_EQ(ScreenFlip(), -1);
     EXPECT_EQ(CreateFontToHandle(nullptr, 16, 0, kFontTypeAntialiasing), -1);
     EXPECT_EQ(LoadSoundMem("dat/sound/bom10.wav", 3, -1), -1);
-    EXPECT_EQ(DxLib_End(), -1);
+    EXPECT_EQ(PlatformEnd(), -1);
     // With a device the next attempt succeeds.
     setEnv("SDL_VIDEODRIVER", "offscreen");
-    EXPECT_EQ(DxLib_Init(), 0);
+    EXPECT_EQ(PlatformInit(), 0);
 }
 
 TEST_F(NoFontTest, NoJapaneseFontIsToldAndFontsFail) {
@@ -314,7 +314,7 @@ TEST_F(NoFontTest, NoJapaneseFontIsToldAndFontsFail) {
     std::fclose(f);
     withEnv("FONTCONFIG_FILE", conf.c_str());
     ::testing::internal::CaptureStderr();
-    ASSERT_EQ(DxLib_Init(), 0) << "the window opens all the same";
+    ASSERT_EQ(PlatformInit(), 0) << "the window opens all the same";
     const std::string said = ::testing::internal::GetCapturedStderr();
     EXPECT_NE(said.find("Japanese"), std::string::npos) << said;
     EXPECT_EQ(CreateFontToHandle(nullptr, 16, 0, kFontTypeAntialiasing), -1);

@@ -34,7 +34,7 @@ protected:
     static void SetUpTestSuite() {
         ASSERT_NE(std::getenv("DISPLAY"), nullptr) << "run under Xvfb (xvfb-run)";
         SetMainWindowText(kTitle);
-        ASSERT_EQ(DxLib_Init(), 0);
+        ASSERT_EQ(PlatformInit(), 0);
         for (int i = 0; i < 20; ++i) {
             ProcessMessage();
             ScreenFlip();
@@ -42,7 +42,7 @@ protected:
         ASSERT_TRUE(
             xdotool(std::string("search --sync --name '") + kTitle + "' windowfocus --sync"));
     }
-    static void TearDownTestSuite() { DxLib_End(); }
+    static void TearDownTestSuite() { PlatformEnd(); }
 };
 
 TEST_F(KeyboardTest, KeysReachTheirScanCodes) {

@@ -99,13 +99,13 @@ public:
         SDL_SetHint(SDL_HINT_JOYSTICK_ALLOW_BACKGROUND_EVENTS, "1");
         SetGraphMode(640, 480, 32, 60);
         ChangeWindowMode(1);
-        ASSERT_EQ(DxLib_Init(), 0);
+        ASSERT_EQ(PlatformInit(), 0);
         SetTransColor(255, 0, 255);
         SetDrawScreen(kScreenBack);
         SetWaitVSyncFlag(0);
     }
     static void TearDownTestSuite() {
-        DxLib_End();
+        PlatformEnd();
         removeScratch();
     }
 

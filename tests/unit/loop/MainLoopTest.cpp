@@ -85,7 +85,7 @@ TEST_F(LoopTest, StartUpCallsThePlatformInOrderAndCreatesTheFontsAsSpecified) {
         "SetMainWindowText(\"Morvane ver1.1\")",
         "SetGraphMode(640,480,32,60)",
         "ChangeWindowMode(1)",
-        "DxLib_Init()",
+        "PlatformInit()",
         "SetTransColor(255,0,255)",
         "SetDrawMode(1)",
         "SetDrawScreen(-2)",
@@ -98,13 +98,13 @@ TEST_F(LoopTest, StartUpCallsThePlatformInOrderAndCreatesTheFontsAsSpecified) {
         "CreateFontToHandle(null,48,0,2,-1,-1,0,-1,-1)",
     };
     EXPECT_EQ(head, expected);
-    EXPECT_EQ(fake::calls().back(), "DxLib_End()");
+    EXPECT_EQ(fake::calls().back(), "PlatformEnd()");
 }
 
 TEST_F(LoopTest, FailedPlatformStartEndsAtOnceWithExitCodeOne) {
     fake::setInitFails(true);
     EXPECT_EQ(fMain(), 1);
-    EXPECT_EQ(fake::calls().back(), "DxLib_Init()");  // nothing after it, not even DxLib_End
+    EXPECT_EQ(fake::calls().back(), "PlatformInit()");  // nothing after it, not even PlatformEnd
 }
 
 TEST_F(LoopTest, CloseBeforeTheFirstFrameCallsNoSceneOperation) {
@@ -194,8 +194,8 @@ TEST_F(LoopTest, ErrorInAStepIsLoggedOnceAndEndsTheRunWithExitCodeOne) {
     ASSERT_NE(input, calls.end());
     EXPECT_EQ(*(input + 1), markOf(7, 2));
     EXPECT_EQ(std::vector<std::string>(input + 2, calls.end()),
-              (std::vector<std::string>{"DxLib_End()"}));
-    EXPECT_EQ(fake::calls().back(), "DxLib_End()");
+              (std::vector<std::string>{"PlatformEnd()"}));
+    EXPECT_EQ(fake::calls().back(), "PlatformEnd()");
 }
 
 TEST_F(LoopTest, MissingResourceEndsStartUpWithItsNameInTheLog) {

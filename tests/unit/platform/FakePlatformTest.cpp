@@ -56,7 +56,7 @@ std::vector<unsigned char> pngHeader(int w, int h) {
 TEST_F(FakePlatformTest, RecordsEveryCallWithItsArgumentsInOrder) {
     SetMainWindowText(fToMultiByteZ("Morvane ver1.1").data());
     SetGraphMode(640, 480, 32, 60);
-    EXPECT_EQ(DxLib_Init(), 0);
+    EXPECT_EQ(PlatformInit(), 0);
     const int font =
         CreateFontToHandle(nullptr, 16, 0, kFontTypeAntialiasingEdge, -1, -1, 0, -1, -1);
     SetDrawBlendMode(1, 128);
@@ -69,7 +69,7 @@ TEST_F(FakePlatformTest, RecordsEveryCallWithItsArgumentsInOrder) {
     const std::vector<std::string> expected = {
         "SetMainWindowText(\"Morvane ver1.1\")",
         "SetGraphMode(640,480,32,60)",
-        "DxLib_Init()",
+        "PlatformInit()",
         "CreateFontToHandle(null,16,0,3,-1,-1,0,-1,-1)",
         "SetDrawBlendMode(1,128)",
         "DrawRotaGraph(320,240,1.5,0.785398,7,1,0)",
@@ -176,7 +176,7 @@ TEST_F(FakePlatformTest, HandlesForFilesImagesAndSounds) {
     EXPECT_EQ(PlaySoundMem(se, kPlayTypeBack, 1), -1);
 
     fake::setInitFails(true);
-    EXPECT_EQ(DxLib_Init(), -1);
+    EXPECT_EQ(PlatformInit(), -1);
 }
 
 TEST_F(FakePlatformTest, TextWidthsFollowTheDefaultFace) {

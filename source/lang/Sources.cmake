@@ -1,0 +1,1 @@
+target_sources(morvane_core PRIVATE lang/Text.cpp)

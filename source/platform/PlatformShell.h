@@ -1,0 +1,42 @@
+// Operations beyond the game's own set, for the shell around it: window options, focus,
+// sound pause and volume, key names, error boxes. The rules never call them, and a
+// replay never depends on them. Both platform implementations provide them.
+#pragma once
+
+enum class EScaleMode { Integer, Sharp, Smooth };
+enum class ERendererChoice { Auto, Software, Accelerated };
+
+struct SPlatformOptions {
+    bool fullscreen = false;
+    // integer: largest whole multiple, black bars; sharp: nearest to the next whole
+    // multiple, then smoothly down; smooth: bilinear fill with the aspect kept.
+    EScaleMode scale = EScaleMode::Integer;
+    ERendererChoice renderer = ERendererChoice::Auto;
+    bool vsync = false;
+};
+
+// Taken by PlatformInit (set before it); after it, fullscreen and scale apply at once.
+// fullscreen here wins over ChangeWindowMode made before PlatformInit.
+void PlatformSetOptions(const SPlatformOptions& options);
+// The options in force, with fullscreen as the window is now (Alt+Enter changes it).
+SPlatformOptions PlatformGetOptions();
+
+// Counts Alt+Enter toggles since start: the shell saves the setting when it changes.
+int PlatformFullscreenToggleCount();
+// True while the window has the keyboard focus and is not minimised.
+bool PlatformIsWindowActive();
+
+// Pauses every playing sound where it is, or resumes them all.
+void PlatformPauseAllSound(bool paused);
+// Master volume 0..100 over every sound's own volume; mute silences without losing it.
+void PlatformSetMasterVolume(int percent, bool mute);
+
+// The game's scan code (the classic PC set of CheckHitKey) of a key named as SDL names
+// keys ("Z", "Up", "Escape", "Left Shift"); -1 for a name it does not know.
+int PlatformScanCodeFromKeyName(const char* name);
+// The name of a scan code as PlatformScanCodeFromKeyName reads it; "" when unknown.
+const char* PlatformKeyNameFromScanCode(int scanCode);
+
+// A blocking message box (UTF-8 texts) where a display is there to show it; otherwise
+// nothing. Answers 0 when shown.
+int PlatformShowErrorBox(const char* title, const char* message);

@@ -1,0 +1,42 @@
+// The player's settings: one plain struct, read once at start-up from settings.toml and
+// written back (atomically) only by the shell when the player changes a setting.
+#pragma once
+
+#include <array>
+#include <string>
+#include <vector>
+
+#include "lang/Text.h"
+#include "platform/PlatformShell.h"
+#include "util/CKeyManager.h"
+
+// The keyboard keys (scan codes of CheckHitKey) and pad bits that serve one game key.
+struct SKeyBinding {
+    std::vector<int> scanCodes;
+    int padMask = 0;
+};
+
+struct SSettings {
+    bool fullscreen = false;
+    EScaleMode scale = EScaleMode::Integer;
+    ERendererChoice renderer = ERendererChoice::Auto;
+    bool vsync = false;
+    int volume = 100;  // 0..100
+    bool mute = false;
+    bool pauseOnFocusLoss = true;
+    ELanguage language = ELanguage::JA;
+    // Per ENUM_GAME_KEY; the defaults are the game's own table.
+    std::array<SKeyBinding, KEY_COUNT> bindings = fDefaultBindings();
+
+    static std::array<SKeyBinding, KEY_COUNT> fDefaultBindings();
+};
+
+// $XDG_CONFIG_HOME/morvane/settings.toml, or ~/.config/morvane/settings.toml.
+std::string fDefaultSettingsPath();
+// Reads the file: a missing file gives the defaults; each broken setting takes its
+// default with one line on stderr naming the file, the line and the setting.
+// broken is set when any setting was broken (the file is then kept until a change).
+SSettings fLoadSettings(const std::string& path, bool* broken);
+// Writes the file atomically (temporary file + rename). False, with a line on stderr,
+// when it could not be written.
+bool fSaveSettings(const SSettings& settings, const std::string& path);

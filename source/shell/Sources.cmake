@@ -1,0 +1,6 @@
+# The shell around the game: settings, command line, pause, errors a player sees.
+add_library(morvane_shell STATIC
+  shell/Settings.cpp
+)
+target_include_directories(morvane_shell PUBLIC ${CMAKE_CURRENT_SOURCE_DIR})
+target_link_libraries(morvane_shell PUBLIC morvane_core)
