@@ -1,6 +1,8 @@
 # The shell around the game: settings, command line, pause, errors a player sees.
 add_library(morvane_shell STATIC
   shell/Settings.cpp
+  shell/Session.cpp
+  shell/PlayDrivers.cpp
 )
 target_include_directories(morvane_shell PUBLIC ${CMAKE_CURRENT_SOURCE_DIR})
-target_link_libraries(morvane_shell PUBLIC morvane_core)
+target_link_libraries(morvane_shell PUBLIC morvane_records morvane_core)

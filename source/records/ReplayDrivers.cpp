@@ -1,0 +1,3 @@
+#include "records/ReplayDrivers.h"
+
+std::vector<std::shared_ptr<CSceneDriver>> fMakeReplayDrivers() { return {}; }
