@@ -30,4 +30,9 @@ SSettings fLoadSettings(const std::string& /*path*/, bool* broken) {
     return SSettings{};
 }
 
+SSettings fParseSettings(std::string_view /*text*/, const std::string& /*fileName*/, bool* broken) {
+    if (broken != nullptr) *broken = false;
+    return SSettings{};
+}
+
 bool fSaveSettings(const SSettings& /*settings*/, const std::string& /*path*/) { return false; }

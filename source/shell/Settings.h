@@ -4,6 +4,7 @@
 
 #include <array>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "lang/Text.h"
@@ -37,6 +38,8 @@ std::string fDefaultSettingsPath();
 // default with one line on stderr naming the file, the line and the setting.
 // broken is set when any setting was broken (the file is then kept until a change).
 SSettings fLoadSettings(const std::string& path, bool* broken);
+// The same from the file's text; fileName only names the file in messages.
+SSettings fParseSettings(std::string_view text, const std::string& fileName, bool* broken);
 // Writes the file atomically (temporary file + rename). False, with a line on stderr,
 // when it could not be written.
 bool fSaveSettings(const SSettings& settings, const std::string& path);
