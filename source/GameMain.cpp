@@ -29,6 +29,11 @@ namespace {
 
 bool quitRequested = false;
 std::vector<std::shared_ptr<CSceneDriver>> sceneDrivers;
+std::function<void(const std::string&)> fatalErrorListener;
+
+void fTellFatalError(const std::string& text) {
+    if (fatalErrorListener) fatalErrorListener(text);
+}
 
 int fSceneSteps() {
     if (sceneDrivers.empty()) return 1;
@@ -48,6 +53,7 @@ void fReportError(const std::string& what) {
     const std::string text = "exception:" + what;
     fDebugPrint(EDebugPrintType::LOG_FILE, text);
     std::fprintf(stderr, "%s\n", text.c_str());
+    fTellFatalError(text);
 }
 
 int fCreateFont(int size, int fontType) {
@@ -63,6 +69,7 @@ int fMain() {
     ChangeWindowMode(1);
     if (PlatformInit() == -1) {
         std::fprintf(stderr, "morvane: the game window could not be opened (no display?)\n");
+        fTellFatalError("the game window could not be opened");
         return 1;
     }
     SetTransColor(255, 0, 255);
@@ -136,6 +143,10 @@ void fRequestQuit() { quitRequested = true; }
 
 void fSetSceneDrivers(std::vector<std::shared_ptr<CSceneDriver>> drivers) {
     sceneDrivers = std::move(drivers);
+}
+
+void fSetFatalErrorListener(std::function<void(const std::string&)> listener) {
+    fatalErrorListener = std::move(listener);
 }
 
 void fResetGlobals() {

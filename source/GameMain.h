@@ -1,7 +1,9 @@
 // The shared services, the scene interface and the main loop.
 #pragma once
 
+#include <functional>
 #include <memory>
+#include <string>
 #include <vector>
 
 class CKeyManagerBase;
@@ -57,7 +59,11 @@ void fMainLoop();
 // Ends the loop after the current frame, as closing the window does.
 void fRequestQuit();
 // The drivers fMainLoop asks, in order: 0 from any holds the scene, else the largest
-// answer counts; a scene change ends the frame's steps. Tests and the shell set them; none by default.
+// answer counts; a scene change ends the frame's steps. Tests and the shell set them; none by
+// default.
 void fSetSceneDrivers(std::vector<std::shared_ptr<CSceneDriver>> drivers);
+// Told of each fatal error after it was logged and written to standard error (the
+// handler's, or the platform not starting); the shell shows it to the player.
+void fSetFatalErrorListener(std::function<void(const std::string&)> listener);
 // Drops every shared service (tests start each game afresh).
 void fResetGlobals();

@@ -1,3 +1,3 @@
-#include "GameMain.h"
+#include "shell/ShellMain.h"
 
-int main() { return fMain(); }
+int main(int argc, char** argv) { return fShellMain(argc, argv); }

@@ -1,8 +1,9 @@
 target_sources(morvane_core PRIVATE GameMain.cpp)
 
-# The game itself: the core on the SDL platform, run from a folder holding dat/.
+# The game itself: the shell and the core on the SDL platform, run from a folder holding
+# dat/ (or given one with --data-dir).
 if(TARGET platform_sdl)
   add_executable(morvane Main.cpp)
-  target_link_libraries(morvane PRIVATE morvane_core platform_sdl morvane_core)
+  target_link_libraries(morvane PRIVATE morvane_shell platform_sdl morvane_core)
   set_target_properties(morvane PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR})
 endif()

@@ -7,8 +7,8 @@
 #include "shell/Settings.h"
 
 struct SShellSession {
-    SSettings settings;       // the file's settings with this run's flags over them
-    SSettings saved;          // what the file holds (flags are never saved)
+    SSettings settings;  // the file's settings with this run's flags over them
+    SSettings saved;     // what the file holds (flags are never saved)
     std::string settingsPath;
     bool fileBroken = false;  // a broken file is kept until the player changes a setting
 

@@ -11,12 +11,6 @@
 #include "platform/PlatformShell.h"
 #include "util/CKeyManager.h"
 
-// The keyboard keys (scan codes of CheckHitKey) and pad bits that serve one game key.
-struct SKeyBinding {
-    std::vector<int> scanCodes;
-    int padMask = 0;
-};
-
 struct SSettings {
     bool fullscreen = false;
     EScaleMode scale = EScaleMode::Integer;
@@ -26,11 +20,21 @@ struct SSettings {
     bool mute = false;
     bool pauseOnFocusLoss = true;
     ELanguage language = ELanguage::JA;
-    // Per ENUM_GAME_KEY; the defaults are the game's own table.
+    // Per ENUM_GAME_KEY (SKeyBinding, util/CKeyManager.h); the defaults are the game's own table.
     std::array<SKeyBinding, KEY_COUNT> bindings = fDefaultBindings();
 
     static std::array<SKeyBinding, KEY_COUNT> fDefaultBindings();
+    bool operator==(const SSettings&) const = default;
 };
+
+// The names the file uses: game keys ("left", "arrow_up", "z", "f1", "escape") and
+// pad bits ("dpdown".."dpup", "a".."rightstick"); nullptr / -1 when unknown.
+const char* fGameKeyName(int gameKey);
+int fGameKeyFromName(std::string_view name);
+int fPadBitFromName(std::string_view name);
+const char* fPadNameFromBit(int bit);
+// The file's text of the settings, every key written.
+std::string fSettingsText(const SSettings& settings);
 
 // $XDG_CONFIG_HOME/morvane/settings.toml, or ~/.config/morvane/settings.toml.
 std::string fDefaultSettingsPath();

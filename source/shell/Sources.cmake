@@ -3,6 +3,9 @@ add_library(morvane_shell STATIC
   shell/Settings.cpp
   shell/Session.cpp
   shell/PlayDrivers.cpp
+  shell/CommandLine.cpp
+  shell/ShellMain.cpp
 )
+target_compile_definitions(morvane_shell PRIVATE MORVANE_VERSION="${PROJECT_VERSION}")
 target_include_directories(morvane_shell PUBLIC ${CMAKE_CURRENT_SOURCE_DIR})
 target_link_libraries(morvane_shell PUBLIC morvane_records morvane_core)

@@ -9,29 +9,14 @@
 
 namespace {
 
-// Keyboard scan code of each game key. LEFT..DOWN hold the letter cluster; their arrow
-// keys are the codes of ARROW_LEFT..ARROW_DOWN, four entries further on.
-constexpr std::array<int32_t, KEY_COUNT> kKeyCodes = {
-    0x24, 0x17, 0x26, 0x25,                                      // J I L K
-    0xCB, 0xC8, 0xCD, 0xD0,                                      // arrows
-    0x2C, 0x2D, 0x2E, 0x1E, 0x1F, 0x20, 0x39,                    // Z X C A S D Space
-    0x3B, 0x3C, 0x3D, 0x3E, 0x3F, 0x40, 0x41, 0x42, 0x43, 0x44,  // F1..F10
-    0x57, 0x58, 0x01,                                            // F11 F12 Escape
-};
-
-// Pad state bit of each game key. Bit 31 (button 28) leaves the function keys and
-// Escape to the keyboard in practice; button 7 (0x400) serves no key.
+// Pad state bit 31 (button 28) leaves the function keys and Escape to the keyboard in
+// practice; button 7 (0x400) serves no key.
 constexpr int32_t kNoPadButton = static_cast<int32_t>(0x80000000u);
-constexpr std::array<int32_t, KEY_COUNT> kPadMasks = {
-    0x2,          0x8,          0x4,          0x1,           // pad left, up, right, down
-    0x2,          0x8,          0x4,          0x1,           // the same for the arrows
-    0x10,         0x20,         0x40,         0x80,          // buttons 1..4
-    0x100,        0x200,        0x800,                       // buttons 5, 6, 8
-    kNoPadButton, kNoPadButton, kNoPadButton, kNoPadButton,  // F1..F4
-    kNoPadButton, kNoPadButton, kNoPadButton, kNoPadButton,  // F5..F8
-    kNoPadButton, kNoPadButton, kNoPadButton, kNoPadButton,  // F9..F12
-    kNoPadButton,                                            // Escape
-};
+
+TKeyBindings& fBindingTable() {
+    static TKeyBindings table = fDefaultKeyBindings();
+    return table;
+}
 
 constexpr int kFirstPad = 1;  // the first joypad, without keyboard emulation
 constexpr size_t kFrameBytes = 4 * KEY_COUNT;
@@ -72,9 +57,27 @@ EDirectionTenkey fDirectionFrom(bool left, bool up, bool right, bool down) {
     return EDirectionTenkey::NEUTRAL;
 }
 
+TKeyBindings fDefaultKeyBindings() {
+    // Keyboard: J I L K and the arrows; Z X C A S D Space; F1..F12; Escape. Pad: the
+    // directions, buttons 1..6 and 8.
+    constexpr int32_t kF = kNoPadButton;
+    return {{
+        {{0x24, 0xCB}, 0x2}, {{0x17, 0xC8}, 0x8}, {{0x26, 0xCD}, 0x4}, {{0x25, 0xD0}, 0x1},
+        {{0xCB}, 0x2},       {{0xC8}, 0x8},       {{0xCD}, 0x4},       {{0xD0}, 0x1},
+        {{0x2C}, 0x10},      {{0x2D}, 0x20},      {{0x2E}, 0x40},      {{0x1E}, 0x80},
+        {{0x1F}, 0x100},     {{0x20}, 0x200},     {{0x39}, 0x800},     {{0x3B}, kF},
+        {{0x3C}, kF},        {{0x3D}, kF},        {{0x3E}, kF},        {{0x3F}, kF},
+        {{0x40}, kF},        {{0x41}, kF},        {{0x42}, kF},        {{0x43}, kF},
+        {{0x44}, kF},        {{0x57}, kF},        {{0x58}, kF},        {{0x01}, kF},
+    }};
+}
+
+void fSetKeyBindings(const TKeyBindings& bindings) { fBindingTable() = bindings; }
+const TKeyBindings& fKeyBindings() { return fBindingTable(); }
+
 // --- CKeyManager ---------------------------------------------------------------
 
-CKeyManager::CKeyManager() : keyCode(kKeyCodes), padMask(kPadMasks) {}
+CKeyManager::CKeyManager() : bindings(fBindingTable()) {}
 
 CKeyManager::~CKeyManager() {
     if (recordFile != nullptr) std::fclose(recordFile);
@@ -157,14 +160,10 @@ void CKeyManager::fSetupPadButtonFromSetting() {
 }
 
 int32_t CKeyManager::fIsKeyboardDown(ENUM_GAME_KEY key) {
-    const auto k = static_cast<int32_t>(fIndex(key));
-    if (k <= static_cast<int32_t>(ENUM_GAME_KEY::DOWN)) {
-        // The letter and the arrow: both are asked.
-        const int letter = CheckHitKey(fGetKeyCode(key));
-        const int arrow = CheckHitKey(fGetKeyCode(static_cast<ENUM_GAME_KEY>(k + 4)));
-        return letter | arrow;
-    }
-    return CheckHitKey(fGetKeyCode(key));
+    // Every bound key is asked, even after one answered down.
+    int32_t down = 0;
+    for (const int32_t code : bindings[fIndex(key)].scanCodes) down |= fHitKey(code);
+    return down;
 }
 
 int32_t CKeyManager::fIsJoypadDown(ENUM_GAME_KEY key) {
@@ -172,8 +171,12 @@ int32_t CKeyManager::fIsJoypadDown(ENUM_GAME_KEY key) {
     return GetJoypadInputState(kFirstPad) & fGetPadMask(key);
 }
 
-int32_t CKeyManager::fGetKeyCode(ENUM_GAME_KEY key) { return keyCode[fIndex(key)]; }
-int32_t CKeyManager::fGetPadMask(ENUM_GAME_KEY key) { return padMask[fIndex(key)]; }
+int32_t CKeyManager::fGetKeyCode(ENUM_GAME_KEY key) {
+    const std::vector<int32_t>& codes = bindings[fIndex(key)].scanCodes;
+    return codes.empty() ? -1 : codes.front();
+}
+int32_t CKeyManager::fHitKey(int32_t scanCode) { return CheckHitKey(scanCode); }
+int32_t CKeyManager::fGetPadMask(ENUM_GAME_KEY key) { return bindings[fIndex(key)].padMask; }
 
 void CKeyManager::fStartRecording(const std::string& fileName, bool append, bool limit,
                                   int32_t limitFrames) {

@@ -43,6 +43,22 @@ enum class ENUM_GAME_KEY : int32_t {
 };
 inline constexpr int32_t KEY_COUNT = 28;
 
+// The keyboard keys (scan codes of CheckHitKey, any of them) and the pad bits that
+// serve one game key.
+struct SKeyBinding {
+    std::vector<int32_t> scanCodes;
+    int32_t padMask = 0;
+    bool operator==(const SKeyBinding&) const = default;
+};
+using TKeyBindings = std::array<SKeyBinding, KEY_COUNT>;
+
+// The game's own table: rows 0..3 answer to their letter and to the arrow.
+TKeyBindings fDefaultKeyBindings();
+// The table every CKeyManager made from now on reads (the player's bindings). Replays
+// hold game keys, so they never depend on it.
+void fSetKeyBindings(const TKeyBindings& bindings);
+const TKeyBindings& fKeyBindings();
+
 class CKeyManagerBase {
 public:
     virtual ~CKeyManagerBase() = default;
@@ -85,8 +101,11 @@ public:
 
     virtual int32_t fIsKeyboardDown(ENUM_GAME_KEY key);
     virtual int32_t fIsJoypadDown(ENUM_GAME_KEY key);
+    // The first keyboard key bound (-1 when none); every bound key is tested.
     virtual int32_t fGetKeyCode(ENUM_GAME_KEY key);
     virtual int32_t fGetPadMask(ENUM_GAME_KEY key);
+    // One keyboard key's state (CheckHitKey).
+    virtual int32_t fHitKey(int32_t scanCode);
 
     // Writes each later snapshot as 28 little-endian int32 (112 bytes a frame).
     // Throws CError "Cannot open or create file '<name>'".
@@ -99,8 +118,7 @@ public:
 
 private:
     std::array<int32_t, KEY_COUNT> keyState{};
-    std::array<int32_t, KEY_COUNT> keyCode{};
-    std::array<int32_t, KEY_COUNT> padMask{};
+    TKeyBindings bindings;
     bool recording = false;
     bool limitIdle = false;
     int32_t idleFrames = 0;

@@ -2,13 +2,13 @@
 // so the real-window test can compare the score with the replay verifier's.
 #include <cstdio>
 
-#include "GameMain.h"
 #include "scenes/CStage.h"
+#include "shell/ShellMain.h"
 
-int main() {
+int main(int argc, char** argv) {
     CStage::fSetGameOverListener([](int score) {
         std::printf("final score: %d\n", score);
         std::fflush(stdout);
     });
-    return fMain();
+    return fShellMain(argc, argv);
 }

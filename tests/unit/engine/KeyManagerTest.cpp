@@ -115,12 +115,12 @@ TEST_F(KeyManagerTest, PressedJoypadButtonIsTheLowestButtonBit) {
     }
 }
 
-// Records which keys' codes the keyboard test asks for and whether the pad is asked.
+// Records which keyboard keys the keyboard test asks for and whether the pad is asked.
 class CProbeManager : public CKeyManager {
 public:
-    int32_t fGetKeyCode(ENUM_GAME_KEY key) override {
-        codesAsked.push_back(static_cast<int>(key));
-        return CKeyManager::fGetKeyCode(key);
+    int32_t fHitKey(int32_t scanCode) override {
+        codesAsked.push_back(scanCode);
+        return CKeyManager::fHitKey(scanCode);
     }
     int32_t fIsJoypadDown(ENUM_GAME_KEY key) override {
         ++padTests;
@@ -134,13 +134,41 @@ TEST_F(KeyManagerTest, DirectionKeysTestBothCodesEvenWhenTheFirstIsDown) {
     CProbeManager km;
     fake::setKey(kJ, true);
     EXPECT_NE(km.fIsKeyboardDown(K::LEFT), 0);
-    EXPECT_THAT(km.codesAsked, ElementsAre(0, 4));
+    EXPECT_THAT(km.codesAsked, ElementsAre(kJ, kLeftArrow));
     km.codesAsked.clear();
     EXPECT_EQ(km.fIsKeyboardDown(K::ARROW_LEFT), 0);
-    EXPECT_THAT(km.codesAsked, ElementsAre(4));
+    EXPECT_THAT(km.codesAsked, ElementsAre(kLeftArrow));
     km.codesAsked.clear();
     km.fIsKeyboardDown(K::KEY_Z);
-    EXPECT_THAT(km.codesAsked, ElementsAre(8));
+    EXPECT_THAT(km.codesAsked, ElementsAre(kZ));
+}
+
+// The player's table: managers made after the setter read it, one made before keeps
+// the table it was made with; a key may have several keyboard keys or none.
+TEST_F(KeyManagerTest, BindingsServeManagersMadeAfterThem) {
+    CKeyManager before;
+    TKeyBindings bindings = fDefaultKeyBindings();
+    bindings[static_cast<size_t>(K::KEY_Z)] = {{0x10, 0x11}, 0x40};  // Q or W, pad button 3
+    bindings[static_cast<size_t>(K::KEY_C)] = {{}, 0x10};            // pad only
+    fSetKeyBindings(bindings);
+    CKeyManager after;
+    fSetKeyBindings(fDefaultKeyBindings());
+    const struct {
+        int scanCode;
+        int pad;
+        std::vector<int> before, after;
+    } cases[] = {
+        {kZ, 0, {8}, {}},      {0x10, 0, {}, {8}},    {0x11, 0, {}, {8}}, {0x2E, 0, {10}, {}},
+        {-1, 0x40, {10}, {8}}, {-1, 0x10, {8}, {10}}, {kJ, 0, {0}, {0}},  // the rest as it was
+    };
+    for (const auto& c : cases) {
+        fake::releaseAllKeys();
+        if (c.scanCode >= 0) fake::setKey(c.scanCode, true);
+        fake::setPad(c.pad);
+        EXPECT_EQ(fDownKeys(before), c.before) << "code " << c.scanCode << " pad " << c.pad;
+        EXPECT_EQ(fDownKeys(after), c.after) << "code " << c.scanCode << " pad " << c.pad;
+    }
+    EXPECT_EQ(after.fGetKeyCode(K::KEY_C), -1);
 }
 
 TEST_F(KeyManagerTest, DownNowGoesThroughTheOverridableTests) {

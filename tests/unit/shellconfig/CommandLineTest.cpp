@@ -1,0 +1,181 @@
+// The game's command line: flags over the file's settings, the runs that end at once
+// (help, version, usage errors), and the Alt+Enter and error-box policy of the shell.
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "platform/fake/FakePlatform.h"
+#include "shell/CommandLine.h"
+#include "shell/Session.h"
+#include "shell/ShellMain.h"
+#include "support/TempFolder.h"
+
+using ::testing::HasSubstr;
+using ::testing::IsEmpty;
+
+namespace {
+
+struct SRun {
+    SCommandLine line;
+    std::string out, err;
+};
+
+SRun fRun(std::vector<std::string> args) {
+    args.insert(args.begin(), "morvane");
+    std::vector<const char*> argv;
+    for (const auto& a : args) argv.push_back(a.c_str());
+    std::ostringstream out, err;
+    SRun run;
+    run.line = fParseCommandLine(static_cast<int>(argv.size()), argv.data(), out, err);
+    run.out = out.str();
+    run.err = err.str();
+    return run;
+}
+
+TEST(CommandLineTest, FlagsOverTheFileForThisRun) {
+    SSettings file;
+    file.fullscreen = true;
+    file.scale = EScaleMode::Sharp;
+    file.volume = 30;
+    const struct {
+        std::vector<std::string> args;
+        bool fullscreen;
+        EScaleMode scale;
+        ERendererChoice renderer;
+        ELanguage language;
+    } cases[] = {
+        {{}, true, EScaleMode::Sharp, ERendererChoice::Auto, ELanguage::JA},
+        {{"--window"}, false, EScaleMode::Sharp, ERendererChoice::Auto, ELanguage::JA},
+        {{"--fullscreen"}, true, EScaleMode::Sharp, ERendererChoice::Auto, ELanguage::JA},
+        {{"--scale", "smooth"}, true, EScaleMode::Smooth, ERendererChoice::Auto, ELanguage::JA},
+        {{"--scale=integer"}, true, EScaleMode::Integer, ERendererChoice::Auto, ELanguage::JA},
+        {{"--renderer", "software", "--lang", "en"},
+         true,
+         EScaleMode::Sharp,
+         ERendererChoice::Software,
+         ELanguage::EN},
+        {{"--renderer=accelerated", "--window", "--lang=ja"},
+         false,
+         EScaleMode::Sharp,
+         ERendererChoice::Accelerated,
+         ELanguage::JA},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(::testing::PrintToString(c.args));
+        const SRun run = fRun(c.args);
+        ASSERT_FALSE(run.line.exitCode) << run.err;
+        const SSettings s = fWithFlags(file, run.line);
+        EXPECT_EQ(s.fullscreen, c.fullscreen);
+        EXPECT_EQ(s.scale, c.scale);
+        EXPECT_EQ(s.renderer, c.renderer);
+        EXPECT_EQ(s.language, c.language);
+        EXPECT_EQ(s.volume, 30);  // no flag: the file's
+    }
+}
+
+TEST(CommandLineTest, PathsAndSwitches) {
+    const SRun run = fRun({"--data-dir", "/opt/game", "--config", "my.toml", "--no-error-dialog",
+                           "--replay", "best-3"});
+    ASSERT_FALSE(run.line.exitCode) << run.err;
+    EXPECT_EQ(run.line.dataDir, "/opt/game");
+    EXPECT_EQ(run.line.configFile, "my.toml");
+    EXPECT_TRUE(run.line.noErrorDialog);
+    EXPECT_EQ(run.line.replayEntry, "best-3");
+    // The launcher names the installed data first; the player's own choice comes later.
+    EXPECT_EQ(fRun({"--data-dir", "/a", "--data-dir", "b"}).line.dataDir, "b");
+    const SRun none = fRun({});
+    EXPECT_EQ(none.line.dataDir, "");
+    EXPECT_FALSE(none.line.noErrorDialog);
+}
+
+TEST(CommandLineTest, RunsThatEndAtOnce) {
+    const struct {
+        std::vector<std::string> args;
+        int code;
+        const char* outHas;  // "" for nothing on standard output
+        const char* errHas;
+    } cases[] = {
+        {{"--help"}, 0, "--data-dir", ""},
+        {{"-h"}, 0, "--no-error-dialog", ""},
+        {{"--version"}, 0, "morvane 1.1", ""},
+        {{"--bogus"}, 2, "", "--bogus"},
+        {{"stray"}, 2, "", "stray"},
+        {{"--scale", "huge"}, 2, "", "huge"},
+        {{"--lang", "fr"}, 2, "", "fr"},
+        {{"--renderer"}, 2, "", "--renderer"},
+        {{"--fullscreen", "--window"}, 2, "", "excludes"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(::testing::PrintToString(c.args));
+        const SRun run = fRun(c.args);
+        ASSERT_TRUE(run.line.exitCode);
+        EXPECT_EQ(*run.line.exitCode, c.code);
+        if (c.code == 0) {
+            EXPECT_THAT(run.out, HasSubstr(c.outHas));
+            EXPECT_THAT(run.err, IsEmpty());
+        } else {
+            EXPECT_THAT(run.out, IsEmpty());
+            EXPECT_THAT(run.err, HasSubstr(c.errHas));
+            EXPECT_THAT(run.err, HasSubstr("Usage:"));  // the usage follows the reason
+        }
+    }
+}
+
+TEST(ShellPolicyTest, ErrorBoxOnlyWhenNobodyWatchesStandardError) {
+    const char* old = std::getenv("MORVANE_NO_ERROR_DIALOG");
+    const std::string saved = old != nullptr ? old : "";
+    unsetenv("MORVANE_NO_ERROR_DIALOG");
+    EXPECT_TRUE(fWantsErrorBox(false, false));
+    EXPECT_FALSE(fWantsErrorBox(false, true));
+    EXPECT_FALSE(fWantsErrorBox(true, false));
+    setenv("MORVANE_NO_ERROR_DIALOG", "1", 1);
+    EXPECT_FALSE(fWantsErrorBox(false, false));
+    setenv("MORVANE_NO_ERROR_DIALOG", "0", 1);
+    EXPECT_TRUE(fWantsErrorBox(false, false));
+    if (old != nullptr) {
+        setenv("MORVANE_NO_ERROR_DIALOG", saved.c_str(), 1);
+    } else {
+        unsetenv("MORVANE_NO_ERROR_DIALOG");
+    }
+}
+
+// Alt+Enter is written to the file at once (a flag given for the run stays unsaved);
+// a broken file is rewritten only then.
+TEST(ShellPolicyTest, FullscreenToggleIsSavedAndFlagsAreNot) {
+    fake::reset();
+    CTempFolder folder;
+    CTempFolder::fWriteText("settings.toml", "volume = 300\nmute = true\n");
+    SShellSession& session = fSession();
+    session.settingsPath = (folder.fRoot() / "settings.toml").string();
+    ::testing::internal::CaptureStderr();
+    session.saved = fLoadSettings(session.settingsPath, &session.fileBroken);
+    ::testing::internal::GetCapturedStderr();
+    ASSERT_TRUE(session.fileBroken);
+    SCommandLine line;
+    line.language = ELanguage::EN;
+    session.settings = fWithFlags(session.saved, line);
+    CSettingsDriver driver;
+    EXPECT_EQ(driver.fSteps(), 1);
+    EXPECT_EQ(driver.fSteps(), 1);
+    EXPECT_EQ(CTempFolder::fReadText("settings.toml"), "volume = 300\nmute = true\n");
+    fake::toggleFullscreen();
+    EXPECT_EQ(driver.fSteps(), 1);
+    bool broken = true;
+    const SSettings written = fLoadSettings(session.settingsPath, &broken);
+    EXPECT_FALSE(broken);
+    EXPECT_FALSE(session.fileBroken);
+    EXPECT_TRUE(written.fullscreen);
+    EXPECT_TRUE(written.mute);
+    EXPECT_EQ(written.volume, 100);
+    EXPECT_EQ(written.language, ELanguage::JA);
+    EXPECT_TRUE(session.settings.fullscreen);
+    EXPECT_EQ(session.settings.language, ELanguage::EN);
+    session = SShellSession{};
+    fake::reset();
+}
+
+}  // namespace

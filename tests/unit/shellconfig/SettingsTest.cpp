@@ -1,0 +1,233 @@
+// The settings file: every key read, broken settings reported and defaulted one by one,
+// the written text read back to the same settings, and saving through a temporary file.
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <functional>
+#include <string>
+
+#include "platform/fake/FakePlatform.h"
+#include "shell/Settings.h"
+#include "support/TempFolder.h"
+
+using ::testing::HasSubstr;
+using K = ENUM_GAME_KEY;
+
+namespace {
+
+SKeyBinding& fBinding(SSettings& s, K key) { return s.bindings[static_cast<size_t>(key)]; }
+
+struct SParsed {
+    SSettings settings;
+    bool broken = true;
+    std::string err;
+};
+
+SParsed fParse(const std::string& text) {
+    SParsed p;
+    ::testing::internal::CaptureStderr();
+    p.settings = fParseSettings(text, "cfg/settings.toml", &p.broken);
+    p.err = ::testing::internal::GetCapturedStderr();
+    return p;
+}
+
+int fLineCount(const std::string& text) {
+    int n = 0;
+    for (const char c : text) n += c == '\n' ? 1 : 0;
+    return n;
+}
+
+TEST(SettingsTest, EveryKeyIsRead) {
+    const SParsed p = fParse(R"(
+fullscreen = true
+scale = "smooth"
+renderer = "software"
+vsync = true
+volume = 35
+mute = true
+pause_on_focus_loss = false
+language = "en"
+[keys]
+z = ["Q", "Return"]
+left = "A"
+c = []
+[pad]
+z = ["b", "start"]
+escape = "back"
+f1 = []
+)");
+    EXPECT_FALSE(p.broken);
+    EXPECT_EQ(p.err, "");
+    SSettings want;
+    want.fullscreen = true;
+    want.scale = EScaleMode::Smooth;
+    want.renderer = ERendererChoice::Software;
+    want.vsync = true;
+    want.volume = 35;
+    want.mute = true;
+    want.pauseOnFocusLoss = false;
+    want.language = ELanguage::EN;
+    fBinding(want, K::KEY_Z) = {{0x10, 0x1C}, 0x20 | 0x800};
+    fBinding(want, K::LEFT).scanCodes = {0x1E};
+    fBinding(want, K::KEY_C).scanCodes = {};
+    fBinding(want, K::KEY_ESCAPE).padMask = 0x400;
+    EXPECT_EQ(p.settings, want);
+}
+
+TEST(SettingsTest, DefaultsAreTheGamesOwnBehaviour) {
+    const SParsed empty = fParse("");
+    EXPECT_FALSE(empty.broken);
+    EXPECT_EQ(empty.settings, SSettings{});
+    const SSettings d;
+    EXPECT_FALSE(d.fullscreen);
+    EXPECT_EQ(d.scale, EScaleMode::Integer);
+    EXPECT_EQ(d.volume, 100);
+    EXPECT_TRUE(d.pauseOnFocusLoss);
+    EXPECT_EQ(d.language, ELanguage::JA);
+    EXPECT_EQ(d.bindings, fDefaultKeyBindings());
+}
+
+// Each broken setting: one line naming the file, the line and the setting; it takes
+// its default and every other setting is still read.
+TEST(SettingsTest, BrokenSettingsTakeTheirDefaultOneByOne) {
+    const struct {
+        const char* name;
+        std::string text;  // line 1 is "mute = true", the broken setting on line 2
+        std::string where;
+        std::string setting;
+        std::function<bool(const SSettings&)> defaulted;
+    } cases[] = {
+        {"syntax error", "mute = true\nvolume = = 3\nvsync = true\n", ":2:", "'volume'",
+         [](const SSettings& s) { return s.volume == 100; }},
+        {"unterminated string", "mute = true\nscale = \"sharp\nvsync = true\n", ":2:", "'scale'",
+         [](const SSettings& s) { return s.scale == EScaleMode::Integer; }},
+        {"wrong type", "mute = true\nfullscreen = \"yes\"\nvsync = true\n", ":2:", "'fullscreen'",
+         [](const SSettings& s) { return !s.fullscreen; }},
+        {"over range", "mute = true\nvolume = 150\nvsync = true\n", ":2:", "'volume'",
+         [](const SSettings& s) { return s.volume == 100; }},
+        {"under range", "mute = true\nvolume = -1\nvsync = true\n", ":2:", "'volume'",
+         [](const SSettings& s) { return s.volume == 100; }},
+        {"fraction", "mute = true\nvolume = 50.5\nvsync = true\n", ":2:", "'volume'",
+         [](const SSettings& s) { return s.volume == 100; }},
+        {"unknown choice", "mute = true\nrenderer = \"fast\"\nvsync = true\n", ":2:", "'renderer'",
+         [](const SSettings& s) { return s.renderer == ERendererChoice::Auto; }},
+        {"unknown language", "mute = true\nlanguage = \"fr\"\nvsync = true\n", ":2:", "'language'",
+         [](const SSettings& s) { return s.language == ELanguage::JA; }},
+        {"unknown key name", "mute = true\nvsync = true\n[keys]\nz = [\"Q\", \"Zed\"]\nx = \"C\"\n",
+         ":4:", "'keys.z'",
+         [](const SSettings& s) {
+             return s.bindings[8].scanCodes == std::vector<int32_t>{0x2C} &&
+                    s.bindings[9].scanCodes == std::vector<int32_t>{0x2E};
+         }},
+        {"key list of numbers", "mute = true\nvsync = true\n[keys]\nz = [44]\n", ":4:", "'keys.z'",
+         [](const SSettings& s) { return s.bindings[8] == fDefaultKeyBindings()[8]; }},
+        {"unknown pad button", "mute = true\nvsync = true\n[pad]\nspace = \"home\"\n",
+         ":4:", "'pad.space'", [](const SSettings& s) { return s.bindings[14].padMask == 0x800; }},
+        {"unknown game key", "mute = true\nvsync = true\n[keys]\njump = \"Z\"\n", ":4:",
+         "'keys.jump'", [](const SSettings& s) { return s.bindings == fDefaultKeyBindings(); }},
+        {"keys not a table", "mute = true\nkeys = 3\nvsync = true\n", ":2:", "'keys'",
+         [](const SSettings& s) { return s.bindings == fDefaultKeyBindings(); }},
+        {"bad table name", "mute = true\n[[[keys]]]\nvsync = true\n", ":2:", "'[[[keys]]]'",
+         [](const SSettings& s) { return s.bindings == fDefaultKeyBindings(); }},
+        {"unknown setting", "mute = true\nfulscreen = true\nvsync = true\n", ":2:", "'fulscreen'",
+         [](const SSettings& s) { return !s.fullscreen; }},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const SParsed p = fParse(c.text);
+        EXPECT_TRUE(p.broken);
+        EXPECT_EQ(fLineCount(p.err), 1) << p.err;
+        EXPECT_THAT(p.err, HasSubstr("cfg/settings.toml" + c.where));
+        EXPECT_THAT(p.err, HasSubstr(c.setting));
+        EXPECT_TRUE(c.defaulted(p.settings));
+        EXPECT_TRUE(p.settings.mute);  // the settings around it are still read
+        EXPECT_TRUE(p.settings.vsync);
+    }
+}
+
+// Whatever the bytes, the reader answers settings; a hopeless file gives the defaults.
+TEST(SettingsTest, AnyBytesGiveSettings) {
+    const std::string inputs[] = {
+        std::string("\0\xff\xfe=\n\0", 6),       std::string(5000, '['),
+        "a = [" + std::string(3000, '[') + "\n", "\"\"\"\nnever closed",
+        "volume = 99999999999999999999999\n",    "[keys]\n[keys]\n",
+        "x\ny\nz\nw\nv\nu\nt\ns\nr\nq\np\n",     "mute = true\r\nvolume = 7\r\n",
+    };
+    for (const std::string& in : inputs) {
+        const SParsed p = fParse(in);
+        EXPECT_GE(p.settings.volume, 0);
+        EXPECT_LE(p.settings.volume, 100);
+    }
+    EXPECT_EQ(fParse("mute = true\r\nvolume = 7\r\n").settings.volume, 7);
+}
+
+TEST(SettingsTest, WrittenTextReadsBackTheSameSettings) {
+    SSettings s;
+    EXPECT_EQ(fParse(fSettingsText(s)).settings, s);
+    EXPECT_FALSE(fParse(fSettingsText(s)).broken);
+    s.fullscreen = true;
+    s.scale = EScaleMode::Sharp;
+    s.renderer = ERendererChoice::Accelerated;
+    s.volume = 0;
+    s.mute = true;
+    s.language = ELanguage::EN;
+    fBinding(s, K::KEY_Z) = {{0x2A, 0x10}, 0x400 | 0x2000};
+    fBinding(s, K::KEY_SPACE) = {{}, static_cast<int32_t>(0x80000000u)};
+    const SParsed p = fParse(fSettingsText(s));
+    EXPECT_FALSE(p.broken) << p.err;
+    EXPECT_EQ(p.settings, s);
+    EXPECT_THAT(fSettingsText(s), HasSubstr("z = [\"Left Shift\", \"Q\"]"));
+}
+
+class SettingsFileTest : public ::testing::Test {
+protected:
+    CTempFolder folder;
+};
+
+TEST_F(SettingsFileTest, SaveMakesTheFolderAndLeavesOnlyTheFile) {
+    SSettings s;
+    s.volume = 42;
+    const std::string path = (folder.fRoot() / "a/b/settings.toml").string();
+    ASSERT_TRUE(fSaveSettings(s, path));
+    bool broken = true;
+    EXPECT_EQ(fLoadSettings(path, &broken), s);
+    EXPECT_FALSE(broken);
+    s.volume = 43;
+    ASSERT_TRUE(fSaveSettings(s, path));
+    EXPECT_EQ(fLoadSettings(path, &broken).volume, 43);
+    int files = 0;
+    for (const auto& e : std::filesystem::directory_iterator(folder.fRoot() / "a/b")) {
+        ++files;
+        EXPECT_EQ(e.path().filename(), "settings.toml");
+    }
+    EXPECT_EQ(files, 1);
+}
+
+TEST_F(SettingsFileTest, MissingFileIsDefaultsAndUnwritableFolderIsReported) {
+    bool broken = true;
+    EXPECT_EQ(fLoadSettings("absent.toml", &broken), SSettings{});
+    EXPECT_FALSE(broken);
+    CTempFolder::fWriteText("blocker", "a file where the folder should be");
+    ::testing::internal::CaptureStderr();
+    EXPECT_FALSE(fSaveSettings(SSettings{}, "blocker/settings.toml"));
+    EXPECT_THAT(::testing::internal::GetCapturedStderr(), HasSubstr("blocker/settings.toml"));
+}
+
+TEST_F(SettingsFileTest, DefaultPathFollowsXdgConfigHome) {
+    const char* oldXdg = std::getenv("XDG_CONFIG_HOME");
+    const std::string savedXdg = oldXdg != nullptr ? oldXdg : "";
+    const char* oldHome = std::getenv("HOME");
+    const std::string savedHome = oldHome != nullptr ? oldHome : "";
+    setenv("XDG_CONFIG_HOME", "/x/conf", 1);
+    setenv("HOME", "/h", 1);
+    EXPECT_EQ(fDefaultSettingsPath(), "/x/conf/morvane/settings.toml");
+    setenv("XDG_CONFIG_HOME", "relative", 1);  // not absolute: ignored
+    EXPECT_EQ(fDefaultSettingsPath(), "/h/.config/morvane/settings.toml");
+    unsetenv("XDG_CONFIG_HOME");
+    EXPECT_EQ(fDefaultSettingsPath(), "/h/.config/morvane/settings.toml");
+    if (oldXdg != nullptr) setenv("XDG_CONFIG_HOME", savedXdg.c_str(), 1);
+    if (oldHome != nullptr) setenv("HOME", savedHome.c_str(), 1);
+}
+
+}  // namespace
