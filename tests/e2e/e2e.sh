@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # Real-window tests: bash e2e.sh CASE. Needs MORVANE_GAME, MORVANE_CHECK, MORVANE_DAT
-# (and MORVANE_REPLAY for the whole game) in the environment.
+# (and MORVANE_REPLAY for the whole game, MORVANE_SHIPPED for the game exactly as
+# built) in the environment.
 set -euo pipefail
 case_name=$1
 work=$(mktemp -d /tmp/morvane-e2e.XXXXXX)
@@ -9,7 +10,7 @@ gpid=""
 cleanup() {
     [ -n "$gpid" ] && kill "$gpid" 2>/dev/null || true
     [ -n "$xpid" ] && kill "$xpid" 2>/dev/null || true
-    rm -rf "$work"
+    [ -n "${KEEP_WORK:-}" ] && echo "kept $work" >&2 || rm -rf "$work"
 }
 trap cleanup EXIT
 fail() {
@@ -19,6 +20,11 @@ fail() {
 }
 
 cp -r "$MORVANE_DAT" "$work/dat"
+# Standard error is not a terminal here: no fatal error may wait on a message box.
+export MORVANE_NO_ERROR_DIALOG=1
+# The settings file of every run is the test's own, never the user's.
+export XDG_CONFIG_HOME="$work/config"
+settings="$XDG_CONFIG_HOME/morvane/settings.toml"
 
 start_x() {
     exec 3>"$work/display"
@@ -32,18 +38,32 @@ start_x() {
 }
 
 start_game() {
-    (cd "$work" && exec "$MORVANE_GAME" >"$work/out" 2>"$work/err") &
+    (cd "$work" && exec "$MORVANE_GAME" "$@" >"$work/out" 2>"$work/err") &
     gpid=$!
 }
 
-# Waits for the game's window and gives it the keyboard focus.
+# The shipped binary as the README starts it, from the folder that holds dat/.
+start_shipped() {
+    (cd "$work" && exec "$MORVANE_SHIPPED" "$@" >"$work/out" 2>"$work/err") &
+    gpid=$!
+}
+
+# Waits for the game's window and gives it the keyboard focus. The platform may replace
+# its first X window while it starts (a renderer that needs another visual): the window
+# counts once the same one is found twice, 0.3 s apart.
 find_window() {
     win=""
+    local last=""
     for _ in $(seq 200); do
-        win=$(xdotool search --name '^Morvane ver1\.1$' 2>/dev/null | head -n1 || true)
-        [ -n "$win" ] && break
+        win=$(xdotool search --name '^Morvane ver1\.1$' 2>/dev/null | tail -n1 || true)
+        [ -n "$win" ] && [ "$win" = "$last" ] && break
         kill -0 "$gpid" 2>/dev/null || fail "the game ended before its window opened"
-        sleep 0.05
+        if [ -n "$win" ]; then
+            last=$win
+            sleep 0.3
+        else
+            sleep 0.05
+        fi
     done
     [ -n "$win" ] || fail "no window titled 'Morvane ver1.1'"
     xdotool windowfocus --sync "$win" 2>/dev/null || xdotool windowfocus "$win"
@@ -62,6 +82,15 @@ shot() { import -window "$win" "$work/$1.png"; }
 
 # Fraction of an image's opaque pixels that a screenshot shows at (x, y).
 match() { "$MORVANE_CHECK" match "$work/$1.png" "$work/dat/image/$2" "${@:3}"; }
+
+# Waits up to 5 s for the settings file to hold fullscreen = VALUE.
+saved_as() {
+    for _ in $(seq 50); do
+        grep -qx "fullscreen = $1" "$settings" 2>/dev/null && return 0
+        sleep 0.1
+    done
+    return 1
+}
 
 at_least() { awk -v a="$1" -v b="$2" 'BEGIN { exit !(a >= b) }'; }
 
@@ -238,6 +267,94 @@ installed)
     # The game was closed midway: its temporary record is gone and nothing replaced.
     [ -z "$(ls -A "$XDG_DATA_HOME/morvane/dat/replay")" ] || fail "a game closed midway left files"
     [ "$(find "$work/prefix" | sort)" = "$before" ] || fail "the game wrote into its install"
+    ;;
+alt_enter_saved)
+    # Alt+Enter in one run is the next run's start.
+    [ ! -e "$settings" ] || fail "a settings file before the first run"
+    start_x
+    start_shipped
+    find_window
+    seen menu title_bg.jpg 0 0 0 0 640 300 || fail "no title picture ($m)"
+    xdotool key alt+Return
+    saved_as true || fail "Alt+Enter was not saved"
+    [ "$(ls -A "$XDG_CONFIG_HOME/morvane")" = settings.toml ] || fail "a temporary file was left"
+    "$MORVANE_CHECK" close "$win"
+    wait_exit "after Alt+Enter" 5
+    [ "$code" = 0 ] || fail "exit code $code after Alt+Enter"
+    # The next run starts in fullscreen: its Alt+Enter goes back to a window.
+    start_shipped
+    find_window
+    sleep 0.5
+    xdotool key alt+Return
+    saved_as false || fail "the second run did not start in fullscreen"
+    "$MORVANE_CHECK" close "$win"
+    wait_exit "the second run" 5
+    # A flag wins for one run and is not saved.
+    start_shipped --fullscreen
+    find_window
+    sleep 0.5
+    "$MORVANE_CHECK" close "$win"
+    wait_exit "the --fullscreen run" 5
+    grep -qx 'fullscreen = false' "$settings" || fail "--fullscreen was saved"
+    ;;
+broken_settings)
+    mkdir -p "$(dirname "$settings")"
+    printf 'volume = 100\nscale = "huge"\nmute = true\n[keys]\nz = "Zed"\n' >"$settings"
+    cp "$settings" "$work/settings.before"
+    start_x
+    start_shipped
+    find_window
+    seen menu title_bg.jpg 0 0 0 0 640 300 || fail "no title picture with a broken file ($m)"
+    # Z is still the confirm key: the unknown key name took its default.
+    press z
+    seen start medrover_normal.png 40 100 || fail "Z did not start a game ($m)"
+    "$MORVANE_CHECK" close "$win"
+    wait_exit "with a broken settings file" 5
+    [ "$code" = 0 ] || fail "exit code $code with a broken settings file"
+    grep -q "settings.toml:2: setting 'scale'" "$work/err" || fail "no line naming scale on line 2"
+    grep -q "settings.toml:5: setting 'keys.z'" "$work/err" || fail "no line naming keys.z on line 5"
+    [ "$(grep -c 'settings.toml' "$work/err")" = 2 ] || fail "not one line per broken setting"
+    cmp -s "$settings" "$work/settings.before" || fail "the broken file was rewritten"
+    ;;
+help_version)
+    unset DISPLAY
+    unset SDL_VIDEODRIVER
+    for option in --help --version; do
+        t0=$(date +%s%N)
+        set +e
+        (cd "$work" && timeout 10 "$MORVANE_SHIPPED" "$option" >"$work/out" 2>"$work/err")
+        code=$?
+        set -e
+        ms=$(( ($(date +%s%N) - t0) / 1000000 ))
+        [ "$code" = 0 ] || fail "$option exited $code"
+        [ ! -s "$work/err" ] || fail "$option wrote to standard error"
+        [ "$ms" -lt 3000 ] || fail "$option took $ms ms"
+    done
+    grep -qx 'morvane 1\.1' "$work/out" || fail "--version printed: $(cat "$work/out")"
+    (cd "$work" && "$MORVANE_SHIPPED" --help) | grep -q -- '--data-dir DIR' || fail "--help lacks --data-dir"
+    [ ! -e "$settings" ] || fail "--help or --version wrote a settings file"
+    ;;
+unknown_option)
+    unset DISPLAY
+    set +e
+    (cd "$work" && timeout 10 "$MORVANE_SHIPPED" --no-such-option >"$work/out" 2>"$work/err")
+    code=$?
+    set -e
+    [ "$code" = 2 ] || fail "exit code $code for an unknown option"
+    grep -q -- '--no-such-option' "$work/err" || fail "the message does not name the option"
+    grep -q '^Usage: morvane' "$work/err" || fail "no usage on standard error"
+    [ ! -s "$work/out" ] || fail "something on standard output"
+    ;;
+data_dir)
+    # Started from elsewhere, --data-dir names the folder that holds dat/.
+    start_x
+    (cd / && exec "$MORVANE_SHIPPED" --data-dir "$work" >"$work/out" 2>"$work/err") &
+    gpid=$!
+    find_window
+    seen menu title_bg.jpg 0 0 0 0 640 300 || fail "no title picture with --data-dir ($m)"
+    "$MORVANE_CHECK" close "$win"
+    wait_exit "with --data-dir" 5
+    [ "$code" = 0 ] || fail "exit code $code with --data-dir"
     ;;
 *)
     fail "unknown case"
