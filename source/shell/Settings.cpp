@@ -2,7 +2,9 @@
 
 #include <unistd.h>
 
+#include <algorithm>
 #include <cctype>
+#include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -11,6 +13,7 @@
 #include <sstream>
 #include <string>
 #include <system_error>
+#include <utility>
 #include <vector>
 
 // The parser's own checks stay on in every build and throw instead of ending the game:
@@ -66,19 +69,33 @@ constexpr const char* kScaleNames[] = {"integer", "sharp", "smooth"};
 constexpr const char* kRendererNames[] = {"auto", "software", "accelerated"};
 constexpr const char* kLanguageNames[] = {"ja", "en"};
 
-// Collects the broken settings of one file, one line on stderr each.
+// Collects the broken settings of one file and writes them, one line each in the
+// file's order, when it goes.
 class CReport {
 public:
     CReport(const std::string& fileName, bool* broken) : fileName(fileName), broken(broken) {}
+    CReport(const CReport&) = delete;
+    CReport& operator=(const CReport&) = delete;
+    ~CReport() {
+        std::stable_sort(lines.begin(), lines.end(),
+                         [](const auto& a, const auto& b) { return a.first < b.first; });
+        for (const auto& [line, text] : lines) std::fputs(text.c_str(), stderr);
+    }
     void fBroken(int64_t line, const std::string& setting, const std::string& why) {
-        std::fprintf(stderr, "morvane: %s:%lld: setting '%s': %s; the default is used\n",
-                     fileName.c_str(), static_cast<long long>(line), setting.c_str(), why.c_str());
+        lines.emplace_back(line, "morvane: " + fileName + ":" + std::to_string(line) +
+                                     ": setting '" + setting + "': " + why +
+                                     "; the default is used\n");
+        if (broken != nullptr) *broken = true;
+    }
+    void fWhole(const std::string& why) {
+        lines.emplace_back(INT64_MAX, "morvane: " + fileName + ": " + why + "\n");
         if (broken != nullptr) *broken = true;
     }
 
 private:
     const std::string& fileName;
     bool* broken;
+    std::vector<std::pair<int64_t, std::string>> lines;
 };
 
 int64_t fLine(const toml::node& node) { return static_cast<int64_t>(node.source().begin.line); }
@@ -366,9 +383,7 @@ SSettings fParseSettings(std::string_view text, const std::string& fileName, boo
                        "a table name must start with a letter, a digit or a quote");
         lines[i].clear();
         if (++errors >= kMaxSyntaxErrors) {
-            std::fprintf(stderr,
-                         "morvane: %s: too broken to read; every setting takes its default\n",
-                         fileName.c_str());
+            report.fWhole("too broken to read; every setting takes its default");
             return SSettings{};
         }
     }
@@ -379,11 +394,7 @@ SSettings fParseSettings(std::string_view text, const std::string& fileName, boo
             fReadTable(root, settings, report);
             return settings;
         } catch (const SParserFault&) {
-            std::fprintf(
-                stderr,
-                "morvane: %s: the file could not be read; every setting takes its default\n",
-                fileName.c_str());
-            if (broken != nullptr) *broken = true;
+            report.fWhole("the file could not be read; every setting takes its default");
             return SSettings{};
         } catch (const toml::parse_error& error) {
             const auto line = static_cast<size_t>(error.source().begin.line);
@@ -391,9 +402,7 @@ SSettings fParseSettings(std::string_view text, const std::string& fileName, boo
             report.fBroken(static_cast<int64_t>(line), fSettingOnLine(lines, index),
                            std::string(error.description()));
             if (attempt + 1 >= kMaxSyntaxErrors || index >= lines.size() || lines[index].empty()) {
-                std::fprintf(stderr,
-                             "morvane: %s: too broken to read; every setting takes its default\n",
-                             fileName.c_str());
+                report.fWhole("too broken to read; every setting takes its default");
                 return SSettings{};
             }
             lines[index].clear();
