@@ -1,4 +1,5 @@
-# cmake --install: the game and the verifier, dat/, a launcher, a .desktop file and the icon.
+# cmake --install: the game and the verifier, dat/, a launcher, a .desktop file, the
+# AppStream metainfo, the manual pages and the icon at 64, 128 and 256 px.
 include(GNUInstallDirs)
 
 if(TARGET morvane)
@@ -16,3 +17,11 @@ configure_file(${CMAKE_CURRENT_LIST_DIR}/morvane.desktop.in ${CMAKE_BINARY_DIR}/
 install(FILES ${CMAKE_BINARY_DIR}/packaging/morvane.desktop DESTINATION ${CMAKE_INSTALL_DATADIR}/applications)
 install(FILES ${CMAKE_BINARY_DIR}/dat/icon.png DESTINATION ${CMAKE_INSTALL_DATADIR}/icons/hicolor/64x64/apps
         RENAME morvane.png)
+foreach(size 128 256)
+  install(FILES ${CMAKE_BINARY_DIR}/icons/morvane_${size}.png
+          DESTINATION ${CMAKE_INSTALL_DATADIR}/icons/hicolor/${size}x${size}/apps RENAME morvane.png)
+endforeach()
+install(FILES ${CMAKE_CURRENT_LIST_DIR}/morvane.metainfo.xml
+        DESTINATION ${CMAKE_INSTALL_DATADIR}/metainfo RENAME org.morvane.Morvane.metainfo.xml)
+install(FILES ${CMAKE_CURRENT_LIST_DIR}/morvane.6 ${CMAKE_CURRENT_LIST_DIR}/morvane-replay.6
+        DESTINATION ${CMAKE_INSTALL_MANDIR}/man6)

@@ -1,7 +1,8 @@
 // makeassets <assets-source-dir> <output-dir>
 //
 // Writes every image and sound the game loads into <output-dir>/dat/ (image/, sound/, an empty
-// mask/ and replay/, and icon.png), and contact_sheet.png beside dat/ for looking the art over.
+// mask/ and replay/, and icon.png), icons/ with the desktop icon at 128 and 256 px, and
+// contact_sheet.png beside dat/ for looking the art over.
 // The output depends only on the sources: the same sources give the same bytes on every run.
 
 #include <SDL.h>
@@ -115,6 +116,10 @@ void run(const fs::path& src, const fs::path& out) {
         }
     }
     savePng(icon, dat / "icon.png");
+    // The desktop's larger icons: the same pixels in whole blocks, so edges stay hard.
+    fs::create_directories(out / "icons");
+    savePng(icon.scaled(2), out / "icons" / "morvane_128.png");
+    savePng(icon.scaled(4), out / "icons" / "morvane_256.png");
 
     {
         ParamFile siren(src / "siren.txt");
