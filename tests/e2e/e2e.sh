@@ -356,6 +356,41 @@ data_dir)
     wait_exit "with --data-dir" 5
     [ "$code" = 0 ] || fail "exit code $code with --data-dir"
     ;;
+error_box)
+    # Started from a desktop (standard error is not a terminal), a fatal error waits in a
+    # message box; --no-error-dialog ends at once.
+    unset MORVANE_NO_ERROR_DIALOG
+    rm "$work/dat/image/bg.png"
+    start_x
+    for run in box flag; do
+        if [ "$run" = box ]; then start_shipped; else start_shipped --no-error-dialog; fi
+        find_window
+        seen menu title_bg.jpg 0 0 0 0 640 300 || fail "no title picture ($m)"
+        game_win=$win
+        for _ in 1 2 3 4 5; do
+            grep -q 'exception:' "$work/err" && break
+            press z
+            sleep 0.5
+        done
+        grep -qx 'exception:file not exist:bg.png' "$work/err" || fail "no error on standard error"
+        if [ "$run" = flag ]; then
+            wait_exit "with --no-error-dialog" 5
+            [ "$code" = 1 ] || fail "exit code $code with --no-error-dialog"
+            continue
+        fi
+        sleep 1.5
+        kill -0 "$gpid" 2>/dev/null || fail "the game ended without waiting on a message box"
+        shot box
+        # The box is the one other window on the screen; Return takes its button.
+        box=$(xdotool search --onlyvisible --classname '' 2>/dev/null | grep -vx "$game_win" | tail -n1 || true)
+        [ -n "$box" ] || fail "no message box window"
+        xdotool windowfocus "$box" 2>/dev/null || true
+        xdotool key Return
+        wait_exit "after the message box" 10
+        [ "$code" = 1 ] || fail "exit code $code after the message box"
+        rm -f "$work"/*.log
+    done
+    ;;
 *)
     fail "unknown case"
     ;;
