@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "lang/Text.h"
 #include "platform/fake/FakePlatform.h"
 #include "shell/CommandLine.h"
 #include "shell/Session.h"
@@ -179,3 +180,103 @@ TEST(ShellPolicyTest, FullscreenToggleIsSavedAndFlagsAreNot) {
 }
 
 }  // namespace
+
+// The whole entry on the fake: the file's settings and the flags reach the platform, the
+// language and the key table; vsync wins over the loop's start; a platform that cannot
+// start is told to the error listener only when asked for.
+class ShellMainTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        fake::reset();
+        for (const char* f : {"dat/image/title_bg.jpg", "dat/image/ui_parts/window3_bg.png",
+                              "dat/image/ui_parts/window3_waku.png", "dat/sound/se017-0006.wav",
+                              "dat/sound/get_50.wav", "dat/sound/bom10.wav"})
+            CTempFolder::fWriteText(f, "x");
+        std::filesystem::create_directories("dat/replay");
+    }
+    void TearDown() override {
+        fSession() = SShellSession{};
+        fSetKeyBindings(fDefaultKeyBindings());
+        fSetLanguage(ELanguage::JA);
+        fResetGlobals();
+        fake::reset();
+    }
+    static int fShell(std::vector<std::string> args) {
+        args.insert(args.begin(), "morvane");
+        std::vector<char*> argv;
+        for (auto& a : args) argv.push_back(a.data());
+        argv.push_back(nullptr);
+        return fShellMain(static_cast<int>(args.size()), argv.data());
+    }
+    CTempFolder folder;
+};
+
+TEST_F(ShellMainTest, SettingsAndFlagsAreInForceForTheGame) {
+    CTempFolder::fWriteText("my.toml",
+                            "volume = 40\nmute = true\nvsync = true\nscale = \"sharp\"\n"
+                            "renderer = \"software\"\n[keys]\nz = \"Q\"\n");
+    int frames = 0;
+    fake::setProcessMessageHook([&] { return ++frames > 3 ? 1 : 0; });
+    EXPECT_EQ(fShell({"--config", "my.toml", "--scale", "smooth", "--lang", "en"}), 0);
+    EXPECT_EQ(fake::masterVolume(), 40);
+    EXPECT_TRUE(fake::masterMute());
+    const SPlatformOptions options = PlatformGetOptions();
+    EXPECT_EQ(options.scale, EScaleMode::Smooth);  // the flag over the file
+    EXPECT_EQ(options.renderer, ERendererChoice::Software);
+    EXPECT_TRUE(options.vsync);
+    EXPECT_FALSE(options.fullscreen);
+    EXPECT_EQ(fGetLanguage(), ELanguage::EN);
+    EXPECT_EQ(fKeyBindings()[static_cast<size_t>(ENUM_GAME_KEY::KEY_Z)].scanCodes,
+              std::vector<int32_t>{0x10});
+    // The loop starts with vsync off as always; the setting turns it on after that.
+    const auto vsync = fake::callsNamed({"SetWaitVSyncFlag"});
+    EXPECT_EQ(vsync, (std::vector<std::string>{"SetWaitVSyncFlag(0)", "SetWaitVSyncFlag(1)"}));
+    EXPECT_EQ(fSession().saved.scale, EScaleMode::Sharp);  // the file's, for saving
+}
+
+TEST_F(ShellMainTest, DefaultsLeaveTheGameAsItWas) {
+    fake::setProcessMessageHook([] { return 1; });
+    EXPECT_EQ(fShell({"--config", "absent.toml"}), 0);
+    EXPECT_EQ(fake::callsNamed({"SetWaitVSyncFlag"}),
+              std::vector<std::string>{"SetWaitVSyncFlag(0)"});
+    EXPECT_EQ(fake::masterVolume(), 100);
+    EXPECT_FALSE(fake::masterMute());
+    EXPECT_EQ(fGetLanguage(), ELanguage::JA);
+    EXPECT_EQ(fKeyBindings(), fDefaultKeyBindings());
+    EXPECT_FALSE(std::filesystem::exists("absent.toml"));  // nothing changed: nothing written
+}
+
+TEST_F(ShellMainTest, UsageErrorsAndDataDir) {
+    ::testing::internal::CaptureStderr();
+    EXPECT_EQ(fShell({"--frobnicate"}), 2);
+    EXPECT_EQ(fShell({"--data-dir", "no/such/folder"}), 1);
+    const std::string err = ::testing::internal::GetCapturedStderr();
+    EXPECT_THAT(err, HasSubstr("--frobnicate"));
+    EXPECT_THAT(err, HasSubstr("no/such/folder"));
+    EXPECT_THAT(fake::calls(), IsEmpty());  // no window for either
+    std::filesystem::create_directories("game");
+    std::filesystem::rename("dat", "game/dat");
+    fake::setProcessMessageHook([] { return 1; });
+    EXPECT_EQ(fShell({"--data-dir", "game", "--config", "s.toml"}), 0);
+    EXPECT_EQ(std::filesystem::current_path().filename(), "game");
+    // The settings file named on the command line stays where the player was.
+    EXPECT_EQ(fSession().settingsPath, (folder.fRoot() / "s.toml").string());
+}
+
+TEST_F(ShellMainTest, FatalErrorsReachTheListenerAfterStandardError) {
+    std::vector<std::string> told;
+    fSetFatalErrorListener([&](const std::string& text) { told.push_back(text); });
+    fake::setInitFails(true);
+    ::testing::internal::CaptureStderr();
+    EXPECT_EQ(fMain(), 1);
+    fake::setInitFails(false);
+    std::filesystem::remove("dat/image/title_bg.jpg");
+    EXPECT_EQ(fMain(), 1);
+    const std::string err = ::testing::internal::GetCapturedStderr();
+    fSetFatalErrorListener(nullptr);
+    ASSERT_EQ(told.size(), 2u);
+    EXPECT_THAT(told[0], HasSubstr("could not be opened"));
+    EXPECT_THAT(told[1], HasSubstr("exception:"));
+    EXPECT_THAT(told[1], HasSubstr("title_bg.jpg"));
+    EXPECT_THAT(err, HasSubstr(told[1]));
+}
