@@ -211,8 +211,11 @@ void fReadKeys(const toml::table& table, bool pad, SSettings& settings, CReport&
 }
 
 void fReadTable(const toml::table& root, SSettings& settings, CReport& report) {
-    for (const auto& [key, node] : root) {
-        const std::string name(key.str());
+    for (const auto& entry : root) {
+        // Named, not bound: the lambda below takes node, which clang 14 cannot do for a
+        // structured binding.
+        const std::string name(entry.first.str());
+        const toml::node& node = entry.second;
         const int64_t line = fLine(node);
         auto flag = [&](bool& field) {
             if (const auto* b = node.as_boolean()) {
@@ -305,6 +308,52 @@ bool fIsBadTableHeader(std::string_view line) {
     return !keyStart;
 }
 
+// The lines holding a byte beyond ASCII outside quotes and comments. TOML allows none
+// there, and toml++ 3.3's character tables reach an unreachable branch for many such
+// characters (kana among them) instead of reporting them: these lines never reach it.
+std::vector<size_t> fLinesWithStrayBytes(const std::vector<std::string>& lines) {
+    std::vector<size_t> found;
+    // Multi-line strings run across lines: 0 outside, '"' or '\'' inside one.
+    char multi = 0;
+    for (size_t n = 0; n < lines.size(); ++n) {
+        const std::string& line = lines[n];
+        char single = 0;  // a one-line string's quote
+        bool stray = false;
+        for (size_t i = 0; i < line.size(); ++i) {
+            const char c = line[i];
+            const bool triple = i + 2 < line.size() && line[i + 1] == c && line[i + 2] == c;
+            if (multi != 0) {
+                if (c == '\\' && multi == '"') {
+                    ++i;
+                } else if (c == multi && triple) {
+                    multi = 0;
+                    i += 2;
+                }
+            } else if (single != 0) {
+                if (c == '\\' && single == '"') {
+                    ++i;
+                } else if (c == single) {
+                    single = 0;
+                }
+            } else if (c == '#') {
+                break;
+            } else if (c == '"' || c == '\'') {
+                if (triple) {
+                    multi = c;
+                    i += 2;
+                } else {
+                    single = c;
+                }
+            } else if (static_cast<unsigned char>(c) >= 0x80) {
+                stray = true;
+                break;
+            }
+        }
+        if (stray) found.push_back(n);
+    }
+    return found;
+}
+
 std::vector<std::string> fSplitLines(std::string_view text) {
     std::vector<std::string> lines;
     size_t start = 0;
@@ -377,6 +426,15 @@ SSettings fParseSettings(std::string_view text, const std::string& fileName, boo
     std::vector<std::string> lines = fSplitLines(text);
     constexpr int kMaxSyntaxErrors = 8;
     int errors = 0;
+    for (const size_t i : fLinesWithStrayBytes(lines)) {
+        report.fBroken(static_cast<int64_t>(i + 1), fSettingOnLine(lines, i),
+                       "a character beyond ASCII outside quotes");
+        lines[i].clear();
+        if (++errors >= kMaxSyntaxErrors) {
+            report.fWhole("too broken to read; every setting takes its default");
+            return SSettings{};
+        }
+    }
     for (size_t i = 0; i < lines.size(); ++i) {
         if (!fIsBadTableHeader(lines[i])) continue;
         report.fBroken(static_cast<int64_t>(i + 1), fSettingOnLine(lines, i),

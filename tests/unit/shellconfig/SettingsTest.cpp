@@ -40,7 +40,8 @@ int fLineCount(const std::string& text) {
 
 TEST(SettingsTest, EveryKeyIsRead) {
     const SParsed p = fParse(R"(
-fullscreen = true
+# 設定ファイル: comments and strings may hold any text
+fullscreen = true # 全画面
 scale = "smooth"
 renderer = "software"
 vsync = true
@@ -130,6 +131,8 @@ TEST(SettingsTest, BrokenSettingsTakeTheirDefaultOneByOne) {
          [](const SSettings& s) { return s.bindings == fDefaultKeyBindings(); }},
         {"bad table name", "mute = true\n[[[keys]]]\nvsync = true\n", ":2:", "'[[[keys]]]'",
          [](const SSettings& s) { return s.bindings == fDefaultKeyBindings(); }},
+        {"kana outside quotes", "mute = true\nlanguage = にほんご\nvsync = true\n",
+         ":2:", "'language'", [](const SSettings& s) { return s.language == ELanguage::JA; }},
         {"unknown setting", "mute = true\nfulscreen = true\nvsync = true\n", ":2:", "'fulscreen'",
          [](const SSettings& s) { return !s.fullscreen; }},
     };
