@@ -1,3 +1,7 @@
 #include "GameMain.h"
+#include "shell/PlayDrivers.h"
 
-int main() { return fMain(); }
+int main() {
+    fSetSceneDrivers(fMakePlayDrivers());
+    return fMain();
+}

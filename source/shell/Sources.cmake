@@ -3,6 +3,10 @@ add_library(morvane_shell STATIC
   shell/Settings.cpp
   shell/Session.cpp
   shell/PlayDrivers.cpp
+  shell/ShellKeys.cpp
+  shell/PauseDriver.cpp
+  shell/ReplayExitDriver.cpp
+  shell/VolumeKeys.cpp
 )
 target_include_directories(morvane_shell PUBLIC ${CMAKE_CURRENT_SOURCE_DIR})
 target_link_libraries(morvane_shell PUBLIC morvane_records morvane_core)
