@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdio>
+#include <filesystem>
 #include <functional>
 #include <memory>
 #include <string>
@@ -310,6 +311,56 @@ TEST_F(PauseAndLeaveTest, AReplayWhoseDataRunOutEndsAfterANoticeAtTheTitle) {
     // The data last 300 frames, the notice about two seconds more.
     EXPECT_GE(lastStageFrame, 4 + 300 + 100);
     EXPECT_LE(lastStageFrame, 4 + 300 + 130);
+}
+
+TEST_F(PauseAndLeaveTest, ToTheTitleEndsTheGameUnfinishedAndKeepsTheLastFinishedFiles) {
+    fWriteReplay(5, 40);
+    const auto lastKeys = CTempFolder::fRead(CStage::kKeyFile);
+    const auto lastSeed = CTempFolder::fRead(CStage::kSeedFile);
+    // Start, play 100 frames, Escape, Down to タイトルへ, Z held over several frames.
+    Script script{{}, {{kZ}}};
+    for (int f = 0; f < 100; ++f) script.push_back({fGameKeys(f)});
+    for (const SInput& in : Script{{{kEscape}}, {}, {{kDown}}, {}, {{kZ}}, {{kZ}}, {{kZ}}, {}, {}})
+        script.push_back(in);
+    bool tempFileSeen = false;
+    fRun(script, [&](size_t frame) {
+        for (const auto& e : std::filesystem::directory_iterator("dat/replay"))
+            if (e.path().extension() == ".tmp") tempFileSeen = true;
+        if (frame == script.size()) {
+            EXPECT_NE(std::dynamic_pointer_cast<CStartMenu>(gCurrentScene), nullptr)
+                << "not back at the title (or the held Z started a new game)";
+            EXPECT_FALSE(fake::soundPaused());
+        }
+    });
+    EXPECT_TRUE(tempFileSeen);
+    for (const auto& e : std::filesystem::directory_iterator("dat/replay"))
+        EXPECT_NE(e.path().extension(), ".tmp") << e.path();
+    EXPECT_TRUE(CTempFolder::fRead(CStage::kKeyFile) == lastKeys);
+    EXPECT_TRUE(CTempFolder::fRead(CStage::kSeedFile) == lastSeed);
+    EXPECT_TRUE(scores.empty());
+}
+
+TEST_F(PauseAndLeaveTest, VolumeAndMuteKeysWorkInEveryScene) {
+    // "=" at 100 stays 100; three "-" (one held over two frames) and "M" in play, while
+    // paused and at the title; each change is in the settings at once.
+    const int kMinus = 0x0C;
+    const int kEquals = 0x0D;
+    const int kM = 0x32;
+    Script script{{{kEquals}}, {}, {{kMinus}},  {{kMinus}}, {},         {{kZ}}, {{kMinus}}, {},
+                  {{kM}},      {}, {{kEscape}}, {},         {{kMinus}}, {},     {{kM}},     {}};
+    std::vector<std::pair<int, bool>> seen;
+    fRun(script, [&](size_t) {
+        seen.emplace_back(fake::masterVolume(), fake::masterMute());
+        EXPECT_EQ(fSession().settings.volume, fake::masterVolume());
+        EXPECT_EQ(fSession().saved.volume, fake::masterVolume());
+        EXPECT_EQ(fSession().saved.mute, fake::masterMute());
+    });
+    ASSERT_EQ(seen.size(), script.size() + 1);
+    const std::vector<std::pair<int, bool>> expected = {
+        {100, false}, {100, false}, {100, false}, {90, false}, {90, false}, {90, false},
+        {90, false},  {80, false},  {80, false},  {80, true},  {80, true},  {80, true},
+        {80, true},   {70, true},   {70, true},   {70, false}, {70, false}};
+    EXPECT_EQ(seen, expected);
 }
 
 }  // namespace
