@@ -23,7 +23,7 @@ const std::unordered_map<std::string, std::string>& fEnglish() {
         {"Z:サイレン X:黄色くなる 上下:車線変更", "Z:Siren X:Yellow Up/Down:Change lane"},
         {"げーむおーばー", "GAME OVER"},
         // The stage-clear window.
-        {"【ステージクリア】", "【Stage Clear】"},
+        {"【ステージクリア】", "[ Stage Clear ]"},
         {"倒した数:", "Cleared:"},
         {"逃した数:", "Missed:"},
         {"最大コンボ数:", "Best combo:"},

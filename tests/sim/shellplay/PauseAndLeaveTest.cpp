@@ -3,6 +3,7 @@
 // pause window's keys never reach the game, and a replay can be left or ends by itself.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <filesystem>
 #include <functional>
@@ -11,6 +12,7 @@
 #include <vector>
 
 #include "GameMain.h"
+#include "lang/Text.h"
 #include "platform/Platform.h"
 #include "platform/PlatformShell.h"
 #include "platform/fake/FakePlatform.h"
@@ -361,6 +363,72 @@ TEST_F(PauseAndLeaveTest, VolumeAndMuteKeysWorkInEveryScene) {
         {90, false},  {80, false},  {80, false},  {80, true},  {80, true},  {80, true},
         {80, true},   {70, true},   {70, true},   {70, false}, {70, false}};
     EXPECT_EQ(seen, expected);
+}
+
+// The texts drawn while the platform log is on, in the order drawn.
+std::vector<std::string> fDrawnTexts() {
+    std::vector<std::string> texts;
+    for (const std::string& call : fake::callsNamed({"DrawStringToHandle"})) {
+        const size_t open = call.find('"');
+        const size_t close = call.rfind('"');
+        if (open != std::string::npos && close > open)
+            texts.push_back(call.substr(open + 1, close - open - 1));
+    }
+    return texts;
+}
+
+TEST_F(PauseAndLeaveTest, EnglishShowsNoJapaneseTextAnywhere) {
+    fSetLanguage(ELanguage::EN);
+    // A whole game with a pause, the volume note and every stage-clear window, the log
+    // on in the frames that show each text; then a replay whose data run out.
+    const int kMinus = 0x0C;
+    const int mid = fQuietFrameFrom(300);
+    Script game = fGameScript({{mid, {{{kEscape}}, {}, {{0x0C}}, {}, {{kEscape}}}}});
+    std::vector<std::string> texts;
+    auto logSome = [&](size_t frame) {
+        const auto stage = fStage();
+        const bool window = stage != nullptr && stage->fGetSubScene() != nullptr;
+        const bool over = stage != nullptr && stage->fIsGameOver();
+        const bool show = frame < 3 || (frame >= size_t(mid) && frame < size_t(mid) + 8) ||
+                          (window && frame % 50 == 0) || over;
+        for (const std::string& t : fDrawnTexts()) texts.push_back(t);
+        fake::clearCalls();
+        fake::setRecording(show);
+    };
+    fRun(game, logSome);
+    ASSERT_EQ(scores.size(), 1u);
+    fWriteReplay(3, 30);
+    fRun({{}, {{kDown}}, {}, {{kZ}}, {{kMinus}}, {}, {}, {}, {}, {}, {}, {}, {}, {},
+          {}, {},        {}, {},     {},         {}, {}, {}, {}, {}, {}, {}, {}, {},
+          {}, {},        {}, {},     {},         {}, {}, {}, {}, {}, {}, {}, {}},
+         [&](size_t frame) {
+             for (const std::string& t : fDrawnTexts()) texts.push_back(t);
+             fake::clearCalls();
+             fake::setRecording(frame > 30);
+         });
+    fSetLanguage(ELanguage::JA);
+
+    for (const std::string& t : texts) {
+        const bool ascii = std::all_of(t.begin(), t.end(),
+                                       [](char c) { return static_cast<unsigned char>(c) < 0x80; });
+        EXPECT_TRUE(ascii) << "untranslated: " << t;
+    }
+    auto shown = [&](const std::string& text) {
+        return std::find(texts.begin(), texts.end(), text) != texts.end();
+    };
+    for (const char* expected : {"Start", "Quit", "Continue", "To the title", "[ Stage Clear ]",
+                                 "GAME OVER", "Z:Siren X:Yellow Up/Down:Change lane", "Volume 90",
+                                 "Volume 80", "The replay's data are over"})
+        EXPECT_TRUE(shown(expected)) << expected;
+    EXPECT_TRUE(std::any_of(texts.begin(), texts.end(), [](const std::string& t) {
+        return t.rfind("Score:", 0) == 0 && t.find(" Time:") != std::string::npos &&
+               t.find(" Speed 4") != std::string::npos;
+    }));
+    for (const char* prefix : {"Cleared:", "Missed:", "Best combo:"}) {
+        EXPECT_TRUE(std::any_of(texts.begin(), texts.end(), [&](const std::string& t) {
+            return t.rfind(prefix, 0) == 0;
+        })) << prefix;
+    }
 }
 
 }  // namespace
