@@ -53,7 +53,7 @@ int CPauseDriver::fSteps() {
         case EState::Running:
             if (!fIsNormalGame(gCurrentScene)) return 1;
             if (!pausePushed && !focusLost) return 1;
-            fOpen();
+            fPauseNow();
             return 0;
         case EState::Paused:
             if (window) window->fUpdate();
@@ -74,7 +74,7 @@ int CPauseDriver::fSteps() {
             return 0;
         case EState::Releasing:
             if (focusLost) {
-                fOpen();
+                fPauseNow();
                 return 0;
             }
             if (fAnyWindowKeyDown()) return 0;
@@ -85,7 +85,7 @@ int CPauseDriver::fSteps() {
     return 1;
 }
 
-void CPauseDriver::fOpen() {
+void CPauseDriver::fPauseNow() {
     if (state == EState::Running) PlatformPauseAllSound(true);
     state = EState::Paused;
     pausedScene = gCurrentScene;

@@ -16,6 +16,8 @@ public:
 
     int fSteps() override;
     void fDrawOver() override;
+    // Opens the pause window over the current scene now, as a pause key would.
+    void fPauseNow();
 
     // Held: the window is open, or it was just closed and the keys that closed it are
     // still down (the stage must not see them as new pushes).
@@ -26,7 +28,6 @@ public:
 private:
     enum class EState { Running, Paused, Releasing };
 
-    void fOpen();
     void fContinue();
     void fLeaveToTitle();
     bool fAnyWindowKeyDown() const;
