@@ -20,7 +20,7 @@ const std::unordered_map<std::string, std::string>& fEnglish() {
         {"2速", "Speed 2"},
         {"3速", "Speed 3"},
         {"4速", "Speed 4"},
-        {"Z:サイレン X:黄色くなる 上下:車線変更", "Z:Siren X:Yellow Up/Down:Change lane"},
+        {"Z:サイレン X:黄色くなる 上下:車線変更", "Z:Siren X:Turn yellow Up/Down:Change lane"},
         {"げーむおーばー", "GAME OVER"},
         // The stage-clear window.
         {"【ステージクリア】", "[ Stage Clear ]"},
@@ -30,7 +30,7 @@ const std::unordered_map<std::string, std::string>& fEnglish() {
         // The shell: the pause window, the replay's end, the volume note.
         {"つづける", "Continue"},
         {"タイトルへ", "To the title"},
-        {"リプレイのデータが終わりました", "The replay's data are over"},
+        {"リプレイのデータが終わりました", "End of the replay data"},
         {"音量", "Volume"},
         {"（消音）", "(muted)"},
     };

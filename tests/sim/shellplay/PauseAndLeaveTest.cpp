@@ -417,8 +417,8 @@ TEST_F(PauseAndLeaveTest, EnglishShowsNoJapaneseTextAnywhere) {
         return std::find(texts.begin(), texts.end(), text) != texts.end();
     };
     for (const char* expected : {"Start", "Quit", "Continue", "To the title", "[ Stage Clear ]",
-                                 "GAME OVER", "Z:Siren X:Yellow Up/Down:Change lane", "Volume 90",
-                                 "Volume 80", "The replay's data are over"})
+                                 "GAME OVER", "Z:Siren X:Turn yellow Up/Down:Change lane",
+                                 "Volume 90", "Volume 80", "End of the replay data"})
         EXPECT_TRUE(shown(expected)) << expected;
     EXPECT_TRUE(std::any_of(texts.begin(), texts.end(), [](const std::string& t) {
         return t.rfind("Score:", 0) == 0 && t.find(" Time:") != std::string::npos &&
