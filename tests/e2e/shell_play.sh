@@ -181,6 +181,22 @@ leave_replay)
     seen title title_bg.jpg 0 0 0 0 640 300 || fail "Escape did not leave the replay ($m)"
     cmp -s "$work/keys.kept" "$work/dat/replay/replay_key.dat" || fail "the replay's keys changed"
     ;;
+replay_end)
+    # Two seconds of key data, no stage-clear window in them: a notice, then the title.
+    fake_replay 120
+    start_x
+    start_game "$MORVANE_LANG_GAME"
+    find_window
+    seen menu title_bg.jpg 0 0 0 0 640 300 || fail "no title picture ($m)"
+    press Down
+    press z
+    seen replay medrover_normal.png 40 100 || fail "the replay did not start ($m)"
+    t0=$(date +%s)
+    sleep 2.5
+    shot notice
+    seen title title_bg.jpg 0 0 0 0 640 300 || fail "the replay did not end by itself ($m)"
+    (( $(date +%s) - t0 <= 8 )) || fail "the replay took too long to end"
+    ;;
 pause_shots)
     # The pause window in both languages, kept for a look when MORVANE_SHOTS is set.
     for lang in ja en; do
