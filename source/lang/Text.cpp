@@ -9,9 +9,30 @@ ELanguage language = ELanguage::JA;
 // Japanese text -> English text.
 const std::unordered_map<std::string, std::string>& fEnglish() {
     static const std::unordered_map<std::string, std::string> table = {
+        // The title menu.
         {"スタート", "Start"},
         {"リプレイ", "Replay"},
         {"おわる", "Quit"},
+        // The stage's head-up display; the speed level is one text with its number.
+        {"スコア:", "Score:"},
+        {"残り時間:", "Time:"},
+        {"1速", "Speed 1"},
+        {"2速", "Speed 2"},
+        {"3速", "Speed 3"},
+        {"4速", "Speed 4"},
+        {"Z:サイレン X:黄色くなる 上下:車線変更", "Z:Siren X:Turn yellow Up/Down:Change lane"},
+        {"げーむおーばー", "GAME OVER"},
+        // The stage-clear window.
+        {"【ステージクリア】", "[ Stage Clear ]"},
+        {"倒した数:", "Cleared:"},
+        {"逃した数:", "Missed:"},
+        {"最大コンボ数:", "Best combo:"},
+        // The shell: the pause window, the replay's end, the volume note.
+        {"つづける", "Continue"},
+        {"タイトルへ", "To the title"},
+        {"リプレイのデータが終わりました", "End of the replay data"},
+        {"音量", "Volume"},
+        {"（消音）", "(muted)"},
     };
     return table;
 }

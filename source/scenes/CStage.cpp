@@ -7,8 +7,10 @@
 #include <cmath>
 #include <cstdio>
 #include <filesystem>
+#include <map>
 #include <system_error>
 
+#include "lang/Text.h"
 #include "platform/Platform.h"
 #include "scenes/CStartMenu.h"
 #include "scenes/CSubSceneStageClear.h"
@@ -72,6 +74,14 @@ size_t fLevelIndex(int32_t level) {
 
 void fDrawText(int x, int y, const std::vector<char>& text, unsigned int color, int font) {
     DrawStringToHandle(x, y, text.data(), color, font, 0, 0);
+}
+
+// The fixed texts of the HUD, converted once for each language they are shown in.
+const std::vector<char>& fConvertedOnce(const std::string& text) {
+    static std::map<std::string, std::vector<char>> converted;
+    auto it = converted.find(text);
+    if (it == converted.end()) it = converted.emplace(text, fToMultiByteZ(text)).first;
+    return it->second;
 }
 
 template <class T>
@@ -339,20 +349,19 @@ void CStage::fDraw() {
 }
 
 void CStage::fDrawHud() {
-    // The key help never changes: converted once.
-    static const std::vector<char> kKeyHelp =
-        fToMultiByteZ("Z:サイレン X:黄色くなる 上下:車線変更");
-    static const std::vector<char> kGameOver = fToMultiByteZ("げーむおーばー");
+    const std::vector<char>& keyHelp = fConvertedOnce(fTr("Z:サイレン X:黄色くなる 上下:車線変更"));
 
     const unsigned int black = GetColor(0, 0, 0);
-    const std::string status = "スコア:" + std::to_string(score) +
-                               " 残り時間:" + std::to_string(remainingTime / 60) + " " +
-                               std::to_string(static_cast<int32_t>(speedType) + 1) + "速";
+    const std::string status = fTr("スコア:") + std::to_string(score) + " " + fTr("残り時間:") +
+                               std::to_string(remainingTime / 60) + " " +
+                               fTr(std::to_string(static_cast<int32_t>(speedType) + 1) + "速");
     fDrawText(0, 0, hudStatus.fFor(status), black, gFontHud);
     if (combo >= 10)
-        fDrawText(400, 0, hudCombo.fFor("Combo:" + std::to_string(combo)), black, gFontHud);
-    fDrawText(0, 455, kKeyHelp, black, gFontHud);
-    if (isGameOver) fDrawText(100, 200, kGameOver, GetColor(200, 200, 200), gFontLarge);
+        fDrawText(400, 0, hudCombo.fFor(fTr("Combo:") + std::to_string(combo)), black, gFontHud);
+    fDrawText(0, 455, keyHelp, black, gFontHud);
+    if (isGameOver)
+        fDrawText(100, 200, fConvertedOnce(fTr("げーむおーばー")), GetColor(200, 200, 200),
+                  gFontLarge);
 }
 
 const std::vector<char>& CStage::SHudText::fFor(const std::string& now) {

@@ -3,6 +3,7 @@
 #include <filesystem>
 
 #include "gui/GuiHelper.h"
+#include "lang/Text.h"
 #include "platform/Platform.h"
 #include "scenes/CStage.h"
 #include "util/CImageManager.h"
@@ -19,12 +20,12 @@ CStartMenu::CStartMenu() {
                         true);
     info.fAddBackground(gImageManager->fGetImage("ui_parts/window3_waku.png"), 20, 20, 20, 20, 255,
                         true);
-    info.fAddLabel("start", "スタート");
+    info.fAddLabel("start", fTr("スタート"));
     // Offered once a finished game has left its seed behind.
     std::error_code unreadable;  // a folder we may not look into holds no replay for us
     if (std::filesystem::exists(CStage::kSeedFile, unreadable))
-        info.fAddLabel("replay", "リプレイ");
-    info.fAddLabel("quit", "おわる");
+        info.fAddLabel("replay", fTr("リプレイ"));
+    info.fAddLabel("quit", fTr("おわる"));
 
     // The focused entry: light text on an opaque dark brown box.
     auto focusStyle = std::make_shared<CFocusBgInfo>(true, true, darkBrown, darkBrown, 255, 255, 2);

@@ -3,6 +3,7 @@
 #include <string>
 
 #include "gui/GuiHelper.h"
+#include "lang/Text.h"
 #include "platform/Platform.h"
 #include "scenes/CStage.h"
 #include "util/CImageManager.h"
@@ -17,10 +18,10 @@ CSubSceneStageClear::CSubSceneStageClear(CStage& stage) : stage(stage) {
                         true);
     info.fAddBackground(gImageManager->fGetImage("ui_parts/window1_waku.png"), 20, 20, 20, 20, 255,
                         true);
-    info.fAddLabel("title", "【ステージクリア】");
-    info.fAddLabel("kill", "倒した数:" + std::to_string(stage.fGetKillCount()));
-    info.fAddLabel("miss", "逃した数:" + std::to_string(stage.fGetMissCount()));
-    info.fAddLabel("combo", "最大コンボ数:" + std::to_string(stage.fGetMaxCombo()));
+    info.fAddLabel("title", fTr("【ステージクリア】"));
+    info.fAddLabel("kill", fTr("倒した数:") + std::to_string(stage.fGetKillCount()));
+    info.fAddLabel("miss", fTr("逃した数:") + std::to_string(stage.fGetMissCount()));
+    info.fAddLabel("combo", fTr("最大コンボ数:") + std::to_string(stage.fGetMaxCombo()));
     mainWindow = fCreateWindow(info);
 }
 

@@ -5,6 +5,10 @@ add_library(morvane_shell STATIC
   shell/PlayDrivers.cpp
   shell/CommandLine.cpp
   shell/ShellMain.cpp
+  shell/ShellKeys.cpp
+  shell/PauseDriver.cpp
+  shell/ReplayExitDriver.cpp
+  shell/VolumeKeys.cpp
 )
 target_compile_definitions(morvane_shell PRIVATE MORVANE_VERSION="${PROJECT_VERSION}")
 target_include_directories(morvane_shell PUBLIC ${CMAKE_CURRENT_SOURCE_DIR})

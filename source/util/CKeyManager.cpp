@@ -239,6 +239,7 @@ void CKeyPlayer::fUpdate() {
         playFile != nullptr ? std::fread(bytes, 1, kFrameBytes, playFile) : size_t{0};
     if (got != kFrameBytes) {
         keyState.fill(false);
+        dataUsedUp = true;
         return;
     }
     for (size_t k = 0; k < static_cast<size_t>(KEY_COUNT); ++k) {

@@ -153,9 +153,12 @@ public:
     virtual void fStartPlayback();
     virtual void fPausePlayback();
     virtual void fEndPlayback();
+    // True once an update found no whole frame left: every key reads up from then on.
+    bool fIsDataUsedUp() const { return dataUsedUp; }
 
 private:
     bool playing = false;
+    bool dataUsedUp = false;
     std::FILE* playFile = nullptr;
     std::array<bool, KEY_COUNT> keyState{};
     std::unique_ptr<CKeyManager> liveManager;

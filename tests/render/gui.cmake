@@ -9,7 +9,7 @@ if(TARGET platform_sdl)
     gui/GuiRenderTest.cpp
     gui/PictureTest.cpp
   )
-  target_link_libraries(render_gui PRIVATE morvane_core platform_sdl morvane_core GTest::gtest
+  target_link_libraries(render_gui PRIVATE morvane_shell morvane_core platform_sdl morvane_core GTest::gtest
     GTest::gmock ZLIB::ZLIB)
   target_compile_definitions(render_gui PRIVATE
     MORVANE_TEST_DAT_DIR="${MORVANE_DAT_DIR}"

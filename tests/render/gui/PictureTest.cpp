@@ -13,8 +13,10 @@
 
 #include "GameMain.h"
 #include "RenderSupport.h"
+#include "lang/Text.h"
 #include "platform/Platform.h"
 #include "scenes/CStage.h"
+#include "shell/PauseDriver.h"
 
 using rendertest::SPicture;
 
@@ -88,14 +90,26 @@ protected:
     rendertest::CGameFolder folder;
 };
 
-TEST_F(PictureTest, TitleMenu) {
+// Each picture in both languages: "ja" is the game's own text, "en" the table's (the
+// windows follow the texts' widths).
+class LanguagePictureTest : public PictureTest, public ::testing::WithParamInterface<ELanguage> {
+protected:
+    void SetUp() override { fSetLanguage(GetParam()); }
+    void TearDown() override {
+        fSetLanguage(ELanguage::JA);
+        PictureTest::TearDown();
+    }
+    static std::string fSuffix() { return GetParam() == ELanguage::EN ? "_en" : ""; }
+};
+
+TEST_P(LanguagePictureTest, TitleMenu) {
     fInitGlobals();
     ClsDrawScreen();
     gCurrentScene->fDraw();
-    fCompareWithReference("title", rendertest::fReadBackBuffer());
+    fCompareWithReference("title" + fSuffix(), rendertest::fReadBackBuffer());
 }
 
-TEST_F(PictureTest, StageClearWindowOverTheFrozenStage) {
+TEST_P(LanguagePictureTest, StageClearWindowOverTheFrozenStage) {
     // A recorded game of no keys at all, from a fixed seed: the same traffic every run.
     rendertest::fWriteReplay(20240607, CStage::kStageFrames + 100);
     fInitGlobals();
@@ -104,7 +118,27 @@ TEST_F(PictureTest, StageClearWindowOverTheFrozenStage) {
     for (int f = 0; f < CStage::kStageFrames && !stage->fGetSubScene(); ++f) fFrame(false);
     ASSERT_NE(stage->fGetSubScene(), nullptr);
     for (int f = 0; f < 5; ++f) fFrame(f == 4);
-    fCompareWithReference("stage_clear", rendertest::fReadBackBuffer());
+    fCompareWithReference("stage_clear" + fSuffix(), rendertest::fReadBackBuffer());
 }
+
+TEST_P(LanguagePictureTest, PauseWindowOverTheDimmedStage) {
+    rendertest::fWriteReplay(20240607, 400);
+    fInitGlobals();
+    auto stage = std::make_shared<CStage>(true);
+    gCurrentScene = stage;
+    for (int f = 0; f < 300; ++f) fFrame(false);
+    CPauseDriver pause;
+    pause.fPauseNow();
+    ClsDrawScreen();
+    gCurrentScene->fDraw();
+    pause.fDrawOver();
+    fCompareWithReference("pause" + (GetParam() == ELanguage::EN ? std::string("_en") : "_ja"),
+                          rendertest::fReadBackBuffer());
+}
+
+INSTANTIATE_TEST_SUITE_P(Languages, LanguagePictureTest,
+                         ::testing::Values(ELanguage::JA, ELanguage::EN), [](const auto& info) {
+                             return info.param == ELanguage::EN ? "en" : "ja";
+                         });
 
 }  // namespace

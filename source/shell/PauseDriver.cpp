@@ -1,0 +1,139 @@
+#include "shell/PauseDriver.h"
+
+#include "gui/GuiHelper.h"
+#include "lang/Text.h"
+#include "platform/Platform.h"
+#include "platform/PlatformShell.h"
+#include "scenes/CStage.h"
+#include "scenes/CStartMenu.h"
+#include "shell/Session.h"
+#include "util/CImageManager.h"
+#include "util/CKeyManager.h"
+#include "util/CSoundManager.h"
+
+namespace {
+
+constexpr int kEscape = 0x01;
+constexpr int kP = 0x19;
+constexpr int kPauseKey = 0xC5;
+constexpr int kPadStart = 0x800;
+constexpr int kScreenWidth = 640;
+constexpr int kScreenHeight = 480;
+constexpr int kDimAlpha = 128;
+
+bool fIsNormalGame(const std::shared_ptr<CScene>& scene) {
+    const auto stage = std::dynamic_pointer_cast<CStage>(scene);
+    return stage != nullptr && !stage->fIsReplay();
+}
+
+}  // namespace
+
+CPauseDriver::CPauseDriver()
+    : pauseKey(SShellKey{{kEscape, kP, kPauseKey}, kPadStart}),
+      up(fShellKeyOf(ENUM_GAME_KEY::UP)),
+      down(fShellKeyOf(ENUM_GAME_KEY::DOWN)),
+      choose(fShellKeyOf(ENUM_GAME_KEY::KEY_Z)) {}
+
+int CPauseDriver::fSteps() {
+    // Every edge is read every frame, so a key held over a scene change is no push.
+    const bool pausePushed = pauseKey.fUpdate();
+    const bool upPushed = up.fUpdate();
+    const bool downPushed = down.fUpdate();
+    const bool choosePushed = choose.fUpdate();
+
+    if (state != EState::Running && pausedScene.lock() != gCurrentScene) {
+        // The stage went by another way: nothing of this pause is left to undo but sound.
+        window.reset();
+        state = EState::Running;
+        PlatformPauseAllSound(false);
+    }
+    const bool focusLost = fSession().settings.pauseOnFocusLoss && !PlatformIsWindowActive();
+
+    switch (state) {
+        case EState::Running:
+            if (!fIsNormalGame(gCurrentScene)) return 1;
+            if (!pausePushed && !focusLost) return 1;
+            fPauseNow();
+            return 0;
+        case EState::Paused:
+            if (window) window->fUpdate();
+            if (focusLost) return 0;
+            if (pausePushed) {
+                fContinue();
+            } else if (upPushed) {
+                window->fMoveFocus(DIRECTION_UP);
+            } else if (downPushed) {
+                window->fMoveFocus(DIRECTION_DOWN);
+            } else if (choosePushed) {
+                if (window->fGetFocusId() == "title") {
+                    fLeaveToTitle();
+                } else {
+                    fContinue();
+                }
+            }
+            return 0;
+        case EState::Releasing:
+            if (focusLost) {
+                fPauseNow();
+                return 0;
+            }
+            if (fAnyWindowKeyDown()) return 0;
+            state = EState::Running;
+            PlatformPauseAllSound(false);
+            return 1;
+    }
+    return 1;
+}
+
+void CPauseDriver::fPauseNow() {
+    if (state == EState::Running) PlatformPauseAllSound(true);
+    state = EState::Paused;
+    pausedScene = gCurrentScene;
+
+    // The title menu's look, centred; built anew so that it shows the language in force.
+    CSetupWindowInfo info;
+    const unsigned int darkBrown = GetColor(67, 36, 18);
+    info.fSetupUniform(fNewPoint(0.0, 0.0), gFontHud, darkBrown, GetColor(208, 182, 166), 25, 20);
+    info.fAddBackground(gImageManager->fGetImage("ui_parts/window3_bg.png"), 20, 20, 20, 20, 220,
+                        true);
+    info.fAddBackground(gImageManager->fGetImage("ui_parts/window3_waku.png"), 20, 20, 20, 20, 255,
+                        true);
+    info.fAddLabel("continue", fTr("つづける"));
+    info.fAddLabel("title", fTr("タイトルへ"));
+    const auto size = fComputeWindowSize(info);
+    info.position = fNewPoint((kScreenWidth - size.first) / 2, (kScreenHeight - size.second) / 2);
+    auto focusStyle = std::make_shared<CFocusBgInfo>(true, true, darkBrown, darkBrown, 255, 255, 2);
+    window = fCreateWindow(info, std::nullopt, std::nullopt, focusStyle);
+}
+
+void CPauseDriver::fContinue() {
+    // The stage resumes once the keys that closed the window are up.
+    window.reset();
+    state = EState::Releasing;
+}
+
+void CPauseDriver::fLeaveToTitle() {
+    window.reset();
+    state = EState::Running;
+    pausedScene.reset();
+    // As an unfinished game ends: the stage's destructor removes its temporary file.
+    const std::shared_ptr<CSoundManager> sound = gSoundManager;
+    gCurrentScene = std::make_shared<CStartMenu>();
+    sound->fStopAllSe();
+    PlatformPauseAllSound(false);
+    // The Z that chose this entry may still be held: the title must not take it as a push.
+    for (const ENUM_GAME_KEY key : {ENUM_GAME_KEY::KEY_Z, ENUM_GAME_KEY::UP, ENUM_GAME_KEY::DOWN})
+        gKeyManager->pushLatch[static_cast<size_t>(key)] = true;
+}
+
+bool CPauseDriver::fAnyWindowKeyDown() const {
+    return pauseKey.fIsDown() || up.fIsDown() || down.fIsDown() || choose.fIsDown();
+}
+
+void CPauseDriver::fDrawOver() {
+    if (state != EState::Paused) return;
+    SetDrawBlendMode(1, kDimAlpha);
+    DrawBox(0, 0, kScreenWidth, kScreenHeight, GetColor(0, 0, 0), 1);
+    SetDrawBlendMode(0, 0);
+    if (window) window->fDraw();
+}
