@@ -68,7 +68,7 @@ int fMain() {
     SetGraphMode(640, 480, 32, 60);
     ChangeWindowMode(1);
     if (PlatformInit() == -1) {
-        std::fprintf(stderr, "morvane: the game window could not be opened (no display?)\n");
+        std::fprintf(stderr, "morvane: the game window could not be opened\n");
         fTellFatalError("the game window could not be opened");
         return 1;
     }

@@ -4,12 +4,16 @@ add_executable(render_platform
   platform/DrawTest.cpp
   platform/TextWindowTest.cpp
   platform/DeviceTest.cpp
+  platform/ShellTest.cpp
 )
 target_link_libraries(render_platform PRIVATE morvane_core platform_sdl morvane_core GTest::gtest_main)
+# The font test reads the game's texts from its sources.
+target_compile_definitions(render_platform PRIVATE MORVANE_SOURCE_DIR="${PROJECT_SOURCE_DIR}")
 
 # One process per group of suites. (Discovered tests cannot carry a list-valued
 # ENVIRONMENT with this CMake, so the groups are named here.)
-set(RENDER_PLATFORM_ENV SDL_VIDEODRIVER=offscreen SDL_RENDER_DRIVER=software SDL_AUDIODRIVER=dummy)
+set(RENDER_PLATFORM_ENV SDL_VIDEODRIVER=offscreen SDL_RENDER_DRIVER=software SDL_AUDIODRIVER=dummy
+  LSAN_OPTIONS=suppressions=${CMAKE_CURRENT_SOURCE_DIR}/platform/lsan.supp)
 foreach(group
     "draw:DrawTest.*"
     "text:TextTest.*:FormatTest.*"
@@ -18,7 +22,11 @@ foreach(group
     "sound:SoundTest.*"
     "no_audio:NoAudioTest.*"
     "no_video:NoVideoTest.*"
-    "no_font:NoFontTest.*")
+    "no_font:NoFontTest.*:FontCoverTest.*"
+    "key_names:KeyNameTest.*"
+    "cursor:CursorTest.*"
+    "shell_sound:ShellSoundTest.*:VolumeTest.*"
+    "no_display:NoDisplayTest.*")
   string(FIND "${group}" ":" colon)
   string(SUBSTRING "${group}" 0 ${colon} name)
   math(EXPR start "${colon} + 1")

@@ -199,8 +199,25 @@ int GetJoypadInputState(int inputType) {
 }
 
 // --- Key names (the shell's bindings) ------------------------------------------
+namespace {
+
+// Keys of the game's set that SDL gives no name.
+struct OwnName {
+    int code;
+    const char* name;
+};
+constexpr OwnName kOwnNames[] = {
+    {0x56, "Non-US Backslash"}, {0x73, "International 1"}, {0x70, "International 2"},
+    {0x7D, "International 3"},  {0x79, "International 4"}, {0x7B, "International 5"},
+};
+
+}  // namespace
+
 int PlatformScanCodeFromKeyName(const char* name) {
     if (name == nullptr || *name == '\0') return -1;
+    for (const OwnName& own : kOwnNames) {
+        if (SDL_strcasecmp(own.name, name) == 0) return own.code;
+    }
     const SDL_Scancode sc = SDL_GetScancodeFromName(name);
     if (sc == SDL_SCANCODE_UNKNOWN) return -1;
     for (const KeyName& k : kKeys) {
@@ -211,6 +228,9 @@ int PlatformScanCodeFromKeyName(const char* name) {
 
 const char* PlatformKeyNameFromScanCode(int scanCode) {
     if (scanCode < 0 || scanCode >= static_cast<int>(kKeyTable.size())) return "";
+    for (const OwnName& own : kOwnNames) {
+        if (own.code == scanCode) return own.name;
+    }
     const SDL_Scancode sc = kKeyTable[static_cast<size_t>(scanCode)];
     return sc == SDL_SCANCODE_UNKNOWN ? "" : SDL_GetScancodeName(sc);
 }

@@ -113,9 +113,22 @@ void fSetScaleMode(SDL_Texture* texture, SDL_ScaleMode mode);
 // The alpha (0..255) the current blend mode draws with.
 int fDrawAlpha();
 
-// Lifetime of each group, called by PlatformInit / PlatformEnd.
-void fInitText();
+// Lifetime of each group, called by PlatformInit / PlatformEnd. fStartFontLookup begins
+// the search for the game's face; fInitText waits for it and answers false (told on
+// stderr) when no installed font can draw the game's texts.
+void fStartFontLookup();
+bool fInitText();
 void fEndText();
+// The display (SdlShell.cpp): fChooseVideoDriver limits SDL to the drivers of a display
+// that is there (false, told on stderr, when there is none); fReportVideoFailure tells
+// why SDL_Init failed, naming the display.
+bool fChooseVideoDriver();
+void fReportVideoFailure();
+// Focus, visibility and the mouse arrow: events from ProcessMessage, and once a frame.
+void fInitShell();
+void fEndShell();
+void fHandleShellEvent(const SDL_Event& event);
+void fUpdateShellFrame();
 void fInitSound();
 void fEndSound();
 void fInitInput();

@@ -1,12 +1,176 @@
-// The shell's platform operations on SDL: options, focus, sound pause and volume,
-// error boxes. Key names live with the key table in SdlInput.cpp.
+// The shell's platform operations on SDL: options, the display, focus, the mouse arrow,
+// error boxes. Sound pause and volume live with the sound in SdlSound.cpp, key names
+// with the key table in SdlInput.cpp.
 #include <SDL.h>
-#include <SDL_mixer.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <string>
 
 #include "platform/PlatformShell.h"
 #include "platform/sdl/SdlInternal.h"
+#include "platform/sdl/SdlTestHooks.h"
 
 using namespace sdlplat;
+
+namespace {
+
+// The mouse arrow goes after this long without movement: nothing in the game is clicked.
+constexpr Uint64 kCursorIdleMs = 2000;
+
+struct ShellState {
+    // The window as its events tell: flags alone miss a focus that went to another
+    // client before our first poll, and a minimised window that the manager only unmapped.
+    bool focused = false;
+    bool minimised = false;
+    bool hidden = false;
+    Uint64 lastMouseMove = 0;
+    bool cursorShown = true;
+};
+
+ShellState& shell() {
+    static ShellState s;
+    return s;
+}
+
+const char* envOrNull(const char* name) {
+    const char* v = std::getenv(name);
+    return v != nullptr && *v != '\0' ? v : nullptr;
+}
+
+// True when a driver list names one of SDL's invisible drivers.
+bool namesInvisibleDriver(const char* drivers) {
+    std::string list = drivers;
+    for (char& c : list) c = static_cast<char>(SDL_tolower(c));
+    return list.find("offscreen") != std::string::npos || list.find("dummy") != std::string::npos;
+}
+
+// Whom the no-display messages name.
+std::string displayNames() {
+    std::string names;
+    if (const char* x = envOrNull("DISPLAY")) names += std::string("\"") + x + "\" (DISPLAY)";
+    if (const char* w = envOrNull("WAYLAND_DISPLAY")) {
+        if (!names.empty()) names += " nor ";
+        names += std::string("\"") + w + "\" (WAYLAND_DISPLAY)";
+    }
+    return names;
+}
+
+}  // namespace
+
+namespace sdlplat {
+
+bool fChooseVideoDriver() {
+    const char* asked = SDL_GetHint(SDL_HINT_VIDEODRIVER);
+    if (asked != nullptr && *asked != '\0') return true;  // the player's choice stands
+    // Only the drivers of a display that is there, in SDL's own order: left to itself,
+    // SDL falls back to its offscreen driver and the game runs where nobody sees it.
+    std::string drivers;
+    for (int i = 0; i < SDL_GetNumVideoDrivers(); ++i) {
+        const char* name = SDL_GetVideoDriver(i);
+        const bool wanted =
+            (SDL_strcmp(name, "x11") == 0 && envOrNull("DISPLAY") != nullptr) ||
+            (SDL_strcmp(name, "wayland") == 0 && envOrNull("WAYLAND_DISPLAY") != nullptr);
+        if (!wanted) continue;
+        if (!drivers.empty()) drivers += ",";
+        drivers += name;
+    }
+    if (drivers.empty()) {
+        if (envOrNull("DISPLAY") == nullptr && envOrNull("WAYLAND_DISPLAY") == nullptr) {
+            std::fprintf(stderr,
+                         "morvane: no display: neither DISPLAY nor WAYLAND_DISPLAY is set "
+                         "(SDL_VIDEODRIVER chooses another video driver)\n");
+        } else {
+            std::fprintf(stderr,
+                         "morvane: cannot open the display %s: this SDL has no driver for it\n",
+                         displayNames().c_str());
+        }
+        return false;
+    }
+    SDL_SetHint(SDL_HINT_VIDEODRIVER, drivers.c_str());
+    return true;
+}
+
+void fReportVideoFailure() {
+    const std::string reason = SDL_GetError();
+    const char* asked = std::getenv("SDL_VIDEODRIVER");
+    if (asked != nullptr && *asked != '\0') {
+        if (SDL_strcasecmp(asked, "x11") == 0 && envOrNull("DISPLAY") == nullptr) {
+            std::fprintf(stderr, "morvane: no display: DISPLAY is not set (SDL_VIDEODRIVER=%s)\n",
+                         asked);
+        } else {
+            std::fprintf(stderr,
+                         "morvane: no video device could be opened (SDL_VIDEODRIVER=%s): %s\n",
+                         asked, reason.c_str());
+        }
+        return;
+    }
+    std::fprintf(stderr, "morvane: cannot open the display %s: %s\n", displayNames().c_str(),
+                 reason.c_str());
+}
+
+void fInitShell() {
+    ShellState& sh = shell();
+    const Uint32 flags = SDL_GetWindowFlags(state().window);
+    sh.focused = (flags & SDL_WINDOW_INPUT_FOCUS) != 0;
+    sh.minimised = (flags & SDL_WINDOW_MINIMIZED) != 0;
+    sh.hidden = (flags & SDL_WINDOW_HIDDEN) != 0;
+    sh.lastMouseMove = SDL_GetTicks64();
+    sh.cursorShown = true;
+    SDL_ShowCursor(SDL_ENABLE);
+}
+
+void fEndShell() { shell() = ShellState{}; }
+
+void fHandleShellEvent(const SDL_Event& e) {
+    ShellState& sh = shell();
+    if (e.type == SDL_MOUSEMOTION) {
+        sh.lastMouseMove = SDL_GetTicks64();
+        return;
+    }
+    if (e.type != SDL_WINDOWEVENT) return;
+    switch (e.window.event) {
+        case SDL_WINDOWEVENT_FOCUS_GAINED:
+            sh.focused = true;
+            break;
+        case SDL_WINDOWEVENT_FOCUS_LOST:
+            sh.focused = false;
+            break;
+        case SDL_WINDOWEVENT_MINIMIZED:
+            sh.minimised = true;
+            break;
+        case SDL_WINDOWEVENT_RESTORED:
+        case SDL_WINDOWEVENT_MAXIMIZED:
+            sh.minimised = false;
+            break;
+        case SDL_WINDOWEVENT_HIDDEN:
+            sh.hidden = true;
+            break;
+        case SDL_WINDOWEVENT_SHOWN:
+        case SDL_WINDOWEVENT_EXPOSED:
+            sh.hidden = false;
+            break;
+        case SDL_WINDOWEVENT_ENTER:
+            sh.lastMouseMove = SDL_GetTicks64();
+            break;
+        default:
+            break;
+    }
+}
+
+void fUpdateShellFrame() {
+    ShellState& sh = shell();
+    State& s = state();
+    const bool fullscreen =
+        s.window != nullptr && (SDL_GetWindowFlags(s.window) & SDL_WINDOW_FULLSCREEN) != 0;
+    const bool show = !fullscreen && SDL_GetTicks64() - sh.lastMouseMove < kCursorIdleMs;
+    if (show != sh.cursorShown) {
+        SDL_ShowCursor(show ? SDL_ENABLE : SDL_DISABLE);
+        sh.cursorShown = show;
+    }
+}
+
+}  // namespace sdlplat
 
 void PlatformSetOptions(const SPlatformOptions& options) {
     State& s = state();
@@ -31,32 +195,29 @@ SPlatformOptions PlatformGetOptions() {
 int PlatformFullscreenToggleCount() { return state().fullscreenToggles; }
 
 bool PlatformIsWindowActive() {
-    State& s = state();
-    if (s.window == nullptr) return false;
-    const Uint32 flags = SDL_GetWindowFlags(s.window);
-    return (flags & SDL_WINDOW_INPUT_FOCUS) != 0 && (flags & SDL_WINDOW_MINIMIZED) == 0;
-}
-
-void PlatformPauseAllSound(bool paused) {
-    if (SDL_WasInit(SDL_INIT_AUDIO) == 0 || Mix_QuerySpec(nullptr, nullptr, nullptr) == 0) return;
-    if (paused) {
-        Mix_Pause(-1);
-    } else {
-        Mix_Resume(-1);
-    }
-}
-
-void PlatformSetMasterVolume(int percent, bool mute) {
-    if (percent < 0) percent = 0;
-    if (percent > 100) percent = 100;
-    state().masterVolume = percent;
-    state().masterMute = mute;
-    if (SDL_WasInit(SDL_INIT_AUDIO) == 0 || Mix_QuerySpec(nullptr, nullptr, nullptr) == 0) return;
-    Mix_MasterVolume(mute ? 0 : percent * MIX_MAX_VOLUME / 100);
+    const ShellState& sh = shell();
+    if (state().window == nullptr) return false;
+    return sh.focused && !sh.minimised && !sh.hidden;
 }
 
 int PlatformShowErrorBox(const char* title, const char* message) {
-    // Without a video subsystem SDL would try to open one itself; with no display there
-    // is nothing to show the box on.
-    return SDL_ShowSimpleMessageBox(SDL_MESSAGEBOX_ERROR, title, message, state().window);
+    State& s = state();
+    // Only on the display the game is (or would be) on: SDL's invisible drivers have
+    // none, and without a display SDL would still try to start a helper program.
+    const char* asked = SDL_GetHint(SDL_HINT_VIDEODRIVER);
+    if (asked != nullptr && namesInvisibleDriver(asked)) return -1;
+    if (s.window == nullptr && envOrNull("DISPLAY") == nullptr &&
+        envOrNull("WAYLAND_DISPLAY") == nullptr) {
+        return -1;
+    }
+    // A box under a full-screen window would block a game nobody can see.
+    if (s.window != nullptr && (SDL_GetWindowFlags(s.window) & SDL_WINDOW_FULLSCREEN) != 0) {
+        SDL_SetWindowFullscreen(s.window, 0);
+    }
+    SDL_ShowCursor(SDL_ENABLE);
+    shell().cursorShown = true;
+    return SDL_ShowSimpleMessageBox(SDL_MESSAGEBOX_ERROR, title, message, s.window) == 0 ? 0 : -1;
 }
+
+// --- Test hooks ------------------------------------------------------------------
+bool fCursorShown() { return SDL_ShowCursor(SDL_QUERY) == SDL_ENABLE; }

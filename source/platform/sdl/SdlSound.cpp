@@ -1,12 +1,19 @@
-// Sound effects on the mixer. Without an audio device every call quietly does nothing.
+// Sound effects on the mixer, with the shell's pause and master volume. Without an audio
+// device every call quietly does nothing.
 #include <algorithm>
 #include <cstdio>
 
 #include "platform/Platform.h"
+#include "platform/PlatformShell.h"
 #include "platform/sdl/SdlInternal.h"
 #include "platform/sdl/SdlTestHooks.h"
 
 using namespace sdlplat;
+
+// The master volume is the mixer's own from this version on.
+#if !SDL_MIXER_VERSION_ATLEAST(2, 6, 0)
+#error "SDL_mixer 2.6 or newer is needed (Mix_MasterVolume)"
+#endif
 
 namespace {
 
@@ -26,6 +33,7 @@ struct SoundState {
     std::vector<int> freeChannels;
     uint64_t playSerial = 0;
     std::unordered_map<int, Sound> sounds;
+    bool paused = false;  // PlatformPauseAllSound: plays started meanwhile wait too
 };
 
 SoundState& soundState() {
@@ -74,7 +82,10 @@ void fInitSound() {
     s.open = s.subsystem && Mix_OpenAudio(MIX_DEFAULT_FREQUENCY, MIX_DEFAULT_FORMAT, 2, 1024) == 0;
     if (!s.open) {
         std::fprintf(stderr, "morvane: no audio device, playing silently: %s\n", SDL_GetError());
+        return;
     }
+    // A volume set before the device opened applies from the first sound.
+    PlatformSetMasterVolume(state().masterVolume, state().masterMute);
 }
 
 void fEndSound() {
@@ -132,8 +143,14 @@ int PlaySoundMem(int sound, int playType, int /*fromTop*/) {
                                    snd->started.begin());
     }
     const int channel = snd->channels[pick];
-    Mix_Volume(channel, MIX_MAX_VOLUME);
+    const bool paused = soundState().paused;
+    // While paused, a new play starts paused; silent for the instant before the pause.
+    Mix_Volume(channel, paused ? 0 : MIX_MAX_VOLUME);
     if (Mix_PlayChannel(channel, snd->chunk, playType == kPlayTypeLoop ? -1 : 0) < 0) return -1;
+    if (paused) {
+        Mix_Pause(channel);
+        Mix_Volume(channel, MIX_MAX_VOLUME);
+    }
     snd->started[pick] = ++soundState().playSerial;
     return 0;
 }
@@ -171,6 +188,28 @@ int DeleteSoundMem(int sound, int /*logOutFlag*/) {
     return 0;
 }
 
+// --- The shell's sound operations --------------------------------------------------
+void PlatformPauseAllSound(bool paused) {
+    SoundState& s = soundState();
+    if (!s.open || paused == s.paused) return;
+    s.paused = paused;
+    // Each channel keeps its place: the looped siren goes on where it stopped.
+    if (paused) {
+        Mix_Pause(-1);
+    } else {
+        Mix_Resume(-1);
+    }
+}
+
+void PlatformSetMasterVolume(int percent, bool mute) {
+    percent = std::clamp(percent, 0, 100);
+    state().masterVolume = percent;
+    state().masterMute = mute;
+    if (!soundState().open) return;
+    // Over each sound's own volume (ChangeVolumeSoundMem) and its channel's.
+    Mix_MasterVolume(mute ? 0 : (percent * MIX_MAX_VOLUME + 50) / 100);
+}
+
 // --- Test hooks ------------------------------------------------------------------
 bool fAudioOpen() { return soundState().open; }
 
@@ -179,6 +218,19 @@ int fSoundPlayingCount(int sound) {
     if (snd == nullptr || snd->chunk == nullptr) return 0;
     return static_cast<int>(std::count_if(snd->channels.begin(), snd->channels.end(),
                                           [&](int ch) { return sounding(*snd, ch); }));
+}
+
+bool fSoundPaused(int sound) {
+    const Sound* snd = findSound(sound);
+    if (snd == nullptr || snd->chunk == nullptr) return false;
+    bool any = false;
+    bool all = true;
+    for (int ch : snd->channels) {
+        if (!sounding(*snd, ch)) continue;
+        any = true;
+        all = all && Mix_Paused(ch) != 0;
+    }
+    return any && all;
 }
 
 int fSoundMixerVolume(int sound) {

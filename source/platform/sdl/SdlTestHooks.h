@@ -3,6 +3,7 @@
 #pragma once
 
 #include <cstdint>
+#include <string>
 #include <vector>
 
 // The back buffer as width x height pixels 0x00RRGGBB, row by row. False before PlatformInit.
@@ -36,6 +37,13 @@ void fSetOpaqueFormat(bool on);
 void fSetTextCache(bool on);
 // How many strings were rasterised since start.
 int fTextRasterCount();
+// The family of the face the game's texts use ("" before PlatformInit), and whether
+// every character of a UTF-8 text beyond ASCII is one the face was chosen to have.
+std::string fGameTextFont();
+bool fGameTextsCover(const char* utf8);
+
+// Whether the mouse arrow shows over the window.
+bool fCursorShown();
 
 // The renderer in use ("software", "opengl", ...); "" before PlatformInit.
 const char* fRendererName();
@@ -45,3 +53,5 @@ const char* fRendererName();
 bool fAudioOpen();
 int fSoundPlayingCount(int sound);
 int fSoundMixerVolume(int sound);
+// Whether every sounding play of a sound is paused (false when none sounds).
+bool fSoundPaused(int sound);

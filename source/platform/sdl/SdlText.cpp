@@ -1,9 +1,11 @@
 // Fonts and text: the default typeface through fontconfig, widths, and drawing with a
 // cache of rendered strings.
 #include <fontconfig/fontconfig.h>
+#include <unistd.h>
 
 #include <cstdio>
 #include <list>
+#include <thread>
 #include <utility>
 
 #include "platform/Platform.h"
@@ -17,9 +19,19 @@ namespace {
 
 // The layout's widths assume this face: full-width glyphs N px and half-width N/2 at N px.
 constexpr const char* kDefaultFamily = "IPAGothic";
-// Characters a face must have to draw the game's Japanese texts.
-constexpr FcChar32 kJapaneseProbe[] = {0x30B9 /* ス */, 0x30FC /* ー */, 0x3010 /* 【 */,
-                                       0x3042 /* あ */, 0x7D42 /* 終 */};
+constexpr const char* kFontPackage = "fonts-ipafont-gothic";
+// Every text the game draws (menus, HUD, result and pause windows): the face must have
+// each character, or the player sees empty boxes.
+constexpr const char* kGameTexts[] = {
+    "スタート",       "リプレイ",
+    "おわる",         "つづける",
+    "タイトルへ",     "【ステージクリア】",
+    "倒した数:",      "逃した数:",
+    "最大コンボ数:",  "スコア:",
+    " 残り時間:",     "1速",
+    "げーむおーばー", "Z:サイレン X:黄色くなる 上下:車線変更",
+    "0123456789",
+};
 
 // A HUD draws the same few strings every frame; rasterising one costs some 10-45 us more
 // than drawing it from here.
@@ -30,6 +42,7 @@ struct FontFile {
     std::string path;
     int index = 0;
     std::string family;
+    bool isDefault = false;  // one of its family names is the default family
 };
 
 struct Font {
@@ -109,6 +122,9 @@ private:
 
 struct TextState {
     bool ready = false;
+    // The game's face is looked up on its own thread while the window opens: reading
+    // fontconfig's configuration takes some 8-10 ms.
+    std::thread lookup;
     FontFile defaultFile;
     bool haveDefault = false;
     int defaultSize = 16;
@@ -121,52 +137,6 @@ struct TextState {
 TextState& text() {
     static TextState t;
     return t;
-}
-
-bool hasJapanese(FcPattern* font) {
-    FcCharSet* chars = nullptr;
-    if (FcPatternGetCharSet(font, FC_CHARSET, 0, &chars) != FcResultMatch) return false;
-    for (FcChar32 c : kJapaneseProbe) {
-        if (!FcCharSetHasChar(chars, c)) return false;
-    }
-    return true;
-}
-
-// The file fontconfig picks for a family. With requireJapanese the pick must be able to
-// draw Japanese (fontconfig always answers something, often a Latin-only face).
-bool findFont(const char* family, bool requireJapanese, FontFile& out) {
-    if (!FcInit()) return false;
-    FcPattern* pattern = FcPatternCreate();
-    FcPatternAddString(pattern, FC_FAMILY, reinterpret_cast<const FcChar8*>(family));
-    if (requireJapanese)
-        FcPatternAddString(pattern, FC_LANG, reinterpret_cast<const FcChar8*>("ja"));
-    FcConfigSubstitute(nullptr, pattern, FcMatchPattern);
-    FcDefaultSubstitute(pattern);
-    FcResult result = FcResultNoMatch;
-    FcPattern* match = FcFontMatch(nullptr, pattern, &result);
-    FcPatternDestroy(pattern);
-    bool ok = false;
-    FcChar8* file = nullptr;
-    if (match != nullptr && FcPatternGetString(match, FC_FILE, 0, &file) == FcResultMatch &&
-        (!requireJapanese || hasJapanese(match))) {
-        out.path = reinterpret_cast<const char*>(file);
-        int index = 0;
-        FcPatternGetInteger(match, FC_INDEX, 0, &index);
-        out.index = index;
-        FcChar8* name = nullptr;
-        if (FcPatternGetString(match, FC_FAMILY, 0, &name) == FcResultMatch) {
-            out.family = reinterpret_cast<const char*>(name);
-        }
-        ok = true;
-    }
-    if (match != nullptr) FcPatternDestroy(match);
-    return ok;
-}
-
-Font* findFontHandle(int font) {
-    auto& fonts = text().fonts;
-    auto it = fonts.find(font);
-    return it == fonts.end() ? nullptr : &it->second;
 }
 
 // Code points of UTF-8 text (the converter only produces valid UTF-8).
@@ -182,6 +152,108 @@ void forEachCodePoint(const std::string& s, F f) {
         f(cp);
         i += static_cast<size_t>(n);
     }
+}
+
+FcCharSet* gameCharSet() {
+    FcCharSet* chars = FcCharSetCreate();
+    for (const char* t : kGameTexts) {
+        forEachCodePoint(t, [&](uint32_t cp) { FcCharSetAddChar(chars, cp); });
+    }
+    return chars;
+}
+
+// A font file that can draw every character of the game's texts.
+bool usable(FcPattern* font, const FcCharSet* needed, FontFile& out) {
+    FcCharSet* chars = nullptr;
+    FcChar8* file = nullptr;
+    FcBool scalable = FcFalse;
+    if (FcPatternGetCharSet(font, FC_CHARSET, 0, &chars) != FcResultMatch ||
+        !FcCharSetIsSubset(needed, chars) ||
+        FcPatternGetString(font, FC_FILE, 0, &file) != FcResultMatch ||
+        (FcPatternGetBool(font, FC_SCALABLE, 0, &scalable) == FcResultMatch && !scalable) ||
+        ::access(reinterpret_cast<const char*>(file), R_OK) != 0) {
+        return false;
+    }
+    out.path = reinterpret_cast<const char*>(file);
+    int index = 0;
+    FcPatternGetInteger(font, FC_INDEX, 0, &index);
+    out.index = index;
+    FcChar8* name = nullptr;
+    out.family = FcPatternGetString(font, FC_FAMILY, 0, &name) == FcResultMatch
+                     ? reinterpret_cast<const char*>(name)
+                     : "";
+    out.isDefault = false;
+    for (int i = 0; FcPatternGetString(font, FC_FAMILY, i, &name) == FcResultMatch; ++i) {
+        if (SDL_strcmp(reinterpret_cast<const char*>(name), kDefaultFamily) == 0) {
+            out.isDefault = true;
+        }
+    }
+    return true;
+}
+
+FcPattern* familyPattern(const char* family) {
+    FcPattern* pattern = FcPatternCreate();
+    FcPatternAddString(pattern, FC_FAMILY, reinterpret_cast<const FcChar8*>(family));
+    FcConfigSubstitute(nullptr, pattern, FcMatchPattern);
+    FcDefaultSubstitute(pattern);
+    return pattern;
+}
+
+// The face for the game's texts: the default family when it is there and complete,
+// else fontconfig's best other font that has every character of them.
+bool findGameFont(FontFile& out) {
+    if (!FcInit()) return false;
+    FcCharSet* needed = gameCharSet();
+    FcPattern* pattern = FcPatternCreate();
+    FcPatternAddString(pattern, FC_FAMILY, reinterpret_cast<const FcChar8*>(kDefaultFamily));
+    FcPatternAddString(pattern, FC_LANG, reinterpret_cast<const FcChar8*>("ja"));
+    FcPatternAddCharSet(pattern, FC_CHARSET, needed);
+    FcConfigSubstitute(nullptr, pattern, FcMatchPattern);
+    FcDefaultSubstitute(pattern);
+    FcResult result = FcResultNoMatch;
+    bool found = false;
+    // The one best match first: sorting every installed font costs more.
+    if (FcPattern* match = FcFontMatch(nullptr, pattern, &result)) {
+        found = usable(match, needed, out);
+        FcPatternDestroy(match);
+    }
+    if (!found) {
+        if (FcFontSet* fonts = FcFontSort(nullptr, pattern, FcFalse, nullptr, &result)) {
+            for (int i = 0; i < fonts->nfont && !found; ++i) {
+                found = usable(fonts->fonts[i], needed, out);
+            }
+            FcFontSetDestroy(fonts);
+        }
+    }
+    FcPatternDestroy(pattern);
+    FcCharSetDestroy(needed);
+    return found;
+}
+
+// The file fontconfig picks for a family the game names.
+bool findFont(const char* family, FontFile& out) {
+    if (!FcInit()) return false;
+    FcPattern* pattern = familyPattern(family);
+    FcResult result = FcResultNoMatch;
+    FcPattern* match = FcFontMatch(nullptr, pattern, &result);
+    FcPatternDestroy(pattern);
+    bool ok = false;
+    FcChar8* file = nullptr;
+    if (match != nullptr && FcPatternGetString(match, FC_FILE, 0, &file) == FcResultMatch) {
+        out.path = reinterpret_cast<const char*>(file);
+        int index = 0;
+        FcPatternGetInteger(match, FC_INDEX, 0, &index);
+        out.index = index;
+        ok = true;
+    }
+    if (match != nullptr) FcPatternDestroy(match);
+    return ok;
+}
+
+Font* findFontHandle(int font) {
+    auto& fonts = text().fonts;
+    auto it = fonts.find(font);
+    return it == fonts.end() ? nullptr : &it->second;
 }
 
 int advanceOf(Font& font, uint32_t cp) {
@@ -264,27 +336,42 @@ RenderedText rasterise(Font& font, const std::string& utf8, uint32_t color, uint
 
 namespace sdlplat {
 
-void fInitText() {
+void fStartFontLookup() {
     TextState& t = text();
+    if (t.lookup.joinable()) return;
+    t.haveDefault = false;
+    t.lookup = std::thread([&t] { t.haveDefault = findGameFont(t.defaultFile); });
+}
+
+bool fInitText() {
+    TextState& t = text();
+    if (!t.lookup.joinable()) fStartFontLookup();
+    t.lookup.join();
+    if (!t.haveDefault) {
+        std::fprintf(stderr,
+                     "morvane: no installed font can draw the game's Japanese texts; install "
+                     "the package %s (apt install %s)\n",
+                     kFontPackage, kFontPackage);
+        return false;
+    }
+    if (!t.defaultFile.isDefault) {
+        std::fprintf(stderr,
+                     "morvane: note: %s is not installed, the texts use %s (%s) and may be "
+                     "laid out a little differently; %s has the usual face\n",
+                     kDefaultFamily, t.defaultFile.family.c_str(), t.defaultFile.path.c_str(),
+                     kFontPackage);
+    }
     t.ready = TTF_Init() == 0;
     if (!t.ready) {
         std::fprintf(stderr, "morvane: text rendering could not start: %s\n", TTF_GetError());
-        return;
+        return false;
     }
-    t.haveDefault = findFont(kDefaultFamily, true, t.defaultFile);
-    if (!t.haveDefault) {
-        std::fprintf(stderr,
-                     "morvane: no font that can draw Japanese was found (looked for %s); "
-                     "install fonts-ipafont-gothic. Text will not be drawn.\n",
-                     kDefaultFamily);
-    } else if (t.defaultFile.family != kDefaultFamily) {
-        std::fprintf(stderr, "morvane: %s is not installed, using %s: text widths may differ.\n",
-                     kDefaultFamily, t.defaultFile.family.c_str());
-    }
+    return true;
 }
 
 void fEndText() {
     TextState& t = text();
+    if (t.lookup.joinable()) t.lookup.join();
     t.cache.clear();
     for (auto& [handle, font] : t.fonts) {
         TTF_CloseFont(font.plain);
@@ -293,7 +380,7 @@ void fEndText() {
     t.fonts.clear();
     if (t.ready) TTF_Quit();
     // Fontconfig keeps its configuration until told otherwise; it starts afresh on next use.
-    if (t.ready) FcFini();
+    FcFini();
     t.ready = false;
     t.haveDefault = false;
 }
@@ -316,7 +403,7 @@ int CreateFontToHandle(const char* name, int size, int thickness, int fontType, 
     if (name == nullptr || name[0] == '\0') {
         if (!t.haveDefault) return -1;
         file = t.defaultFile;
-    } else if (!findFont(fCodePageToUtf8(name, -1).c_str(), false, file)) {
+    } else if (!findFont(fCodePageToUtf8(name, -1).c_str(), file)) {
         return -1;
     }
     Font font;
@@ -391,5 +478,22 @@ int DrawStringToHandle(int x, int y, const char* str, unsigned int color, int fo
 
 // --- Test hooks ------------------------------------------------------------------
 void fSetTextCache(bool on) { text().cacheOn = on; }
+
+std::string fGameTextFont() {
+    const TextState& t = text();
+    return t.ready && t.haveDefault ? t.defaultFile.family : std::string();
+}
+
+bool fGameTextsCover(const char* utf8) {
+    bool all = true;
+    forEachCodePoint(utf8, [&](uint32_t cp) {
+        bool listed = cp < 0x80;
+        for (const char* game : kGameTexts) {
+            forEachCodePoint(game, [&](uint32_t g) { listed = listed || g == cp; });
+        }
+        all = all && listed;
+    });
+    return all;
+}
 
 int fTextRasterCount() { return text().rasterCount; }

@@ -82,6 +82,10 @@ void handleEvent(const SDL_Event& e) {
             break;
         case SDL_WINDOWEVENT:
             if (e.window.event == SDL_WINDOWEVENT_CLOSE) s.closed = true;
+            fHandleShellEvent(e);
+            break;
+        case SDL_MOUSEMOTION:
+            fHandleShellEvent(e);
             break;
         case SDL_KEYDOWN:
             if (e.key.keysym.sym == SDLK_RETURN && (e.key.keysym.mod & KMOD_ALT) != 0 &&
@@ -136,8 +140,19 @@ int ChangeWindowMode(int windowed) {
 int PlatformInit() {
     State& s = state();
     if (s.initialised) return 0;
+    if (!fChooseVideoDriver()) return -1;
+    // Fontconfig reads its configuration while the window opens.
+    fStartFontLookup();
     if (SDL_Init(SDL_INIT_VIDEO) != 0) {
-        std::fprintf(stderr, "morvane: no video device could be opened: %s\n", SDL_GetError());
+        fReportVideoFailure();
+        SDL_Quit();
+        fEndText();
+        return -1;
+    }
+    // Without a font for the game's texts every menu would be an empty box: fail before
+    // a window shows.
+    if (!fInitText()) {
+        fEndText();
         SDL_Quit();
         return -1;
     }
@@ -152,6 +167,7 @@ int PlatformInit() {
     }
     if (s.back == nullptr) {
         std::fprintf(stderr, "morvane: the game window could not be created: %s\n", SDL_GetError());
+        fEndText();
         if (s.renderer != nullptr) SDL_DestroyRenderer(s.renderer);
         if (s.window != nullptr) SDL_DestroyWindow(s.window);
         s.renderer = nullptr;
@@ -174,9 +190,9 @@ int PlatformInit() {
     s.initialised = true;
     s.closed = false;
     s.lastMessageEnd = 0;
+    fInitShell();
     fInitInput();
     fInitSound();
-    fInitText();
     return 0;
 }
 
@@ -184,6 +200,7 @@ int PlatformEnd() {
     State& s = state();
     if (!s.initialised) return -1;
     fEndText();
+    fEndShell();
     fEndSound();
     fEndInput();
     fEndImages();
@@ -231,6 +248,7 @@ int ProcessMessage() {
         std::this_thread::sleep_for(kYieldTime);
     }
     fSnapshotKeyboard();
+    fUpdateShellFrame();
     s.lastMessageEnd = SDL_GetPerformanceCounter();
     return s.closed ? -1 : 0;
 }

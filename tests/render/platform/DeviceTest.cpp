@@ -238,27 +238,8 @@ TEST_F(SoundTest, VolumeDeleteAndFailures) {
     EXPECT_EQ(LoadSoundMem((scratch() / "missing.wav").string().c_str(), 3, -1), -1);
 }
 
-// Sessions opened with one device missing.
-class WithoutDevice : public ::testing::Test {
-protected:
-    void withEnv(const char* name, const char* value) {
-        const char* old = std::getenv(name);
-        saved_.emplace_back(name, old != nullptr ? std::optional<std::string>(old) : std::nullopt);
-        setEnv(name, value);
-    }
-    void TearDown() override {
-        PlatformEnd();
-        for (auto& [name, value] : saved_) setEnv(name.c_str(), value ? value->c_str() : nullptr);
-        removeScratch();
-    }
-
-private:
-    std::vector<std::pair<std::string, std::optional<std::string>>> saved_;
-};
-
 using NoAudioTest = WithoutDevice;
 using NoVideoTest = WithoutDevice;
-using NoFontTest = WithoutDevice;
 
 TEST_F(NoAudioTest, EverySoundCallIsHarmless) {
     withEnv("SDL_AUDIODRIVER", "nonexistent");
@@ -300,26 +281,6 @@ TEST_F(NoVideoTest, InitialisationFailsAndNothingElseBreaks) {
     // With a device the next attempt succeeds.
     setEnv("SDL_VIDEODRIVER", "offscreen");
     EXPECT_EQ(PlatformInit(), 0);
-}
-
-TEST_F(NoFontTest, NoJapaneseFontIsToldAndFontsFail) {
-    // A font configuration that knows no fonts at all.
-    const std::string conf = (scratch() / "fonts.conf").string();
-    std::FILE* f = std::fopen(conf.c_str(), "w");
-    std::fprintf(f,
-                 "<?xml "
-                 "version=\"1.0\"?><fontconfig><dir>%s/none</dir><cachedir>%s/cache</cachedir></"
-                 "fontconfig>\n",
-                 scratch().string().c_str(), scratch().string().c_str());
-    std::fclose(f);
-    withEnv("FONTCONFIG_FILE", conf.c_str());
-    ::testing::internal::CaptureStderr();
-    ASSERT_EQ(PlatformInit(), 0) << "the window opens all the same";
-    const std::string said = ::testing::internal::GetCapturedStderr();
-    EXPECT_NE(said.find("Japanese"), std::string::npos) << said;
-    EXPECT_EQ(CreateFontToHandle(nullptr, 16, 0, kFontTypeAntialiasing), -1);
-    EXPECT_EQ(DrawStringToHandle(0, 0, "a", kWhite, -1), -1);
-    EXPECT_EQ(ProcessMessage(), 0);
 }
 
 }  // namespace

@@ -11,7 +11,9 @@
 #include <cstdlib>
 #include <filesystem>
 #include <functional>
+#include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "platform/Platform.h"
@@ -115,6 +117,25 @@ protected:
         SetDrawBlendMode(0, 0);
         ClsDrawScreen();
     }
+};
+
+// Sessions opened with one device missing.
+class WithoutDevice : public ::testing::Test {
+protected:
+    // Sets (or with nullptr unsets) a variable for this test only.
+    void withEnv(const char* name, const char* value) {
+        const char* old = std::getenv(name);
+        saved_.emplace_back(name, old != nullptr ? std::optional<std::string>(old) : std::nullopt);
+        setEnv(name, value);
+    }
+    void TearDown() override {
+        PlatformEnd();
+        for (auto& [name, value] : saved_) setEnv(name.c_str(), value ? value->c_str() : nullptr);
+        removeScratch();
+    }
+
+private:
+    std::vector<std::pair<std::string, std::optional<std::string>>> saved_;
 };
 
 }  // namespace render

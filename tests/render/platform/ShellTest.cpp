@@ -1,0 +1,458 @@
+// The shell's platform operations on SDL: key names, the mouse arrow, sound pause and
+// master volume (heard through the mixer's output), no display, and the game's face.
+#include <SDL.h>
+#include <SDL_mixer.h>
+
+#include <algorithm>
+#include <atomic>
+#include <chrono>
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <regex>
+#include <sstream>
+#include <thread>
+
+#include "RenderSupport.h"
+#include "platform/PlatformShell.h"
+#include "util/Encoding.h"
+
+namespace render {
+namespace {
+
+using Clock = std::chrono::steady_clock;
+
+void runFor(std::chrono::milliseconds time) {
+    const auto end = Clock::now() + time;
+    while (Clock::now() < end) {
+        ProcessMessage();
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    }
+}
+
+// --- Key names -----------------------------------------------------------------------
+TEST(KeyNameTest, NamesReadAsTheGamesScanCodes) {
+    struct Case {
+        const char* name;
+        int code;
+    };
+    const Case cases[] = {
+        {"Z", 0x2C},
+        {"z", 0x2C},
+        {"Up", 0xC8},
+        {"Escape", 0x01},
+        {"Left Shift", 0x2A},
+        {"Pause", 0xC5},
+        {"Keypad Enter", 0x9C},
+        {"Return", 0x1C},
+        {"Space", 0x39},
+        {"F12", 0x58},
+        {"-", 0x0C},
+        {"NoSuchKey", -1},
+        {"", -1},
+        // SDL knows it, the game's key set does not.
+        {"F13", -1},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(PlatformScanCodeFromKeyName(c.name), c.code) << c.name;
+    }
+    EXPECT_EQ(PlatformScanCodeFromKeyName(nullptr), -1);
+    EXPECT_STREQ(PlatformKeyNameFromScanCode(0x54), "") << "no key has this code";
+    EXPECT_STREQ(PlatformKeyNameFromScanCode(-1), "");
+    EXPECT_STREQ(PlatformKeyNameFromScanCode(300), "");
+}
+
+TEST(KeyNameTest, EveryKeyOfTheGameRoundTrips) {
+    int named = 0;
+    for (int code = 0; code < 256; ++code) {
+        const std::string name = PlatformKeyNameFromScanCode(code);
+        if (name.empty()) continue;
+        ++named;
+        EXPECT_EQ(PlatformScanCodeFromKeyName(name.c_str()), code) << "\"" << name << "\"";
+    }
+    // Keys SDL leaves without a name still need one to be bound in a settings file.
+    for (int code : {0x56, 0x70, 0x73, 0x79, 0x7B, 0x7D}) {
+        EXPECT_STRNE(PlatformKeyNameFromScanCode(code), "") << std::hex << code;
+    }
+    EXPECT_GT(named, 100);
+}
+
+// --- The mouse arrow -------------------------------------------------------------------
+using CursorTest = PlatformTest;
+
+void moveMouse() {
+    SDL_Event e{};
+    e.type = SDL_MOUSEMOTION;
+    e.motion.x = 100;
+    e.motion.y = 100;
+    e.motion.xrel = 3;
+    SDL_PushEvent(&e);
+    ProcessMessage();
+}
+
+TEST_F(CursorTest, HiddenAfterTwoStillSecondsAndInFullScreen) {
+    moveMouse();
+    EXPECT_TRUE(fCursorShown());
+    runFor(std::chrono::milliseconds(1700));
+    EXPECT_TRUE(fCursorShown()) << "still there before two seconds";
+    runFor(std::chrono::milliseconds(500));
+    EXPECT_FALSE(fCursorShown()) << "gone after two seconds without movement";
+    moveMouse();
+    EXPECT_TRUE(fCursorShown()) << "back when the mouse moves";
+
+    SPlatformOptions options = PlatformGetOptions();
+    options.fullscreen = true;
+    PlatformSetOptions(options);
+    ProcessMessage();
+    EXPECT_FALSE(fCursorShown()) << "never over the full screen";
+    moveMouse();
+    EXPECT_FALSE(fCursorShown()) << "not even when it moves";
+    options.fullscreen = false;
+    PlatformSetOptions(options);
+    moveMouse();
+    EXPECT_TRUE(fCursorShown());
+}
+
+// --- Sound pause and master volume --------------------------------------------------
+// What the mixer sends to the device, block by block: the last left sample of the last
+// block that was not silent, and the largest magnitude. The audio thread writes, the test reads.
+struct Tap {
+    std::atomic<int> last{0};
+    std::atomic<int> peak{0};
+    std::atomic<int> blocks{0};
+    std::atomic<int> loudBlocks{0};  // blocks with any sample not 0
+    std::atomic<int> firstLoud{-1};  // first left sample of the first loud block since reset
+};
+Tap tap;
+
+void listen(void* /*unused*/, Uint8* stream, int bytes) {
+    const auto* s = reinterpret_cast<const Sint16*>(stream);
+    const int n = bytes / 2;
+    int peak = 0;
+    for (int i = 0; i < n; ++i) peak = std::max(peak, std::abs(static_cast<int>(s[i])));
+    tap.peak = std::max(tap.peak.load(), peak);
+    if (peak > 0) {
+        tap.last = s[n - 2];
+        int none = -1;
+        tap.firstLoud.compare_exchange_strong(none, s[0]);
+        ++tap.loudBlocks;
+    }
+    ++tap.blocks;
+}
+
+void resetTap() {
+    tap.peak = 0;
+    tap.loudBlocks = 0;
+    tap.firstLoud = -1;
+}
+
+// Lets a few blocks through the mixer.
+void waitBlocks(int count) {
+    const int until = tap.blocks + count;
+    const auto end = Clock::now() + std::chrono::seconds(2);
+    while (tap.blocks < until && Clock::now() < end) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(2));
+    }
+}
+
+// A 16-bit stereo WAV in the device's own rate, whose left samples count 1, 2, 3...
+// (a position read back from the output), or hold one level.
+std::string writeSamples(const std::string& name, int rate, int frames, bool ramp) {
+    std::vector<Sint16> pcm;
+    for (int i = 0; i < frames; ++i) {
+        const auto v = static_cast<Sint16>(ramp ? i + 1 : 12000);
+        pcm.push_back(v);
+        pcm.push_back(v);
+    }
+    const auto bytes = static_cast<uint32_t>(pcm.size() * 2);
+    std::ostringstream out;
+    auto u32 = [&](uint32_t v) { out.write(reinterpret_cast<const char*>(&v), 4); };
+    auto u16 = [&](uint16_t v) { out.write(reinterpret_cast<const char*>(&v), 2); };
+    out << "RIFF";
+    u32(36 + bytes);
+    out << "WAVEfmt ";
+    u32(16);
+    u16(1);
+    u16(2);
+    u32(static_cast<uint32_t>(rate));
+    u32(static_cast<uint32_t>(rate) * 4);
+    u16(4);
+    u16(16);
+    out << "data";
+    u32(bytes);
+    out.write(reinterpret_cast<const char*>(pcm.data()), bytes);
+    const std::string path = (scratch() / name).string();
+    std::ofstream(path, std::ios::binary) << out.str();
+    return path;
+}
+
+class ShellSoundTest : public PlatformTest {
+protected:
+    void SetUp() override {
+        PlatformTest::SetUp();
+        ASSERT_TRUE(fAudioOpen());
+        int rate = 0;
+        Uint16 format = 0;
+        int channels = 0;
+        Mix_QuerySpec(&rate, &format, &channels);
+        ASSERT_EQ(format, AUDIO_S16SYS);
+        ASSERT_EQ(channels, 2);
+        rate_ = rate;
+        Mix_SetPostMix(listen, nullptr);
+        PlatformSetMasterVolume(100, false);
+    }
+    void TearDown() override {
+        PlatformPauseAllSound(false);
+        PlatformSetMasterVolume(100, false);
+        for (int h : handles_) DeleteSoundMem(h);
+        Mix_SetPostMix(nullptr, nullptr);
+    }
+    int load(const char* name, int frames, bool ramp) {
+        const int h = LoadSoundMem(writeSamples(name, rate_, frames, ramp).c_str(), 3, -1);
+        handles_.push_back(h);
+        return h;
+    }
+    int rate_ = 0;
+
+private:
+    std::vector<int> handles_;
+};
+
+TEST_F(ShellSoundTest, PauseHoldsEveryPlayWhereItWasAndNewPlaysWait) {
+    const int siren = load("siren.wav", 30000, true);
+    ASSERT_GT(siren, 0);
+    PlaySoundMem(siren, kPlayTypeLoop, 1);
+    waitBlocks(4);
+    ASSERT_GT(tap.peak.load(), 0) << "the siren sounds";
+
+    PlatformPauseAllSound(true);
+    waitBlocks(1);  // a block mixed before the pause may still be on its way
+    const int stoppedAt = tap.last;
+    resetTap();
+    // A sound started during the pause must not sound either.
+    const int chime = load("chime.wav", 4000, false);
+    EXPECT_EQ(PlaySoundMem(chime, kPlayTypeBack, 1), 0);
+    waitBlocks(8);
+    EXPECT_EQ(tap.loudBlocks.load(), 0) << "silence while paused";
+    EXPECT_TRUE(fSoundPaused(siren));
+    EXPECT_TRUE(fSoundPaused(chime));
+    EXPECT_EQ(fSoundPlayingCount(siren), 1) << "a paused play still counts as playing";
+    StopSoundMem(chime);
+
+    PlatformPauseAllSound(false);
+    waitBlocks(3);
+    EXPECT_GT(tap.loudBlocks.load(), 0) << "sounds again after the pause";
+    // The loop goes on from the sample after the last one heard.
+    EXPECT_EQ(tap.firstLoud.load(), stoppedAt % 30000 + 1);
+    EXPECT_FALSE(fSoundPaused(siren));
+}
+
+TEST_F(ShellSoundTest, ChimeStartedDuringThePauseSoundsFromItsStartAfterIt) {
+    const int level = load("level.wav", 20000, false);
+    PlatformPauseAllSound(true);
+    PlatformPauseAllSound(true);  // twice is once
+    PlaySoundMem(level, kPlayTypeBack, 1);
+    waitBlocks(4);
+    resetTap();
+    waitBlocks(4);
+    EXPECT_EQ(tap.peak.load(), 0);
+    PlatformPauseAllSound(false);
+    waitBlocks(4);
+    EXPECT_EQ(tap.peak.load(), 12000);
+}
+
+TEST_F(ShellSoundTest, MasterVolumeScalesOverEachSoundsOwnAndMuteKeepsIt) {
+    const int level = load("level.wav", 400000, false);
+    PlaySoundMem(level, kPlayTypeLoop, 1);
+    struct Case {
+        int percent;
+        bool mute;
+        int ownVolume;  // ChangeVolumeSoundMem, 0..255
+        int peak;       // 12000 scaled by both, as the mixer rounds
+    };
+    const Case cases[] = {
+        {100, false, 255, 12000}, {50, false, 255, 6000}, {50, false, 128, 3000},
+        {0, false, 255, 0},       {100, true, 255, 0},    {150, false, 255, 12000},
+        {-5, false, 255, 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message()
+                     << c.percent << "% mute " << c.mute << " own " << c.ownVolume);
+        ChangeVolumeSoundMem(c.ownVolume, level);
+        PlatformSetMasterVolume(c.percent, c.mute);
+        waitBlocks(2);
+        resetTap();
+        waitBlocks(3);
+        EXPECT_NEAR(tap.peak.load(), c.peak, c.peak / 50 + 1);
+    }
+    // Unmuted, the volume set before the mute is back.
+    PlatformSetMasterVolume(50, true);
+    PlatformSetMasterVolume(50, false);
+    ChangeVolumeSoundMem(255, level);
+    waitBlocks(2);
+    resetTap();
+    waitBlocks(3);
+    EXPECT_NEAR(tap.peak.load(), 6000, 121);
+}
+
+using VolumeTest = WithoutDevice;
+
+// A volume set before the window opens (from the settings) holds from the first sound.
+TEST_F(VolumeTest, VolumeSetBeforeTheSessionApplies) {
+    PlatformSetMasterVolume(25, false);
+    ASSERT_EQ(PlatformInit(), 0);
+    ASSERT_TRUE(fAudioOpen());
+    EXPECT_EQ(Mix_MasterVolume(-1), 32);
+    PlatformSetMasterVolume(100, false);
+}
+
+TEST_F(VolumeTest, PauseAndVolumeWithoutAudioDoNothing) {
+    withEnv("SDL_AUDIODRIVER", "nonexistent");
+    // Before any session, and in one without a device.
+    PlatformPauseAllSound(true);
+    PlatformSetMasterVolume(40, true);
+    ASSERT_EQ(PlatformInit(), 0);
+    ASSERT_FALSE(fAudioOpen());
+    PlatformPauseAllSound(true);
+    const std::string wav = writeSamples("quiet.wav", 44100, 100, false);
+    const int se = LoadSoundMem(wav.c_str(), 3, -1);
+    EXPECT_EQ(PlaySoundMem(se, kPlayTypeLoop, 1), 0);
+    PlatformSetMasterVolume(70, false);
+    PlatformPauseAllSound(false);
+    EXPECT_EQ(StopSoundMem(se), 0);
+    EXPECT_EQ(ProcessMessage(), 0);
+    PlatformSetMasterVolume(100, false);
+}
+
+// --- No display -------------------------------------------------------------------------
+using NoDisplayTest = WithoutDevice;
+
+TEST_F(NoDisplayTest, FailsAtOnceNamingTheDisplayWhateverFallbacksSdlHas) {
+    struct Case {
+        const char* display;
+        const char* wayland;
+        const char* expected;
+    };
+    const Case cases[] = {
+        {nullptr, nullptr, "neither DISPLAY nor WAYLAND_DISPLAY is set"},
+        {":9723", nullptr, "cannot open the display \":9723\" (DISPLAY)"},
+        {"", "", "neither DISPLAY nor WAYLAND_DISPLAY is set"},
+    };
+    withEnv("SDL_VIDEODRIVER", nullptr);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.expected);
+        withEnv("DISPLAY", c.display);
+        withEnv("WAYLAND_DISPLAY", c.wayland);
+        ::testing::internal::CaptureStderr();
+        const auto t0 = Clock::now();
+        EXPECT_EQ(PlatformInit(), -1) << "no invisible fallback";
+        const auto took = Clock::now() - t0;
+        const std::string said = ::testing::internal::GetCapturedStderr();
+        EXPECT_NE(said.find(c.expected), std::string::npos) << said;
+        EXPECT_LT(took, std::chrono::seconds(2));
+        EXPECT_EQ(ProcessMessage(), -1);
+        // Nowhere to show a box: answered at once.
+        const auto t1 = Clock::now();
+        EXPECT_EQ(PlatformShowErrorBox("Morvane", "test"), -1);
+        EXPECT_LT(Clock::now() - t1, std::chrono::seconds(1));
+    }
+    // An invisible driver named on purpose is used.
+    withEnv("SDL_VIDEODRIVER", "offscreen");
+    ASSERT_EQ(PlatformInit(), 0);
+    EXPECT_STREQ(SDL_GetCurrentVideoDriver(), "offscreen");
+    EXPECT_EQ(PlatformShowErrorBox("Morvane", "test"), -1) << "no box on an invisible screen";
+}
+
+// --- The game's face ---------------------------------------------------------------------
+using NoFontTest = WithoutDevice;
+
+// A font configuration that knows only the given font files.
+std::string fontConfig(const std::string& name, const std::vector<std::string>& files) {
+    const auto dir = scratch() / name;
+    std::filesystem::create_directories(dir);
+    for (const std::string& f : files) {
+        std::filesystem::create_symlink(f, dir / std::filesystem::path(f).filename());
+    }
+    const std::string conf = (scratch() / (name + ".conf")).string();
+    std::ofstream(conf) << "<?xml version=\"1.0\"?><fontconfig><dir>" << dir.string()
+                        << "</dir><cachedir>" << (scratch() / "cache").string()
+                        << "</cachedir></fontconfig>\n";
+    return conf;
+}
+
+int inkPixels() {
+    const Shot s = shot();
+    return s.count(0, 0, 640, 480, [](uint32_t c) { return c != kBlack; });
+}
+
+TEST_F(NoFontTest, WithoutTheDefaultFaceAnotherThatHasTheGlyphsOrAClearFailure) {
+    const std::string latin = "/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf";
+    const std::string otherJapanese = "/usr/share/fonts/opentype/ipafont-gothic/ipagp.ttf";
+    ASSERT_TRUE(std::filesystem::exists(otherJapanese)) << "fonts-ipafont-gothic is needed";
+    struct Case {
+        const char* name;
+        std::vector<std::string> files;
+        bool starts;
+        const char* said;
+    };
+    std::vector<Case> cases = {
+        {"none", {}, false, "install the package fonts-ipafont-gothic"},
+        {"other", {otherJapanese}, true, "IPAGothic is not installed, the texts use IPAPGothic"},
+    };
+    if (std::filesystem::exists(latin)) {
+        cases.push_back({"latin", {latin}, false, "install the package fonts-ipafont-gothic"});
+        cases.push_back({"both", {latin, otherJapanese}, true, "the texts use IPAPGothic"});
+    }
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        withEnv("FONTCONFIG_FILE", fontConfig(c.name, c.files).c_str());
+        ::testing::internal::CaptureStderr();
+        const int result = PlatformInit();
+        const std::string said = ::testing::internal::GetCapturedStderr();
+        EXPECT_NE(said.find(c.said), std::string::npos) << said;
+        if (!c.starts) {
+            EXPECT_EQ(result, -1);
+            EXPECT_EQ(ProcessMessage(), -1) << "no window without a face";
+            continue;
+        }
+        ASSERT_EQ(result, 0);
+        EXPECT_EQ(fGameTextFont(), "IPAPGothic");
+        SetDrawScreen(kScreenBack);
+        ClsDrawScreen();
+        const int font = CreateFontToHandle(nullptr, 16, 0, kFontTypeAntialiasing);
+        ASSERT_GT(font, 0);
+        EXPECT_EQ(DrawStringToHandle(10, 10, fToMultiByteZ("スタート").data(), kWhite, font), 0);
+        EXPECT_GT(inkPixels(), 40) << "the menu entry is drawn";
+        PlatformEnd();
+    }
+}
+
+// The face is chosen for every character of the game's texts; a text added with one it
+// was not chosen for could show as an empty box on a machine without the default face.
+TEST(FontCoverTest, EveryTextTheGameDrawsIsInTheFacesCharacterSet) {
+    const std::filesystem::path root = MORVANE_SOURCE_DIR "/source";
+    const std::regex literal("\"([^\"\\\\]|\\\\.)*\"");
+    int checked = 0;
+    for (const auto& entry : std::filesystem::recursive_directory_iterator(root)) {
+        const auto ext = entry.path().extension();
+        if (ext != ".cpp" && ext != ".h") continue;
+        if (entry.path().string().find("/platform/") != std::string::npos) continue;
+        std::ifstream in(entry.path());
+        const std::string code((std::istreambuf_iterator<char>(in)), {});
+        for (std::sregex_iterator it(code.begin(), code.end(), literal), end; it != end; ++it) {
+            const std::string text = it->str();
+            if (std::all_of(text.begin(), text.end(),
+                            [](char ch) { return static_cast<unsigned char>(ch) < 0x80; })) {
+                continue;
+            }
+            ++checked;
+            EXPECT_TRUE(fGameTextsCover(text.substr(1, text.size() - 2).c_str()))
+                << entry.path().filename() << ": " << text
+                << " has a character missing from kGameTexts (SdlText.cpp)";
+        }
+    }
+    EXPECT_GT(checked, 5) << "the game's Japanese texts were found";
+}
+
+}  // namespace
+}  // namespace render
