@@ -12,6 +12,9 @@ const std::unordered_map<std::string, std::string>& fEnglish() {
         {"スタート", "Start"},
         {"リプレイ", "Replay"},
         {"おわる", "Quit"},
+        {"このゲームは記録されません", "This game is not recorded"},
+        {"リプレイを保存できませんでした", "The replay could not be saved"},
+        {"リプレイを再生できません", "The replay cannot be played"},
     };
     return table;
 }

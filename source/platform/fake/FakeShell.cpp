@@ -84,3 +84,6 @@ const char* PlatformKeyNameFromScanCode(int scanCode) {
 }
 
 int PlatformShowErrorBox(const char* /*title*/, const char* /*message*/) { return -1; }
+
+// The fake's loads fail only for a missing file, which the caller can name itself.
+const char* PlatformLastError() { return ""; }

@@ -3,6 +3,8 @@
 #include <SDL.h>
 #include <SDL_mixer.h>
 
+#include <string>
+
 #include "platform/PlatformShell.h"
 #include "platform/sdl/SdlInternal.h"
 
@@ -59,4 +61,11 @@ int PlatformShowErrorBox(const char* title, const char* message) {
     // Without a video subsystem SDL would try to open one itself; with no display there
     // is nothing to show the box on.
     return SDL_ShowSimpleMessageBox(SDL_MESSAGEBOX_ERROR, title, message, state().window);
+}
+
+const char* PlatformLastError() {
+    static std::string last;
+    last = SDL_GetError();
+    SDL_ClearError();
+    return last.c_str();
 }
