@@ -1,8 +1,10 @@
 // The game as shipped, plus one line on standard output when a game reaches its end,
-// so the real-window test can compare the score with the replay verifier's.
+// so the real-window test can compare the score with the replay verifier's. The notice
+// layer is in place as the shell puts it.
 #include <cstdio>
 
 #include "GameMain.h"
+#include "integrity/Notice.h"
 #include "scenes/CStage.h"
 
 int main() {
@@ -10,5 +12,6 @@ int main() {
         std::printf("final score: %d\n", score);
         std::fflush(stdout);
     });
+    fSetSceneDrivers({fMakeNoticeDriver()});
     return fMain();
 }
