@@ -67,8 +67,8 @@ std::string fFileProblem(const std::string& path) {
 std::string fSizeProblem(const std::string& path) {
     const std::optional<SImageSize> size = fImageSizeOfFile(path);
     if (!size || (size->width <= kMaxImageSide && size->height <= kMaxImageSide)) return "";
-    return std::to_string(size->width) + "x" + std::to_string(size->height) +
-           " pixels, over " + std::to_string(kMaxImageSide) + " a side";
+    return std::to_string(size->width) + "x" + std::to_string(size->height) + " pixels, over " +
+           std::to_string(kMaxImageSide) + " a side";
 }
 
 template <class Load>
@@ -115,8 +115,7 @@ int fLoadMaskFile(const std::string& path, const std::string& name) {
     return fLoadChecked(EKind::Mask, path, name, [&] { return LoadMask(path.c_str()); });
 }
 
-int fLoadSoundFile(const std::string& path, const std::string& name, int buffers,
-                   int unionHandle) {
+int fLoadSoundFile(const std::string& path, const std::string& name, int buffers, int unionHandle) {
     return fLoadChecked(EKind::Sound, path, name,
                         [&] { return LoadSoundMem(path.c_str(), buffers, unionHandle); });
 }

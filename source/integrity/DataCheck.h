@@ -17,8 +17,7 @@ inline constexpr long long kMaxImageSide = 4096;
 // at once; one the game names is kept for fCheckNamedData. Answers the handle or -1.
 int fLoadImageFile(const std::string& path, const std::string& name);
 int fLoadMaskFile(const std::string& path, const std::string& name);
-int fLoadSoundFile(const std::string& path, const std::string& name, int buffers,
-                   int unionHandle);
+int fLoadSoundFile(const std::string& path, const std::string& name, int buffers, int unionHandle);
 
 // The images and sounds the rules draw and play, by their names under dat/image/ and
 // dat/sound/.

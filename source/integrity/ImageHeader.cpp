@@ -10,9 +10,7 @@ namespace {
 uint32_t fBig16(const unsigned char* p) { return (uint32_t{p[0]} << 8) | p[1]; }
 uint32_t fBig32(const unsigned char* p) { return (fBig16(p) << 16) | fBig16(p + 2); }
 uint32_t fLittle16(const unsigned char* p) { return uint32_t{p[0]} | (uint32_t{p[1]} << 8); }
-uint32_t fLittle32(const unsigned char* p) {
-    return fLittle16(p) | (fLittle16(p + 2) << 16);
-}
+uint32_t fLittle32(const unsigned char* p) { return fLittle16(p) | (fLittle16(p + 2) << 16); }
 
 std::optional<SImageSize> fPng(const unsigned char* b, size_t n) {
     // Signature, then the IHDR chunk: length, "IHDR", width, height.
@@ -52,8 +50,8 @@ std::optional<SImageSize> fJpeg(const unsigned char* b, size_t n) {
         }
         const size_t length = fBig16(b + at + 2);
         if (length < 2) return std::nullopt;
-        const bool frame = marker >= 0xC0 && marker <= 0xCF && marker != 0xC4 &&
-                           marker != 0xC8 && marker != 0xCC;
+        const bool frame =
+            marker >= 0xC0 && marker <= 0xCF && marker != 0xC4 && marker != 0xC8 && marker != 0xCC;
         if (frame) {
             if (at + 9 > n) return std::nullopt;
             return SImageSize{fBig16(b + at + 7), fBig16(b + at + 5)};

@@ -12,6 +12,7 @@ namespace {
 constexpr int kShowFrames = 6 * 60;  // six seconds at the game's rate
 constexpr int kLineHeight = 18;      // the 16 px font and a little air
 constexpr int kMaxShown = 3;         // the newest; older ones stay on standard error
+constexpr int kKeyHelpTop = 455;
 
 std::vector<SNotice>& fList() {
     static std::vector<SNotice> list;
@@ -42,7 +43,7 @@ class CNoticeDriver : public CSceneDriver {
 public:
     int fSteps() override {
         for (SNotice& n : fList()) {
-            if (n.shownFrames < kShowFrames) ++n.shownFrames;
+            if (n.shownFrames <= kShowFrames) ++n.shownFrames;
         }
         return 1;
     }
@@ -50,16 +51,17 @@ public:
     void fDrawOver() override {
         std::vector<const SNotice*> shown;
         for (const SNotice& n : fList()) {
-            if (n.shownFrames < kShowFrames) shown.push_back(&n);
+            if (n.shownFrames > 0 && n.shownFrames <= kShowFrames) shown.push_back(&n);
         }
         if (shown.empty()) return;
         if (shown.size() > kMaxShown) shown.erase(shown.begin(), shown.end() - kMaxShown);
         const int font = gFontSmall;
         const int lines = 2 * static_cast<int>(shown.size());
-        const int top = 480 - 4 - lines * kLineHeight;
-        // Above the key help of the stage, readable on the road and on the title.
-        SetDrawBlendMode(1, 200);
-        DrawBox(0, top - 4, 640, 480, GetColor(0, 0, 0), 1);
+        // Just above the stage's key help (y 455), which stays readable.
+        const int bottom = kKeyHelpTop - 3;
+        const int top = bottom - 2 - lines * kLineHeight;
+        SetDrawBlendMode(1, 220);
+        DrawBox(0, top - 2, 640, bottom, GetColor(0, 0, 0), 1);
         SetDrawBlendMode(0, 0);
         int y = top;
         for (const SNotice* n : shown) {

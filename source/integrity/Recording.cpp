@@ -27,7 +27,8 @@ bool fStartGameRecording(CKeyManager& recorder, const std::string& fileName) {
     if (!folder.empty() && !fs::is_directory(folder, ec)) {
         fs::create_directories(folder, ec);
         if (ec) {
-            fNotice(kNotRecorded, "cannot make the folder '" + folder.string() + "': " + ec.message());
+            fNotice(kNotRecorded,
+                    "cannot make the folder '" + folder.string() + "': " + ec.message());
             return false;
         }
     }

@@ -28,8 +28,7 @@ std::string fFileProblem(const std::string& path, long long& bytes) {
         if (errno == ENOENT) return path + ": missing";
         return path + ": " + std::strerror(errno);
     }
-    if (!S_ISREG(info.st_mode))
-        return path + ": " + fKindOf(info.st_mode) + ", not a regular file";
+    if (!S_ISREG(info.st_mode)) return path + ": " + fKindOf(info.st_mode) + ", not a regular file";
     // Opening says what the permission bits alone do not (ACLs, a root reader).
     const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
     if (fd < 0) return path + ": " + std::strerror(errno);

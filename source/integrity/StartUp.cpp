@@ -30,7 +30,8 @@ void fOnHangUp(int /*signal*/) {
 }  // namespace
 
 std::vector<std::string> fRemoveStaleRecords(const std::string& folder) {
-    static const std::regex kTemporary(R"((replay_key\.dat|replay\.dat)\.([0-9]{1,10})-[0-9]+\.tmp)");
+    static const std::regex kTemporary(
+        R"((replay_key\.dat|replay\.dat)\.([0-9]{1,10})-[0-9]+\.tmp)");
     std::vector<std::string> removed;
     std::error_code ec;
     fs::directory_iterator it(folder, ec);

@@ -119,8 +119,8 @@ private:
     int32_t idleFrames = 0;
     int32_t idleLimit = 0;
     std::FILE* recordFile = nullptr;
-    std::string recordFileName;  // of the open record file, "" when none is open
-    bool recordStarted = false;  // ending a recording never started is a broken rule
+    std::string recordFileName;               // of the open record file, "" when none is open
+    bool recordStarted = false;               // ending a recording never started is a broken rule
     std::vector<unsigned char> recordBuffer;  // frames not yet in the file
     WriteFailureHandler writeFailureHandler;
 

@@ -77,8 +77,7 @@ void CResourceCollector<H>::fWalk(const std::string& folder) {
             entries.emplace_back(true, path + "/");
         } else {
             // Reading a FIFO or a device would block or never end.
-            fWarn("skipped '" + path + "': " + fKindOf(info.st_mode) +
-                  ", not a file or a folder");
+            fWarn("skipped '" + path + "': " + fKindOf(info.st_mode) + ", not a file or a folder");
         }
     }
 

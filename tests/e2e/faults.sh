@@ -84,11 +84,11 @@ seen() {
 }
 # Mean brightness (0..1) of the screenshot's rectangle W H X Y.
 brightness() { convert "$work/$1.png" -crop "$2x$3+$4+$5" -colorspace gray -format '%[fx:mean]' info:; }
-# The notice box: dark along the bottom of the screen, over the light verge or the title.
+# The notice box: dark just above the key help, over the light verge or the title.
 notice_shown() {
     for _ in $(seq 25); do
         shot "$1"
-        b=$(brightness "$1" 640 40 0 440)
+        b=$(brightness "$1" 640 34 0 416)
         at_least 0.25 "$b" && return 0
         sleep 0.2
     done

@@ -1,22 +1,20 @@
 // The replay files a normal game leaves: a finished game replaces both, each by a whole
 // file; an unfinished one leaves the last finished game's files as they were.
 #include <gtest/gtest.h>
-
-#include <memory>
-#include <string>
-#include <vector>
-
 #include <signal.h>
 #include <sys/resource.h>
 
 #include <functional>
+#include <memory>
 #include <optional>
+#include <string>
+#include <vector>
 
 #include "PlayWorld.h"
+#include "StageProbe.h"
 #include "integrity/Notice.h"
 #include "integrity/Recording.h"
 #include "scenes/CStartMenu.h"
-#include "StageProbe.h"
 
 namespace {
 
@@ -149,8 +147,8 @@ TEST_F(PlayReplayFiles, FaultsOfTheDiskLeaveTheGameUnrecordedNotEnded) {
              play::fWriteFile("dat/replay", {1});
          },
          false, kNotRecorded, "cannot make the folder 'dat/replay': Not a directory", false},
-        {"write fails mid-game", [] {}, true, kNotRecorded, "cannot write 'dat/replay/replay_key.dat.",
-         true},
+        {"write fails mid-game", [] {}, true, kNotRecorded,
+         "cannot write 'dat/replay/replay_key.dat.", true},
         {"key file cannot be replaced",
          [] {
              fs::remove(CStage::kKeyFile);
