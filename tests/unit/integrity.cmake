@@ -16,3 +16,10 @@ if(TARGET morvane-replay)
            $<TARGET_FILE:morvane-replay> ${CMAKE_BINARY_DIR}/dat)
   set_tests_properties(replay_damage PROPERTIES LABELS unit ENVIRONMENT "ASAN_OPTIONS=detect_leaks=0")
 endif()
+
+# The installed launcher, as configured for this build.
+if(TARGET morvane)
+  add_test(NAME launcher COMMAND bash ${CMAKE_CURRENT_SOURCE_DIR}/integrity/launcher.sh
+           ${CMAKE_BINARY_DIR}/packaging/morvane)
+  set_tests_properties(launcher PROPERTIES LABELS unit)
+endif()
