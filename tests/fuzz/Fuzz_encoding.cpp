@@ -31,15 +31,16 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     FUZZ_CHECK(plain.size() + 1 == z.size());
     FUZZ_CHECK(std::string(z.data(), z.size() - 1) == plain);
     FUZZ_CHECK(fToMultiByte(wide) == plain);
-    const int need = WideCharToMultiByte(kCodePageSystem, 0, wide.data(),
-                                         static_cast<int>(wide.size()), nullptr, 0, nullptr, nullptr);
+    const int need =
+        WideCharToMultiByte(kCodePageSystem, 0, wide.data(), static_cast<int>(wide.size()), nullptr,
+                            0, nullptr, nullptr);
     FUZZ_CHECK(need == static_cast<int>(plain.size()));
     if (need > 1) {
         // Too small a buffer writes at most its size.
         std::vector<char> small(static_cast<size_t>(need - 1));
-        const int wrote = WideCharToMultiByte(kCodePageSystem, 0, wide.data(),
-                                              static_cast<int>(wide.size()), small.data(),
-                                              need - 1, nullptr, nullptr);
+        const int wrote =
+            WideCharToMultiByte(kCodePageSystem, 0, wide.data(), static_cast<int>(wide.size()),
+                                small.data(), need - 1, nullptr, nullptr);
         FUZZ_CHECK(wrote >= 0 && wrote <= need - 1);
     }
     // Text of the code page's own characters survives the way there and back.

@@ -25,7 +25,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     const std::string& path = fuzz::fInputFile(data, size);
     CKeyPlayer player(path);
     player.fUpdate();  // not playing: nothing read, all up
-    for (int k = 0; k < KEY_COUNT; ++k) FUZZ_CHECK(!player.fIsPressed(static_cast<ENUM_GAME_KEY>(k)));
+    for (int k = 0; k < KEY_COUNT; ++k)
+        FUZZ_CHECK(!player.fIsPressed(static_cast<ENUM_GAME_KEY>(k)));
     player.fStartPlayback();
     const size_t frames = size / 112;
     for (size_t f = 0; f < frames + 3; ++f) {
