@@ -4,6 +4,8 @@
 #include <exception>
 #include <string>
 
+#include "integrity/DataCheck.h"
+#include "integrity/StartUp.h"
 #include "platform/Platform.h"
 #include "scenes/CStartMenu.h"
 #include "util/CFpsTimer.h"
@@ -104,8 +106,11 @@ void fInitGlobals() {
     gFontLarge = fCreateFont(64, kFontTypeAntialiasingEdge);
     gFontMenu = fCreateFont(16, kFontTypeAntialiasing);
     gFontResult = fCreateFont(48, kFontTypeAntialiasing);
+    fPrepareStartUp();
     gImageManager = std::make_shared<CImageManager>();
     gSoundManager = std::make_shared<CSoundManager>();
+    // Every named image and sound must have loaded before any play.
+    fCheckNamedData(*gImageManager, *gSoundManager);
     gRandom = std::make_shared<CRandom>();
     gCurrentScene = std::make_shared<CStartMenu>();
     gKeyManager = std::make_shared<CKeyManager>();

@@ -33,6 +33,10 @@ const std::unordered_map<std::string, std::string>& fEnglish() {
         {"リプレイのデータが終わりました", "End of the replay data"},
         {"音量", "Volume"},
         {"（消音）", "(muted)"},
+        // Faults: recording and replay files.
+        {"このゲームは記録されません", "This game is not recorded"},
+        {"リプレイを保存できませんでした", "The replay could not be saved"},
+        {"リプレイを再生できません", "The replay cannot be played"},
     };
     return table;
 }

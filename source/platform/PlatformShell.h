@@ -40,3 +40,7 @@ const char* PlatformKeyNameFromScanCode(int scanCode);
 // A blocking message box (UTF-8 texts) where a display is there to show it; otherwise
 // nothing. Answers 0 when shown.
 int PlatformShowErrorBox(const char* title, const char* message);
+
+// The library's reason for the last failure (a load that answered -1), and forgets it,
+// so the next answer is never an older one. "" when no reason was given.
+const char* PlatformLastError();

@@ -4,13 +4,16 @@
 
 #include <array>
 #include <atomic>
+#include <cerrno>
 #include <cmath>
 #include <cstdio>
+#include <cstring>
 #include <filesystem>
 #include <map>
 #include <system_error>
 
 #include "lang/Text.h"
+#include "integrity/Recording.h"
 #include "platform/Platform.h"
 #include "scenes/CStartMenu.h"
 #include "scenes/CSubSceneStageClear.h"
@@ -130,7 +133,9 @@ CStage::CStage(bool isReplay) : isReplay(isReplay) {
         // The last finished game's key file stays until this game is finished.
         tempKeyFile = fTempName(kKeyFile);
         tempSeedFile = fTempName(kSeedFile);
-        recorder->fStartRecording(tempKeyFile, false, false, 0);
+        // A recording that cannot start (or fails later) leaves the game unrecorded, with a
+        // notice: a fault of the disk never ends a game.
+        fStartGameRecording(*recorder, tempKeyFile);
     }
 }
 
@@ -156,21 +161,30 @@ void CStage::fStopOwnRecording() noexcept {
 }
 
 void CStage::fSaveReplay() {
-    MORVANE_ASSERT_MSG(recorder->fGetRecordFileName() == tempKeyFile,
-                       "the game's recording was taken over before its end");
+    // A recording that never started or failed has said so: the last finished game's
+    // files stay as they are.
+    const bool complete = recorder != nullptr && !tempKeyFile.empty() &&
+                          recorder->fGetRecordFileName() == tempKeyFile &&
+                          recorder->fFlushRecording();
     fStopOwnRecording();
+    if (!complete) return;
 
     // The seed goes to a fresh temporary file first (the serializer does not truncate),
     // so that a failure here still leaves both files of the last finished game.
     fRemoveFile(tempSeedFile);
+    const std::string problem = fCannotCreate(tempSeedFile);
+    if (!problem.empty()) throw CError("Cannot create file '" + tempSeedFile + "': " + problem);
+    errno = 0;
     {
         Serializer out(tempSeedFile, FileMode::Out);
         int32_t seed = gRandom->fGetSeed();
         out.fSerialize(seed);
     }
+    const int writeError = errno;
     std::error_code ec;
     if (fs::file_size(tempSeedFile, ec) != 4 || ec) {
-        throw CError("Cannot write file '" + tempSeedFile + "'");
+        throw CError("Cannot write file '" + tempSeedFile +
+                     "': " + (writeError != 0 ? std::strerror(writeError) : "short write"));
     }
     fReplaceFile(tempKeyFile, kKeyFile);
     fReplaceFile(tempSeedFile, kSeedFile);
@@ -306,12 +320,17 @@ void CStage::fNextStage() {
         effects.clear();
         enemyGenerator = std::make_unique<CEnemyGenerator>(stageIndex);
         fSpeedUp();
+        // The finished stage's frames go to the file now, not at a later buffer's end.
+        if (recorder != nullptr && !tempKeyFile.empty() &&
+            recorder->fGetRecordFileName() == tempKeyFile)
+            recorder->fFlushRecording();
         // The road, the vehicle and the score carry over.
         return;
     }
     subScene.reset();
     isGameOver = true;
-    if (!isReplay) fSaveReplay();
+    // A failure to save gives a notice; the game is over and Z leads back to the title.
+    if (!isReplay) fSaveOrNotice([this] { fSaveReplay(); });
     if (gameOverListener) gameOverListener(score);
 }
 

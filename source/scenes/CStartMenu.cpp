@@ -1,9 +1,9 @@
 #include "scenes/CStartMenu.h"
 
-#include <filesystem>
-
 #include "gui/GuiHelper.h"
 #include "lang/Text.h"
+#include "integrity/Notice.h"
+#include "integrity/ReplayFiles.h"
 #include "platform/Platform.h"
 #include "scenes/CStage.h"
 #include "util/CImageManager.h"
@@ -21,10 +21,8 @@ CStartMenu::CStartMenu() {
     info.fAddBackground(gImageManager->fGetImage("ui_parts/window3_waku.png"), 20, 20, 20, 20, 255,
                         true);
     info.fAddLabel("start", fTr("スタート"));
-    // Offered once a finished game has left its seed behind.
-    std::error_code unreadable;  // a folder we may not look into holds no replay for us
-    if (std::filesystem::exists(CStage::kSeedFile, unreadable))
-        info.fAddLabel("replay", fTr("リプレイ"));
+    // Offered once a finished game has left both files behind, whole and readable.
+    if (fCheckReplayFiles().usable) info.fAddLabel("replay", fTr("リプレイ"));
     info.fAddLabel("quit", fTr("おわる"));
 
     // The focused entry: light text on an opaque dark brown box.
@@ -61,7 +59,13 @@ void CStartMenu::fProcessInput() {
         if (id == "start") {
             gCurrentScene = std::make_shared<CStage>(false);
         } else if (id == "replay") {
-            gCurrentScene = std::make_shared<CStage>(true);
+            // The files may have been damaged since the menu was built: the title stays.
+            const SReplayFilesCheck replay = fCheckReplayFiles();
+            if (replay.usable) {
+                gCurrentScene = std::make_shared<CStage>(true);
+            } else {
+                fNotice(kReplayNotPlayable, replay.problem);
+            }
         } else if (id == "quit") {
             fRequestQuit();  // ends the game as closing its window does
         }

@@ -3,7 +3,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/Platform.h"
+#include "integrity/DataCheck.h"
 #include "util/Define.h"
 
 namespace {
@@ -17,14 +17,17 @@ const char* const kExtensions[] = {"png", "bmp", "jpg", "gif"};
 CImageManager::CImageManager() : masks(kMaskFolder), images(kImageFolder) {
     // Images first, then masks. Paths come from the folder listing and go to the
     // platform as the file system spells them.
+    // The file is looked at before it is decoded (size, readability): see DataCheck.
     images.fSetLoader([](const std::string& path) {
-        return CPair<std::string, int>(fStripAll(path, kImageFolder), LoadGraph(path.c_str(), 0));
+        const std::string name = fStripAll(path, kImageFolder);
+        return CPair<std::string, int>(name, fLoadImageFile(path, name));
     });
     for (const char* ext : kExtensions) images.fAddExtension(ext);
     images.fCollect();
 
     masks.fSetLoader([](const std::string& path) {
-        return CPair<std::string, int>(fStripAll(path, kMaskFolder), LoadMask(path.c_str()));
+        const std::string name = fStripAll(path, kMaskFolder);
+        return CPair<std::string, int>(name, fLoadMaskFile(path, name));
     });
     for (const char* ext : kExtensions) masks.fAddExtension(ext);
     masks.fCollect();

@@ -1,7 +1,9 @@
 #include "util/CKeyManager.h"
 
 #include <array>
+#include <cerrno>
 #include <cstdio>
+#include <cstring>
 #include <string>
 
 #include "platform/Platform.h"
@@ -20,6 +22,8 @@ TKeyBindings& fBindingTable() {
 
 constexpr int kFirstPad = 1;  // the first joypad, without keyboard emulation
 constexpr size_t kFrameBytes = 4 * KEY_COUNT;
+// About 146 frames: one write every 2.4 s of play instead of one a frame.
+constexpr size_t kRecordBufferBytes = 16 * 1024;
 
 size_t fIndex(ENUM_GAME_KEY key) {
     const auto k = static_cast<int32_t>(key);
@@ -80,7 +84,10 @@ const TKeyBindings& fKeyBindings() { return fBindingTable(); }
 CKeyManager::CKeyManager() : bindings(fBindingTable()) {}
 
 CKeyManager::~CKeyManager() {
-    if (recordFile != nullptr) std::fclose(recordFile);
+    if (recordFile == nullptr) return;
+    // What was recorded still reaches the file; a failure here has no one to tell.
+    if (!recordBuffer.empty()) std::fwrite(recordBuffer.data(), 1, recordBuffer.size(), recordFile);
+    std::fclose(recordFile);
 }
 
 void CKeyManager::fUpdate() {
@@ -98,7 +105,6 @@ void CKeyManager::fUpdate() {
         // An idle stretch is cut to idleLimit - 1 frames.
         if (limitIdle && idleFrames >= idleLimit) return;
     }
-    // One frame in one unbuffered write: the file always ends on what was written.
     unsigned char bytes[kFrameBytes];
     for (size_t k = 0; k < static_cast<size_t>(KEY_COUNT); ++k) {
         const auto v = static_cast<uint32_t>(keyState[k]);
@@ -107,9 +113,41 @@ void CKeyManager::fUpdate() {
         bytes[4 * k + 2] = static_cast<unsigned char>((v >> 16) & 0xFF);
         bytes[4 * k + 3] = static_cast<unsigned char>((v >> 24) & 0xFF);
     }
-    if (recordFile == nullptr || std::fwrite(bytes, 1, kFrameBytes, recordFile) != kFrameBytes) {
-        throw CError("unable to write to stream");
+    if (recordFile == nullptr) throw CError("unable to write to stream");
+    recordBuffer.insert(recordBuffer.end(), bytes, bytes + kFrameBytes);
+    if (recordBuffer.size() >= kRecordBufferBytes) fWriteBuffer();
+}
+
+void CKeyManager::fWriteBuffer() {
+    if (recordBuffer.empty() || recordFile == nullptr) return;
+    // The stream is unbuffered: one write call per buffer, and errno says why it failed.
+    errno = 0;
+    const size_t written = std::fwrite(recordBuffer.data(), 1, recordBuffer.size(), recordFile);
+    if (written == recordBuffer.size()) {
+        recordBuffer.clear();
+        return;
     }
+    const int error = errno;
+    if (!writeFailureHandler) throw CError("unable to write to stream");
+    const std::string reason = error != 0 ? std::strerror(error) : "short write";
+    const std::string name = recordFileName;
+    const WriteFailureHandler handler = writeFailureHandler;
+    std::fclose(recordFile);
+    recordFile = nullptr;
+    recordFileName.clear();
+    recordBuffer.clear();
+    recording = false;
+    handler(name, reason);
+}
+
+bool CKeyManager::fFlushRecording() {
+    if (recordFile == nullptr) return false;
+    fWriteBuffer();
+    return recordFile != nullptr;
+}
+
+void CKeyManager::fSetWriteFailureHandler(WriteFailureHandler handler) {
+    writeFailureHandler = std::move(handler);
 }
 
 EDirectionTenkey CKeyManager::fGetDirection() {
@@ -186,8 +224,11 @@ void CKeyManager::fStartRecording(const std::string& fileName, bool append, bool
     }
     std::FILE* file = std::fopen(fileName.c_str(), append ? "ab" : "wb");
     if (file == nullptr) throw CError(fOpenError(fileName));
-    // Each frame goes straight to the file, with no buffering of ours.
+    // Frames gather in recordBuffer; the stream adds no second buffer.
     std::setvbuf(file, nullptr, _IONBF, 0);
+    recordBuffer.clear();
+    recordBuffer.reserve(kRecordBufferBytes);
+    writeFailureHandler = nullptr;
     recordFile = file;
     recordFileName = fileName;
     recordStarted = true;
@@ -201,6 +242,7 @@ void CKeyManager::fPauseRecording() { recording = false; }
 
 void CKeyManager::fEndRecording() {
     MORVANE_ASSERT(recordStarted);
+    fWriteBuffer();
     if (recordFile != nullptr) {
         std::fclose(recordFile);
         recordFile = nullptr;

@@ -5,6 +5,7 @@
 #include <array>
 #include <cstdint>
 #include <cstdio>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -107,12 +108,24 @@ public:
     // One keyboard key's state (CheckHitKey).
     virtual int32_t fHitKey(int32_t scanCode);
 
-    // Writes each later snapshot as 28 little-endian int32 (112 bytes a frame).
-    // Throws CError "Cannot open or create file '<name>'".
+    // Writes each later snapshot as 28 little-endian int32 (112 bytes a frame), gathered
+    // in a buffer that goes to the file when full, at fFlushRecording and at the end.
+    // Throws CError "Cannot open or create file '<name>'". Forgets any failure handler.
     virtual void fStartRecording(const std::string& fileName, bool append, bool limitIdle,
                                  int32_t idleLimit);
     virtual void fPauseRecording();
+    // Flushes, then closes the file.
     virtual void fEndRecording();
+    // Puts every frame recorded so far into the file. True when it is all there; false
+    // when no recording is open or the write failed (with a handler set).
+    virtual bool fFlushRecording();
+    // A write that fails raises "unable to write to stream". With a handler set (the game
+    // does, so that a full disk never ends a game), it instead ends the recording (file
+    // closed, name forgotten) and calls the handler with the file's name and the system's
+    // reason.
+    using WriteFailureHandler =
+        std::function<void(const std::string& fileName, const std::string& reason)>;
+    void fSetWriteFailureHandler(WriteFailureHandler handler);
     // The name of the record file while one is open, else "".
     const std::string& fGetRecordFileName() const { return recordFileName; }
 
@@ -124,8 +137,12 @@ private:
     int32_t idleFrames = 0;
     int32_t idleLimit = 0;
     std::FILE* recordFile = nullptr;
-    std::string recordFileName;  // of the open record file, "" when none is open
-    bool recordStarted = false;  // ending a recording never started is a broken rule
+    std::string recordFileName;               // of the open record file, "" when none is open
+    bool recordStarted = false;               // ending a recording never started is a broken rule
+    std::vector<unsigned char> recordBuffer;  // frames not yet in the file
+    WriteFailureHandler writeFailureHandler;
+
+    void fWriteBuffer();
 };
 
 // Answers the key questions from a record file, one frame per fUpdate. Escape and F1

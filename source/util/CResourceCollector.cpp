@@ -3,7 +3,11 @@
 #include <dirent.h>
 #include <sys/stat.h>
 
+#include <cerrno>
+#include <cstring>
 #include <utility>
+
+#include "integrity/Notice.h"
 
 namespace {
 
@@ -28,6 +32,13 @@ std::string fFolderName(const std::string& path) {
     return slash == std::string::npos ? trimmed : trimmed.substr(slash + 1);
 }
 
+const char* fKindOf(mode_t mode) {
+    if (S_ISFIFO(mode)) return "a FIFO";
+    if (S_ISSOCK(mode)) return "a socket";
+    if (S_ISCHR(mode) || S_ISBLK(mode)) return "a device";
+    return "an unknown kind of entry";
+}
+
 }  // namespace
 
 template <class H>
@@ -41,18 +52,32 @@ const std::map<std::string, H>& CResourceCollector<H>::fGetMap() const {
 
 template <class H>
 void CResourceCollector<H>::fWalk(const std::string& folder) {
+    // A folder reached again (through a link, or a link loop) is not walked twice.
+    struct stat self {};
+    if (::stat(folder.empty() ? "." : folder.c_str(), &self) == 0) {
+        const auto id = std::make_pair(static_cast<unsigned long long>(self.st_dev),
+                                       static_cast<unsigned long long>(self.st_ino));
+        if (!walked.insert(id).second) {
+            fWarn("skipped folder '" + folder + "': already walked (a link back to it)");
+            return;
+        }
+    }
     // All entries are classified before any is visited, so the walk follows the listing
     // order even where a loader touches the disk.
     std::vector<CPair<bool, std::string>> entries;
     for (const std::string& name : fListFolder(folder)) {
         const std::string path = folder + name;
         struct stat info {};
-        const bool known = ::stat(path.c_str(), &info) == 0;
-        if (known && S_ISREG(info.st_mode)) {
+        if (::stat(path.c_str(), &info) != 0) {
+            // A dangling link, or an entry gone since the listing.
+            fWarn("skipped '" + path + "': " + std::strerror(errno));
+        } else if (S_ISREG(info.st_mode)) {
             entries.emplace_back(false, path);
-        } else {
-            MORVANE_ASSERT_MSG(known && S_ISDIR(info.st_mode), "neither file nor folder: " + path);
+        } else if (S_ISDIR(info.st_mode)) {
             entries.emplace_back(true, path + "/");
+        } else {
+            // Reading a FIFO or a device would block or never end.
+            fWarn("skipped '" + path + "': " + fKindOf(info.st_mode) + ", not a file or a folder");
         }
     }
 
@@ -86,6 +111,7 @@ void CResourceCollector<H>::fAddExtension(const std::string& extension) {
 
 template <class H>
 void CResourceCollector<H>::fCollect() {
+    walked.clear();
     fWalk(rootFolder);
 }
 

@@ -3,7 +3,9 @@
 
 #include <functional>
 #include <map>
+#include <set>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "util/Define.h"
@@ -17,7 +19,9 @@ public:
     virtual ~CResourceCollector() = default;
 
     virtual const std::map<std::string, H>& fGetMap() const;
-    // Depth first; ".svn" folders are not entered; a missing folder loads nothing.
+    // Depth first; ".svn" folders are not entered; a missing folder loads nothing. Entries
+    // that are neither files nor folders (FIFOs, devices, dangling links) are skipped with
+    // a warning, and each real folder is walked once however many links lead to it.
     virtual void fWalk(const std::string& folder);
     virtual void fSetLoader(Loader loader);
     virtual void fAddExtension(const std::string& extension);
@@ -30,6 +34,7 @@ private:
     std::map<std::string, H> handles;
     std::vector<std::string> extensions;
     Loader loader;
+    std::set<std::pair<unsigned long long, unsigned long long>> walked;  // device, inode
 };
 
 extern template class CResourceCollector<int>;

@@ -2,6 +2,7 @@
 
 #include <string>
 
+#include "integrity/DataCheck.h"
 #include "platform/Platform.h"
 #include "util/Define.h"
 
@@ -29,14 +30,17 @@ size_t fBgmIndex(CSoundManager::EBgm bgm) {
 }  // namespace
 
 CSoundManager::CSoundManager() : sounds(kSoundFolder) {
+    // A broken file is refused with its reason: see DataCheck.
     sounds.fSetLoader([](const std::string& path) {
-        return CPair<std::string, int>(fStripAll(path, kSoundFolder),
-                                       LoadSoundMem(path.c_str(), kBuffers, kNoUnion));
+        const std::string name = fStripAll(path, kSoundFolder);
+        return CPair<std::string, int>(name, fLoadSoundFile(path, name, kBuffers, kNoUnion));
     });
     sounds.fAddExtension("wav");
     sounds.fCollect();
     fSetupSounds();
 }
+
+int CSoundManager::fGetSound(const std::string& name) const { return sounds.fGet(name); }
 
 void CSoundManager::fPlay(const std::string& name, bool loop) {
     const int handle = sounds.fGet(name);

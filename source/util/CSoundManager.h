@@ -14,6 +14,8 @@ public:
     CSoundManager();  // loads all sounds, then fSetupSounds (missing effect: "file not exist:")
     virtual ~CSoundManager() = default;
 
+    // The handle loaded for a name, -1 if its load failed; "file not exist:<name>" if none.
+    virtual int fGetSound(const std::string& name) const;
     virtual void fPlay(const std::string& name, bool loop);
     virtual void fStopAll();
     virtual void fSetupSounds();

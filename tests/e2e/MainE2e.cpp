@@ -1,5 +1,6 @@
 // The game as shipped, plus one line on standard output when a game reaches its end,
-// so the real-window test can compare the score with the replay verifier's.
+// so the real-window test can compare the score with the replay verifier's. The notice
+// layer is in place as the shell puts it.
 #include <cstdio>
 
 #include "scenes/CStage.h"

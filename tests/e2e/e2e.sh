@@ -175,15 +175,8 @@ missing_image)
     rm "$work/dat/image/bg.png"
     start_x
     start_game
-    find_window
-    seen menu title_bg.jpg 0 0 0 0 640 300 || fail "no title picture ($m)"
-    # Z starts a game, which needs the road tile; press again if a busy machine missed it.
-    for _ in 1 2 3 4 5; do
-        press z
-        sleep 1
-        kill -0 "$gpid" 2>/dev/null || break
-    done
-    wait_exit "with bg.png missing" 10
+    # Start-up checks every image the game names: it ends before the title, not at Start.
+    wait_exit "with bg.png missing" 20
     [ "$code" = 1 ] || fail "exit code $code with bg.png missing"
     grep -qx 'exception:file not exist:bg.png' "$work/err" || fail "no error on standard error"
     logs=("$work"/*.log)

@@ -12,6 +12,7 @@
 
 #include "GameMain.h"
 #include "Headless.h"
+#include "integrity/ReplayFiles.h"
 #include "scenes/CStage.h"
 #include "util/Define.h"
 
@@ -71,10 +72,9 @@ int main(int argc, char** argv) {
         return failure("cannot enter the folder '" + dir + "': " + std::strerror(errno));
 
     namespace fs = std::filesystem;
-    for (const char* f : {CStage::kSeedFile, CStage::kKeyFile}) {
-        std::error_code ec;
-        if (!fs::is_regular_file(f, ec)) return failure(std::string("missing ") + f);
-    }
+    // Missing, not a regular file, unreadable, a seed of other than 4 bytes: named.
+    const SReplayFilesCheck files = fCheckReplayFiles();
+    if (!files.usable) return failure(files.problem);
     std::error_code ec;
     const auto keyBytes = fs::file_size(CStage::kKeyFile, ec);
     if (ec) return failure(std::string("cannot read ") + CStage::kKeyFile + ": " + ec.message());

@@ -1,8 +1,8 @@
 // The shell's platform operations on the recording fake: every call is logged like the
 // game's own, and the window's focus is scripted (fake::setWindowActive).
-#include <cstdio>
 #include <strings.h>
 
+#include <cstdio>
 #include <cstring>
 #include <string>
 
@@ -31,14 +31,14 @@ struct KeyName {
     const char* name;
 };
 constexpr KeyName kNames[] = {
-    {0x01, "Escape"}, {0x17, "I"},     {0x19, "P"},     {0x1C, "Return"}, {0x1E, "A"},
-    {0x1F, "S"},      {0x20, "D"},     {0x24, "J"},     {0x25, "K"},      {0x26, "L"},
-    {0x2C, "Z"},      {0x2D, "X"},     {0x2E, "C"},     {0x39, "Space"},  {0x3B, "F1"},
-    {0x3C, "F2"},     {0x3D, "F3"},    {0x3E, "F4"},    {0x3F, "F5"},     {0x40, "F6"},
-    {0x41, "F7"},     {0x42, "F8"},    {0x43, "F9"},    {0x44, "F10"},    {0x57, "F11"},
-    {0x58, "F12"},    {0x0C, "-"},     {0x0D, "="},     {0x32, "M"},      {0xC5, "Pause"},
-    {0xC8, "Up"},     {0xCB, "Left"},  {0xCD, "Right"}, {0xD0, "Down"},   {0x10, "Q"},
-    {0x11, "W"},      {0x12, "E"},     {0x2A, "Left Shift"},
+    {0x01, "Escape"}, {0x17, "I"},    {0x19, "P"},          {0x1C, "Return"}, {0x1E, "A"},
+    {0x1F, "S"},      {0x20, "D"},    {0x24, "J"},          {0x25, "K"},      {0x26, "L"},
+    {0x2C, "Z"},      {0x2D, "X"},    {0x2E, "C"},          {0x39, "Space"},  {0x3B, "F1"},
+    {0x3C, "F2"},     {0x3D, "F3"},   {0x3E, "F4"},         {0x3F, "F5"},     {0x40, "F6"},
+    {0x41, "F7"},     {0x42, "F8"},   {0x43, "F9"},         {0x44, "F10"},    {0x57, "F11"},
+    {0x58, "F12"},    {0x0C, "-"},    {0x0D, "="},          {0x32, "M"},      {0xC5, "Pause"},
+    {0xC8, "Up"},     {0xCB, "Left"}, {0xCD, "Right"},      {0xD0, "Down"},   {0x10, "Q"},
+    {0x11, "W"},      {0x12, "E"},    {0x2A, "Left Shift"},
 };
 
 }  // namespace
@@ -84,3 +84,6 @@ const char* PlatformKeyNameFromScanCode(int scanCode) {
 }
 
 int PlatformShowErrorBox(const char* /*title*/, const char* /*message*/) { return -1; }
+
+// The fake's loads fail only for a missing file, which the caller can name itself.
+const char* PlatformLastError() { return ""; }

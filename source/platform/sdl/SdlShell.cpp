@@ -221,3 +221,10 @@ int PlatformShowErrorBox(const char* title, const char* message) {
 
 // --- Test hooks ------------------------------------------------------------------
 bool fCursorShown() { return SDL_ShowCursor(SDL_QUERY) == SDL_ENABLE; }
+
+const char* PlatformLastError() {
+    static std::string last;
+    last = SDL_GetError();
+    SDL_ClearError();
+    return last.c_str();
+}

@@ -89,7 +89,9 @@ TEST_F(KeyRecordingTest, EachFrameIs112LittleEndianBytes) {
     fFrameWith(km, {});
     fFrameWith(km, {kZ});
     fFrameWith(km, {kLeftArrow, kEscape});
-    // Written straight through: the file has every frame while still open.
+    // Gathered, not written a frame at a time; a flush puts every frame so far in the file.
+    EXPECT_EQ(std::filesystem::file_size(kFile), 0u);
+    EXPECT_TRUE(km.fFlushRecording());
     EXPECT_EQ(std::filesystem::file_size(kFile), 3u * 112u);
     fFrameWith(km, {}, 0x800);
     fFrameWith(km, {kK, kF12});
@@ -179,16 +181,54 @@ TEST_F(KeyRecordingTest, MissingFolderCannotBeCreated) {
     }
 }
 
-TEST_F(KeyRecordingTest, FailedWriteStopsTheRun) {
+TEST_F(KeyRecordingTest, AFullBufferGoesToTheFileWithoutAFlush) {
+    CKeyManager km;
+    km.fStartRecording(kFile, false, false, 0);
+    int frames = 0;
+    while (std::filesystem::file_size(kFile) == 0 && frames < 1000) {
+        fFrameWith(km, {kZ});
+        ++frames;
+    }
+    // A buffer of 16 KiB: 147 frames fill it; what went out is whole frames so far.
+    EXPECT_EQ(frames, 147);
+    EXPECT_EQ(std::filesystem::file_size(kFile), 147u * 112u);
+    km.fEndRecording();
+    EXPECT_EQ(std::filesystem::file_size(kFile), 147u * 112u);
+}
+
+TEST_F(KeyRecordingTest, FailedWriteStopsTheRunUnlessAHandlerTakesIt) {
     if (!std::filesystem::exists("/dev/full")) GTEST_SKIP() << "no /dev/full";
+    // Without a handler: the rule's error, at the write (here the flush).
+    {
+        CKeyManager km;
+        km.fStartRecording("/dev/full", false, false, 0);
+        fFrameWith(km, {kZ});
+        try {
+            km.fFlushRecording();
+            FAIL() << "no error";
+        } catch (const CError& e) {
+            EXPECT_STREQ(e.what(), "unable to write to stream");
+        }
+    }
+    // With one: the recording ends, the handler hears why once, and play goes on.
     CKeyManager km;
     km.fStartRecording("/dev/full", false, false, 0);
-    try {
-        fFrameWith(km, {kZ});
-        FAIL() << "no error";
-    } catch (const CError& e) {
-        EXPECT_STREQ(e.what(), "unable to write to stream");
-    }
+    std::vector<std::string> heard;
+    km.fSetWriteFailureHandler([&](const std::string& name, const std::string& reason) {
+        heard.push_back(name + ": " + reason);
+    });
+    fFrameWith(km, {kZ});
+    EXPECT_FALSE(km.fFlushRecording());
+    EXPECT_EQ(km.fGetRecordFileName(), "");
+    for (int i = 0; i < 300; ++i) fFrameWith(km, {kX});
+    EXPECT_TRUE(km.fIsPressed(K::KEY_X));
+    EXPECT_FALSE(km.fFlushRecording());
+    km.fEndRecording();
+    EXPECT_EQ(heard, (std::vector<std::string>{"/dev/full: No space left on device"}));
+    // A new recording forgets the handler: the rule's error again.
+    km.fStartRecording("/dev/full", false, false, 0);
+    fFrameWith(km, {kZ});
+    EXPECT_THROW(km.fEndRecording(), CError);
 }
 
 TEST_F(KeyRecordingTest, EndingARecordingNeverStartedIsABrokenRule) {

@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include <algorithm>
+#include <filesystem>
 #include <map>
 #include <string>
 #include <vector>
@@ -114,6 +116,39 @@ TEST_F(ResourceCollectorTest, FailedLoadIsStillEnteredAndMissingNameFails) {
     } catch (const CError& e) {
         EXPECT_STREQ(e.what(), "file not exist:missing.png");
     }
+}
+
+TEST_F(ResourceCollectorTest, SkipsWhatIsNeitherFileNorFolderAndWalksEachFolderOnce) {
+    CTempFolder::fWriteText("dat/image/a.png", "a");
+    CTempFolder::fWriteText("dat/image/sub/b.png", "b");
+    ASSERT_EQ(::mkfifo("dat/image/pipe.png", 0644), 0);
+    std::filesystem::create_symlink("/nowhere/x.png", "dat/image/dangling.png");
+    std::filesystem::create_symlink("/dev/null", "dat/image/null.png");
+    std::filesystem::create_directory_symlink(".", "dat/image/loop");
+    std::filesystem::create_directory_symlink("..", "dat/image/sub/up");
+    auto collector = fMake("dat/image/", {"png"});
+    testing::internal::CaptureStderr();
+    collector.fCollect();
+    const std::string err = testing::internal::GetCapturedStderr();
+    // Each real file once, whatever the links; the odd entries are never opened.
+    std::vector<std::string> names = fKeys(collector.fGetMap());
+    EXPECT_EQ(names, (std::vector<std::string>{"a.png", "sub/b.png"}));
+    EXPECT_EQ(loaded.size(), 2u);
+    for (const char* warning : {
+             "morvane: skipped 'dat/image/pipe.png': a FIFO, not a file or a folder\n",
+             "morvane: skipped 'dat/image/dangling.png': No such file or directory\n",
+             "morvane: skipped 'dat/image/null.png': a device, not a file or a folder\n",
+             "morvane: skipped folder 'dat/image/loop/': already walked (a link back to it)\n",
+             "morvane: skipped folder 'dat/image/sub/up/': already walked (a link back to it)\n",
+         }) {
+        EXPECT_NE(err.find(warning), std::string::npos) << warning << " in:\n" << err;
+    }
+    // A second walk starts afresh.
+    loaded.clear();
+    testing::internal::CaptureStderr();
+    collector.fCollect();
+    testing::internal::GetCapturedStderr();
+    EXPECT_EQ(loaded.size(), 2u);
 }
 
 TEST_F(ResourceCollectorTest, MissingRootLoadsNothing) {

@@ -5,7 +5,9 @@
 #include <gtest/gtest.h>
 
 #include <array>
+#include <filesystem>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -89,18 +91,36 @@ protected:
 
 // --- Title menu ---------------------------------------------------------------------------
 
-TEST_F(SceneTest, MenuOffersReplayOnlyWhenASeedFileExists) {
+TEST_F(SceneTest, MenuOffersReplayOnlyForWholeReadableReplayFiles) {
+    using Bytes = std::vector<unsigned char>;
+    const Bytes frame(112, 0);
+    const std::vector<std::string> two = {"start", "quit"};
+    const std::vector<std::string> three = {"start", "replay", "quit"};
+    // nullopt: no such file; a seed given as a folder when folderSeed.
     const struct {
-        bool seedFile;
+        const char* name;
+        std::optional<Bytes> seed;
+        std::optional<Bytes> keys;
+        bool folderSeed;
         std::vector<std::string> ids;
         int height;
     } cases[] = {
-        {false, {"start", "quit"}, 80},
-        {true, {"start", "replay", "quit"}, 104},
+        {"none", std::nullopt, std::nullopt, false, two, 80},
+        {"seed, no key file", Bytes{1, 2, 3, 4}, std::nullopt, false, two, 80},
+        {"both whole", Bytes{1, 2, 3, 4}, frame, false, three, 104},
+        {"empty key file", Bytes{1, 2, 3, 4}, Bytes{}, false, three, 104},
+        {"empty seed", Bytes{}, frame, false, two, 80},
+        {"3-byte seed", Bytes{1, 2, 3}, frame, false, two, 80},
+        {"5-byte seed", Bytes{1, 2, 3, 4, 5}, frame, false, two, 80},
+        {"seed is a folder", std::nullopt, frame, true, two, 80},
     };
     for (const auto& c : cases) {
-        SCOPED_TRACE(c.height);
-        if (c.seedFile) guitest::fWriteFile("dat/replay/replay.dat", {1, 2, 3, 4});
+        SCOPED_TRACE(c.name);
+        std::filesystem::remove_all("dat/replay");
+        std::filesystem::create_directories("dat/replay");
+        if (c.seed) guitest::fWriteFile("dat/replay/replay.dat", *c.seed);
+        if (c.keys) guitest::fWriteFile("dat/replay/replay_key.dat", *c.keys);
+        if (c.folderSeed) std::filesystem::create_directories("dat/replay/replay.dat");
         CStartMenu menu;
         const CMainWindow& window = menu.fGetWindow();
         EXPECT_EQ(window.fGetWidgetOrder(), c.ids);
@@ -145,6 +165,7 @@ TEST_F(SceneTest, MenuConstructionDoesNotTouchTheKeyManager) {
 
 TEST_F(SceneTest, UpAndDownWrapAroundTheEntries) {
     guitest::fWriteFile("dat/replay/replay.dat", {1, 2, 3, 4});
+    guitest::fWriteFile("dat/replay/replay_key.dat", std::vector<unsigned char>(112, 0));
     gCurrentScene = std::make_shared<CStartMenu>();
     const struct {
         int key;
@@ -160,6 +181,7 @@ TEST_F(SceneTest, UpAndDownWrapAroundTheEntries) {
 
 TEST_F(SceneTest, HeldDownRepeatsInFrames22And31) {
     guitest::fWriteFile("dat/replay/replay.dat", {1, 2, 3, 4});
+    guitest::fWriteFile("dat/replay/replay_key.dat", std::vector<unsigned char>(112, 0));
     gCurrentScene = std::make_shared<CStartMenu>();
     std::vector<int> moves;
     std::string focus = fMenu().fGetWindow().fGetFocusId();

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "GameMain.h"
+#include "integrity/DataCheck.h"
 #include "platform/Platform.h"
 #include "platform/fake/FakePlatform.h"
 #include "support/TempFolder.h"
@@ -57,10 +58,9 @@ protected:
         fake::reset();
         fResetGlobals();
         folder = std::make_unique<CTempFolder>();
-        for (const char* f : {"dat/image/title_bg.jpg", "dat/image/ui_parts/window3_bg.png",
-                              "dat/image/ui_parts/window3_waku.png", "dat/sound/se017-0006.wav",
-                              "dat/sound/get_50.wav", "dat/sound/bom10.wav"})
-            CTempFolder::fWriteText(f, "x");
+        // Every file the game names: start-up checks them all before any play.
+        for (const std::string& f : fNamedImages()) CTempFolder::fWriteText("dat/image/" + f, "x");
+        for (const std::string& f : fNamedSounds()) CTempFolder::fWriteText("dat/sound/" + f, "x");
         fs::create_directories("dat/replay");
     }
     void TearDown() override {

@@ -1,13 +1,20 @@
 // The replay files a normal game leaves: a finished game replaces both, each by a whole
 // file; an unfinished one leaves the last finished game's files as they were.
 #include <gtest/gtest.h>
+#include <signal.h>
+#include <sys/resource.h>
 
+#include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
 #include "PlayWorld.h"
 #include "StageProbe.h"
+#include "integrity/Notice.h"
+#include "integrity/Recording.h"
+#include "scenes/CStartMenu.h"
 
 namespace {
 
@@ -111,34 +118,85 @@ TEST_F(PlayReplayFiles, ALaterGameOnTheSameKeyManagerKeepsItsRecording) {
     EXPECT_EQ(dat->fReplayFiles(), onlyFinishedFiles());
 }
 
-TEST_F(PlayReplayFiles, AKeyFileThatCannotBeReplacedIsAnErrorNamingIt) {
-    fs::remove(CStage::kKeyFile);
-    play::fWriteFile(std::string(CStage::kKeyFile) + "/blocker", {1});
-    auto stage = std::make_shared<CStage>(false);
-    play(*stage, {{}, {}});
-    try {
-        finish(*stage);
-        ADD_FAILURE() << "no error";
-    } catch (const CError& e) {
-        const std::string text = e.what();
-        EXPECT_NE(text.find("Cannot replace file 'dat/replay/replay_key.dat'"), std::string::npos)
-            << text;
+// Faults of the disk never end the game: each case plays a whole game to game over with
+// one notice naming the file and the reason; the last finished game's files stay whole.
+TEST_F(PlayReplayFiles, FaultsOfTheDiskLeaveTheGameUnrecordedNotEnded) {
+    struct SFsizeLimit {  // a write past 20,000 bytes fails (as on a full disk)
+        rlimit before{};
+        SFsizeLimit() {
+            ::signal(SIGXFSZ, SIG_IGN);
+            ::getrlimit(RLIMIT_FSIZE, &before);
+            rlimit small = before;
+            small.rlim_cur = 20000;
+            ::setrlimit(RLIMIT_FSIZE, &small);
+        }
+        ~SFsizeLimit() { ::setrlimit(RLIMIT_FSIZE, &before); }
+    };
+    const struct {
+        const char* name;
+        std::function<void()> breakIt;
+        bool limitFileSize;
+        const char* headline;  // of the one notice; nullptr: none
+        const char* detail;    // how its detail begins
+        bool oldFilesKept;
+    } cases[] = {
+        {"replay folder missing", [] { fs::remove_all("dat/replay"); }, false, nullptr, "", false},
+        {"replay folder is a file",
+         [] {
+             fs::remove_all("dat/replay");
+             play::fWriteFile("dat/replay", {1});
+         },
+         false, kNotRecorded, "cannot make the folder 'dat/replay': Not a directory", false},
+        {"write fails mid-game", [] {}, true, kNotRecorded,
+         "cannot write 'dat/replay/replay_key.dat.", true},
+        {"key file cannot be replaced",
+         [] {
+             fs::remove(CStage::kKeyFile);
+             play::fWriteFile(std::string(CStage::kKeyFile) + "/blocker", {1});
+         },
+         false, kReplayNotSaved, "Cannot replace file 'dat/replay/replay_key.dat'", true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        fClearNotices();
+        c.breakIt();
+        auto stage = std::make_shared<CStage>(false);
+        {
+            std::optional<SFsizeLimit> limit;
+            if (c.limitFileSize) limit.emplace();
+            // 300 frames: 33,600 bytes, past the limit at the second buffer's write.
+            play(*stage, std::vector<std::vector<int>>(300, std::vector<int>{play::kScanZ}));
+            EXPECT_NO_THROW(finish(*stage));
+        }
+        EXPECT_TRUE(stage->fIsGameOver());
+        play(*stage, {{}, {play::kScanZ}});  // back to the title as after any game
+        EXPECT_NE(std::dynamic_pointer_cast<CStartMenu>(gCurrentScene), nullptr);
+        if (c.headline == nullptr) {
+            EXPECT_TRUE(fNotices().empty());
+            EXPECT_EQ(fs::file_size(CStage::kKeyFile), 300u * 112u);
+        } else {
+            ASSERT_EQ(fNotices().size(), 1u);
+            EXPECT_EQ(fNotices()[0].headline, c.headline);
+            EXPECT_EQ(fNotices()[0].detail.rfind(c.detail, 0), 0u) << fNotices()[0].detail;
+        }
+        stage.reset();
+        gCurrentScene.reset();
+        if (c.oldFilesKept) {
+            EXPECT_EQ(play::fReadFile(CStage::kSeedFile), kOldSeed);
+            if (fs::is_regular_file(CStage::kKeyFile)) {
+                EXPECT_EQ(play::fReadFile(CStage::kKeyFile), kOldKeys);
+            }
+            // Nothing temporary is left behind.
+            for (const std::string& name : dat->fReplayFiles())
+                EXPECT_EQ(name.find(".tmp"), std::string::npos) << name;
+        }
+        // The next case starts from the last finished game's files.
+        fs::remove_all("dat/replay");
+        play::fWriteFile(CStage::kKeyFile, kOldKeys);
+        play::fWriteFile(CStage::kSeedFile, kOldSeed);
+        gKeyManager = std::make_shared<CKeyManager>();
     }
-    stage.reset();
-    // The seed still belongs to the last finished game, and nothing temporary is left.
-    EXPECT_EQ(play::fReadFile(CStage::kSeedFile), kOldSeed);
-    EXPECT_EQ(dat->fReplayFiles(), onlyFinishedFiles());
-}
-
-TEST_F(PlayReplayFiles, ANormalGameNeedsTheReplayFolder) {
-    fs::remove_all("dat/replay");
-    try {
-        CStage stage(false);
-        ADD_FAILURE() << "no error";
-    } catch (const CError& e) {
-        EXPECT_EQ(std::string(e.what()).rfind("Cannot open or create file 'dat/replay/", 0), 0u)
-            << e.what();
-    }
+    fClearNotices();
 }
 
 }  // namespace

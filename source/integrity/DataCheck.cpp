@@ -1,0 +1,161 @@
+#include "integrity/DataCheck.h"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <cstring>
+#include <map>
+
+#include "integrity/ImageHeader.h"
+#include "integrity/Notice.h"
+#include "platform/Platform.h"
+#include "platform/PlatformShell.h"
+#include "util/CImageManager.h"
+#include "util/CSoundManager.h"
+#include "util/Define.h"
+
+namespace {
+
+enum class EKind { Image, Mask, Sound };
+
+const char* fKindName(EKind kind) {
+    switch (kind) {
+        case EKind::Image:
+            return "image";
+        case EKind::Mask:
+            return "mask";
+        case EKind::Sound:
+            return "sound";
+    }
+    return "file";
+}
+
+struct SRefusal {
+    std::string path;
+    std::string reason;
+};
+
+// Why the last load of each name failed, by kind and name (the managers' map is keyed by
+// name too, so a later file of the same name replaces an earlier one in both).
+std::map<std::pair<EKind, std::string>, SRefusal>& fRefusals() {
+    static std::map<std::pair<EKind, std::string>, SRefusal> refusals;
+    return refusals;
+}
+
+bool fIsNamed(EKind kind, const std::string& name) {
+    const std::vector<std::string>& names =
+        kind == EKind::Image ? fNamedImages()
+                             : (kind == EKind::Sound ? fNamedSounds() : std::vector<std::string>{});
+    return std::find(names.begin(), names.end(), name) != names.end();
+}
+
+// What the file system says against loading the file; "" when it looks loadable.
+std::string fFileProblem(const std::string& path) {
+    struct stat info {};
+    if (::stat(path.c_str(), &info) != 0) return std::strerror(errno);
+    if (!S_ISREG(info.st_mode)) return "not a regular file";
+    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0) return std::strerror(errno);
+    ::close(fd);
+    if (info.st_size == 0) return "empty file";
+    return "";
+}
+
+std::string fSizeProblem(const std::string& path) {
+    const std::optional<SImageSize> size = fImageSizeOfFile(path);
+    if (!size || (size->width <= kMaxImageSide && size->height <= kMaxImageSide)) return "";
+    return std::to_string(size->width) + "x" + std::to_string(size->height) + " pixels, over " +
+           std::to_string(kMaxImageSide) + " a side";
+}
+
+template <class Load>
+int fLoadChecked(EKind kind, const std::string& path, const std::string& name, Load load) {
+    const auto key = std::make_pair(kind, name);
+    fRefusals().erase(key);
+    std::string reason = fFileProblem(path);
+    bool warned = false;
+    if (reason.empty() && kind != EKind::Sound) {
+        reason = fSizeProblem(path);
+        // Said even for a named file, which then also stops start-up.
+        warned = !reason.empty();
+        if (warned) fWarn(std::string(fKindName(kind)) + " '" + path + "' not loaded: " + reason);
+    }
+    int handle = -1;
+    if (reason.empty()) {
+        PlatformLastError();  // forget an older failure
+        handle = load();
+        if (handle != -1) return handle;
+        reason = PlatformLastError();
+        if (reason.empty()) reason = "the file could not be decoded";
+    }
+    fRefusals()[key] = SRefusal{path, reason};
+    if (!warned && !fIsNamed(kind, name))
+        fWarn(std::string("skipped ") + fKindName(kind) + " '" + path + "': " + reason);
+    return -1;
+}
+
+[[noreturn]] void fRefuse(EKind kind, const std::string& name) {
+    const auto it = fRefusals().find(std::make_pair(kind, name));
+    const std::string path = it != fRefusals().end() ? it->second.path : name;
+    const std::string reason =
+        it != fRefusals().end() ? it->second.reason : "the file could not be loaded";
+    throw CError(std::string("cannot load ") + fKindName(kind) + " '" + path + "': " + reason);
+}
+
+}  // namespace
+
+int fLoadImageFile(const std::string& path, const std::string& name) {
+    return fLoadChecked(EKind::Image, path, name, [&] { return LoadGraph(path.c_str(), 0); });
+}
+
+int fLoadMaskFile(const std::string& path, const std::string& name) {
+    return fLoadChecked(EKind::Mask, path, name, [&] { return LoadMask(path.c_str()); });
+}
+
+int fLoadSoundFile(const std::string& path, const std::string& name, int buffers, int unionHandle) {
+    return fLoadChecked(EKind::Sound, path, name,
+                        [&] { return LoadSoundMem(path.c_str(), buffers, unionHandle); });
+}
+
+const std::vector<std::string>& fNamedImages() {
+    static const std::vector<std::string> names = [] {
+        std::vector<std::string> list = {
+            "title_bg.jpg",
+            "bg.png",
+            "taxi.png",
+            "police.png",
+            "medrover_normal.png",
+            "medrover_normal_on.png",
+            "medrover_yellow.png",
+            "medrover_yellow_on.png",
+            "ui_parts/window1_bg.png",
+            "ui_parts/window1_waku.png",
+            "ui_parts/window3_bg.png",
+            "ui_parts/window3_waku.png",
+        };
+        for (int i = 1; i <= 16; ++i) {
+            char name[32];
+            std::snprintf(name, sizeof name, "Explosion%02d.png", i);
+            list.emplace_back(name);
+        }
+        return list;
+    }();
+    return names;
+}
+
+const std::vector<std::string>& fNamedSounds() {
+    static const std::vector<std::string> names = {"se017-0006.wav", "get_50.wav", "bom10.wav"};
+    return names;
+}
+
+void fCheckNamedData(const CImageManager& images, const CSoundManager& sounds) {
+    for (const std::string& name : fNamedImages()) {
+        if (images.fGetImage(name) == -1) fRefuse(EKind::Image, name);
+    }
+    for (const std::string& name : fNamedSounds()) {
+        if (sounds.fGetSound(name) == -1) fRefuse(EKind::Sound, name);
+    }
+}

@@ -1,0 +1,30 @@
+// Start-up checks of the game's data: every image and sound the game names must have
+// loaded, or start-up stops naming the file and the reason; a broken file the game
+// does not name is skipped with a warning; no image over 4096 pixels a side is decoded.
+#pragma once
+
+#include <string>
+#include <vector>
+
+class CImageManager;
+class CSoundManager;
+
+inline constexpr long long kMaxImageSide = 4096;
+
+// Loads one file as the managers' loaders do (LoadGraph, LoadMask, LoadSoundMem), after
+// looking at the file itself: missing, unreadable, empty or (images) over-size files are
+// refused without decoding. A refusal of a file the game does not name is warned about
+// at once; one the game names is kept for fCheckNamedData. Answers the handle or -1.
+int fLoadImageFile(const std::string& path, const std::string& name);
+int fLoadMaskFile(const std::string& path, const std::string& name);
+int fLoadSoundFile(const std::string& path, const std::string& name, int buffers, int unionHandle);
+
+// The images and sounds the rules draw and play, by their names under dat/image/ and
+// dat/sound/.
+const std::vector<std::string>& fNamedImages();
+const std::vector<std::string>& fNamedSounds();
+
+// Throws CError for the first named file that did not load:
+// "cannot load image 'dat/image/police.png': <reason>" (or "sound"), or the managers'
+// "file not exist:<name>" for one that is not there at all.
+void fCheckNamedData(const CImageManager& images, const CSoundManager& sounds);

@@ -1,0 +1,18 @@
+// The pixel size an image file declares in its header, read without decoding it, so a
+// huge picture is refused before it costs memory.
+#pragma once
+
+#include <cstddef>
+#include <optional>
+#include <string>
+
+struct SImageSize {
+    long long width = 0;
+    long long height = 0;
+};
+
+// From the first bytes of a PNG, JPEG, BMP or GIF file; nullopt when the bytes are none of
+// these or end before the size (the decoder then gives its own reason).
+std::optional<SImageSize> fImageSizeFromHeader(const unsigned char* bytes, size_t length);
+// The same from a file's first 64 KiB (a JPEG's size may follow its metadata).
+std::optional<SImageSize> fImageSizeOfFile(const std::string& path);

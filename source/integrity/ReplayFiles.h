@@ -1,0 +1,20 @@
+// Whether the two replay files can be played: both there, regular files, readable, and
+// a seed file of exactly 4 bytes. The title menu offers the replay only then, and the
+// verifier names the damage.
+#pragma once
+
+#include <string>
+
+// The notice headline when a chosen replay cannot be played.
+inline constexpr const char* kReplayNotPlayable = "リプレイを再生できません";
+
+struct SReplayFilesCheck {
+    bool usable = false;
+    // The damage, naming the file: "dat/replay/replay.dat: 3 bytes, a seed is exactly 4".
+    std::string problem;
+};
+
+// Looks at folder + "dat/replay/replay_key.dat" and folder + "dat/replay/replay.dat"
+// (folder "" is the working folder; else it ends with '/'). Reads nothing but the
+// files' kind, size and permission to read.
+SReplayFilesCheck fCheckReplayFiles(const std::string& folder = "");

@@ -1,0 +1,90 @@
+#!/usr/bin/env bash
+# The installed launcher: the XDG rules for the per-user folder, every path quoted, a
+# real dat/ folder repaired instead of a nested link.
+#   launcher.sh LAUNCHER   (the configured bin/morvane)
+set -euo pipefail
+launcher=$1
+work=$(mktemp -d /tmp/morvane-launcher.XXXXXX)
+trap 'rm -rf "$work"' EXIT
+failed=0
+check() {  # check NAME CONDITION...: reports and remembers a failure
+    local name=$1
+    shift
+    if "$@"; then echo "ok $name"; else echo "FAIL $name" >&2; failed=1; fi
+}
+
+# A fake install: the launcher, the data it links, and a game that reports where it ran.
+prefix="$work/pre fix"
+mkdir -p "$prefix/bin" "$prefix/libexec/morvane" "$prefix/share/morvane/dat"/{image,mask,sound}
+touch "$prefix/share/morvane/dat/icon.png"
+cp "$launcher" "$prefix/bin/morvane"
+cat >"$prefix/libexec/morvane/morvane" <<'GAME'
+#!/bin/sh
+pwd >"$REPORT"
+for a in "$@"; do echo "arg:$a" >>"$REPORT"; done
+GAME
+chmod +x "$prefix/bin/morvane" "$prefix/libexec/morvane/morvane"
+export REPORT="$work/report"
+
+# run LABEL ENV... : runs the launcher with only these variables (and PATH, REPORT).
+run() {
+    rm -f "$REPORT"
+    set +e
+    env -i PATH="$PATH" REPORT="$REPORT" "$@" "$prefix/bin/morvane" --first "two words" >"$work/out" 2>"$work/err"
+    code=$?
+    set -e
+}
+ran_in() { [ "$code" = 0 ] && [ "$(head -n1 "$REPORT")" = "$1" ]; }
+linked() {
+    for part in image mask sound icon.png; do
+        [ "$(readlink -- "$1/dat/$part")" = "$prefix/share/morvane/dat/$part" ] || return 1
+    done
+    [ -d "$1/dat/replay" ]
+}
+
+home="$work/-home dir"
+mkdir -p "$home"
+xdg="$work/x dg"
+
+run XDG_DATA_HOME="$xdg" HOME="$home"
+check "absolute XDG_DATA_HOME is used" ran_in "$xdg/morvane"
+check "links into the install" linked "$xdg/morvane"
+check "arguments pass through" grep -qx "arg:two words" "$REPORT"
+
+for relative in "relative/path" "-p" "./x" "~/x"; do
+    run XDG_DATA_HOME="$relative" HOME="$home"
+    check "relative XDG_DATA_HOME '$relative' is ignored" ran_in "$home/.local/share/morvane"
+done
+check "nothing made for the relative values" bash -c "! ls -A '$work' | grep -qE '^(relative|-p|x)\$'"
+
+run HOME="$home"
+check "no XDG_DATA_HOME: HOME's .local/share" ran_in "$home/.local/share/morvane"
+check "links there too" linked "$home/.local/share/morvane"
+
+for env in "" "HOME=" "XDG_DATA_HOME=rel" "HOME=rel XDG_DATA_HOME="; do
+    # shellcheck disable=SC2086
+    run $env
+    check "neither usable ($env): exit 1" [ "$code" = 1 ]
+    check "neither usable ($env): says why" grep -q "set HOME (or XDG_DATA_HOME) to an absolute path" "$work/err"
+    check "neither usable ($env): the game did not start" [ ! -e "$REPORT" ]
+done
+check "nothing written at /.local" [ ! -e /.local/share/morvane ]
+
+# A real dat/image folder (an older copy) is moved aside and the link put in its place.
+repair="$work/repair"
+mkdir -p "$repair/morvane/dat/image" "$repair/morvane/dat/sound"
+echo mine >"$repair/morvane/dat/image/custom.png"
+run XDG_DATA_HOME="$repair" HOME="$home"
+check "repaired folder is a link" linked "$repair/morvane"
+check "no link nested inside" bash -c "! ls -A '$repair'/morvane/dat/image.moved-aside.* | grep -qx image"
+check "the player's file is kept aside" bash -c "cat '$repair'/morvane/dat/image.moved-aside.*/custom.png | grep -qx mine"
+check "says what it moved" grep -q "moved '$repair/morvane/dat/image' aside" "$work/err"
+run XDG_DATA_HOME="$repair" HOME="$home"
+check "a second start moves nothing" [ ! -s "$work/err" ]
+
+# Started through a link to the launcher (as a desktop entry or ~/bin may do).
+ln -s "$prefix/bin/morvane" "$work/link"
+rm -f "$REPORT"
+env -i PATH="$PATH" REPORT="$REPORT" HOME="$home" "$work/link" >/dev/null 2>&1 && code=0 || code=$?
+check "through a link" ran_in "$home/.local/share/morvane"
+exit $failed
