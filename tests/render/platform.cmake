@@ -4,6 +4,7 @@ add_executable(render_platform
   platform/DrawTest.cpp
   platform/TextWindowTest.cpp
   platform/DeviceTest.cpp
+  platform/ScaleTest.cpp
 )
 target_link_libraries(render_platform PRIVATE morvane_core platform_sdl morvane_core GTest::gtest_main)
 
