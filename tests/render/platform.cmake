@@ -5,6 +5,7 @@ add_executable(render_platform
   platform/TextWindowTest.cpp
   platform/DeviceTest.cpp
   platform/ShellTest.cpp
+  platform/ScaleTest.cpp
 )
 target_link_libraries(render_platform PRIVATE morvane_core platform_sdl morvane_core GTest::gtest_main)
 # The font test reads the game's texts from its sources.

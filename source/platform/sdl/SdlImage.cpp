@@ -15,14 +15,29 @@ TexturePair::~TexturePair() {
     if (keyed != nullptr) SDL_DestroyTexture(keyed);
 }
 
+void fUploadTexture(SDL_Texture* texture, const uint32_t* pixels, int width, int height) {
+    Uint32 format = SDL_PIXELFORMAT_ARGB8888;
+    SDL_QueryTexture(texture, &format, nullptr, nullptr, nullptr);
+    // RGB888 is ARGB8888 with the top byte ignored: the same bytes go up either way.
+    if (format == SDL_PIXELFORMAT_ARGB8888 || format == SDL_PIXELFORMAT_RGB888) {
+        SDL_UpdateTexture(texture, nullptr, pixels, width * 4);
+        return;
+    }
+    std::vector<uint32_t> converted(static_cast<size_t>(width) * height);
+    SDL_ConvertPixels(width, height, SDL_PIXELFORMAT_ARGB8888, pixels, width * 4, format,
+                      converted.data(), width * 4);
+    SDL_UpdateTexture(texture, nullptr, converted.data(), width * 4);
+}
+
 SDL_Texture* fCreateTexture(const uint32_t* pixels, int width, int height, bool opaque) {
-    // The same bytes either way: RGB888 is ARGB8888 with the top byte ignored.
-    const Uint32 format =
-        opaque && state().opaqueFormat ? SDL_PIXELFORMAT_RGB888 : SDL_PIXELFORMAT_ARGB8888;
+    // Opaque pictures in the back buffer's own format: copies of them convert nothing.
+    const Uint32 format = opaque && state().opaqueFormat
+                              ? state().opaqueFormatId
+                              : static_cast<Uint32>(SDL_PIXELFORMAT_ARGB8888);
     SDL_Texture* t =
         SDL_CreateTexture(state().renderer, format, SDL_TEXTUREACCESS_STATIC, width, height);
     if (t == nullptr) return nullptr;
-    SDL_UpdateTexture(t, nullptr, pixels, width * 4);
+    fUploadTexture(t, pixels, width, height);
     return t;
 }
 
@@ -87,7 +102,7 @@ bool fillPair(TexturePair& t) {
     const bool opaque = std::all_of(t.rawPixels.begin(), t.rawPixels.end(),
                                     [](uint32_t p) { return (p >> 24) == 0xFF; });
     if (t.raw != nullptr && opaque == t.rawOpaque) {
-        SDL_UpdateTexture(t.raw, nullptr, t.rawPixels.data(), w * 4);
+        fUploadTexture(t.raw, t.rawPixels.data(), w, h);
     } else {
         if (t.raw != nullptr) SDL_DestroyTexture(t.raw);
         t.raw = fCreateTexture(t.rawPixels.data(), w, h, opaque);
@@ -98,7 +113,7 @@ bool fillPair(TexturePair& t) {
     // (Without the opaque copy every picture gets its keyed texture, for comparison.)
     if (makeKeyed(t.rawPixels, w, h, s.transColor, !s.opaqueFastPath, t.keyedPixels)) {
         if (t.keyed != nullptr) {
-            SDL_UpdateTexture(t.keyed, nullptr, t.keyedPixels.data(), w * 4);
+            fUploadTexture(t.keyed, t.keyedPixels.data(), w, h);
         } else {
             t.keyed = fCreateTexture(t.keyedPixels.data(), w, h, false);
         }
@@ -218,7 +233,7 @@ int GetDrawScreenGraph(int x1, int y1, int x2, int y2, int image, int /*useClien
     if (w <= 0 || h <= 0) return 0;
     std::vector<uint32_t> copied(static_cast<size_t>(w) * h);
     const SDL_Rect rect{left, top, w, h};
-    SDL_SetRenderTarget(s.renderer, s.back);
+    SDL_SetRenderTarget(s.renderer, fDrawTarget());
     if (SDL_RenderReadPixels(s.renderer, &rect, SDL_PIXELFORMAT_ARGB8888, copied.data(), w * 4) !=
         0) {
         return -1;

@@ -67,8 +67,17 @@ struct State {
     bool closed = false;
     SDL_Window* window = nullptr;
     SDL_Renderer* renderer = nullptr;
-    SDL_Texture* back = nullptr;     // the back buffer every draw goes to
-    bool software = false;           // the software renderer is drawing
+    SDL_Texture* back = nullptr;  // the back buffer every draw goes to
+    bool software = false;        // the software renderer is drawing
+    // The format of the back buffer and of opaque pictures: the window's own where the
+    // software renderer draws, so the copies of a frame convert nothing.
+    Uint32 opaqueFormatId = SDL_PIXELFORMAT_RGB888;
+    // The software renderer draws straight into the window while that shows the frame
+    // unscaled (SdlScreen.cpp), the back buffer holding the frame otherwise.
+    bool direct = false;
+    SDL_Texture* upscaled = nullptr;  // "sharp": the frame at the next whole multiple
+    int upscaledW = 0;
+    int upscaledH = 0;
     SDL_Texture* scratch = nullptr;  // streaming texture for the software rotation
     int scratchW = 0;
     int scratchH = 0;
@@ -86,11 +95,17 @@ struct State {
     // Loop.
     bool yield = true;
     uint64_t lastMessageEnd = 0;  // performance counter at the end of the last ProcessMessage
+    bool longSleep = true;        // one sleep to near the frame's deadline (SdlWindow.cpp)
+    bool flipped = false;         // a flip came since the last ProcessMessage
+    uint64_t flipFrameStart = 0;  // lastMessageEnd at that flip: when its frame began
+    uint64_t frameStart = 0;      // when the frame being waited out began
+    double lastFrameLength = 0;   // seconds, the frame before it
 
     // Test and benchmark switches (SdlTestHooks.h).
     bool opaqueFastPath = true;
     bool ownRotation = true;
     bool opaqueFormat = true;
+    bool directDraw = true;
 };
 
 State& state();
@@ -99,6 +114,8 @@ int newHandle();
 // Texture upload of ARGB8888 pixels (pitch = width). Opaque pictures go up without an
 // alpha channel, which the software renderer copies and blends much faster.
 SDL_Texture* fCreateTexture(const uint32_t* pixels, int width, int height, bool opaque);
+// ARGB8888 pixels (pitch = width) into a whole texture of whatever format it has.
+void fUploadTexture(SDL_Texture* texture, const uint32_t* pixels, int width, int height);
 // Draws on the software renderer done by hand (SdlRotate.cpp): a rotated draw sampled in
 // one pass, and an unscaled translucent draw of a picture with alpha. The latter answers
 // false when it cannot help, and the caller draws the usual way.
@@ -110,12 +127,17 @@ bool fDrawFadedSoftware(const Image& image, bool keyed, int x, int y);
 bool fPrepareTexture(SDL_Texture* texture, bool hasAlpha, bool scaled);
 // Scale mode change that keeps earlier queued draws of the texture as they were.
 void fSetScaleMode(SDL_Texture* texture, SDL_ScaleMode mode);
+// Where draws go now: the back buffer, or the window itself (null) while it is unscaled.
+SDL_Texture* fDrawTarget();
 // The alpha (0..255) the current blend mode draws with.
 int fDrawAlpha();
 
-// Lifetime of each group, called by PlatformInit / PlatformEnd. fStartFontLookup begins
-// the search for the game's face; fInitText waits for it and answers false (told on
-// stderr) when no installed font can draw the game's texts.
+// Lifetime of each group, called by PlatformInit / PlatformEnd. fInitScreen comes
+// before the renderer is made. fStartFontLookup begins the search for the game's face;
+// fInitText waits for it and answers false (told on stderr) when no installed font can
+// draw the game's texts.
+void fInitScreen();
+void fEndScreen();
 void fStartFontLookup();
 bool fInitText();
 void fEndText();
@@ -136,6 +158,8 @@ void fEndInput();
 void fEndImages();
 // Input events drained by ProcessMessage (controllers coming and going).
 void fHandleInputEvent(const SDL_Event& event);
+// The frame start times asked for by MORVANE_FRAME_LOG, written out (PlatformEnd).
+void fWriteFrameLog();
 // Keyboard snapshot taken at the end of ProcessMessage.
 void fSnapshotKeyboard();
 

@@ -11,10 +11,6 @@ using namespace sdlplat;
 
 namespace {
 
-// An integer scale of the picture is used when it fills at least this share of what
-// the fractional fit would: sharp pixels are worth a slightly smaller picture.
-constexpr double kIntegerScaleShare = 0.85;
-
 const Image* findImage(int handle) {
     const auto& images = state().images;
     auto it = images.find(handle);
@@ -39,42 +35,135 @@ void setDrawColor(unsigned int color, int alpha) {
                            static_cast<Uint8>(color), static_cast<Uint8>(alpha));
 }
 
-// Where the back buffer goes in a window of the given size: centred, aspect kept.
-SDL_Rect fitPicture(int outW, int outH, int w, int h, bool& sharp) {
-    const double fit = std::min(static_cast<double>(outW) / w, static_cast<double>(outH) / h);
-    const double whole = std::floor(fit);
-    double scale = fit;
-    sharp = false;
-    if (whole >= 1.0 && whole >= fit * kIntegerScaleShare) {
-        scale = whole;
-        sharp = true;
+// Stops drawing straight into the window: what the window holds of the frame becomes
+// the back buffer, so nothing drawn is lost (a screen copy may still read it).
+void leaveDirect() {
+    State& s = state();
+    std::vector<uint32_t> px(static_cast<size_t>(s.width) * s.height);
+    const SDL_Rect all{0, 0, s.width, s.height};
+    SDL_SetRenderTarget(s.renderer, nullptr);
+    if (SDL_RenderReadPixels(s.renderer, &all, SDL_PIXELFORMAT_ARGB8888, px.data(), s.width * 4) ==
+        0) {
+        fUploadTexture(s.back, px.data(), s.width, s.height);
     }
-    const int dw = static_cast<int>(std::lround(w * scale));
-    const int dh = static_cast<int>(std::lround(h * scale));
+    s.direct = false;
+}
+
+// Whether the window shows the back buffer pixel for pixel.
+bool unscaled(int outW, int outH) {
+    const State& s = state();
+    return outW == s.width && outH == s.height;
+}
+
+// The picture's size in the window: the whole multiple for "integer" (when it is at
+// least 1x), else the largest fit with the aspect kept.
+SDL_Rect placePicture(int outW, int outH, EScaleMode mode, bool& nearest) {
+    const State& s = state();
+    const double fit =
+        std::min(static_cast<double>(outW) / s.width, static_cast<double>(outH) / s.height);
+    double scale = fit;
+    nearest = false;
+    if (mode == EScaleMode::Integer && fit >= 1.0) {
+        scale = std::floor(fit);
+        nearest = true;
+    }
+    const int dw = static_cast<int>(std::lround(s.width * scale));
+    const int dh = static_cast<int>(std::lround(s.height * scale));
+    // A whole multiple is sharp in any mode.
+    const int whole = dw / s.width;
+    if (whole >= 1 && dw == s.width * whole && dh == s.height * whole) nearest = true;
     return SDL_Rect{(outW - dw) / 2, (outH - dh) / 2, dw, dh};
 }
 
-// The back buffer into the window, scaled to fit; leaves the window as render target.
+// The picture blown up by the next whole multiple with hard pixel edges, for "sharp"
+// to scale smoothly down from; null where the renderer cannot make one.
+SDL_Texture* upscaled(int factor) {
+    State& s = state();
+    const int w = s.width * factor;
+    const int h = s.height * factor;
+    if (s.upscaled == nullptr || s.upscaledW != w || s.upscaledH != h) {
+        if (s.upscaled != nullptr) SDL_DestroyTexture(s.upscaled);
+        Uint32 format = SDL_PIXELFORMAT_ARGB8888;
+        SDL_QueryTexture(s.back, &format, nullptr, nullptr, nullptr);
+        s.upscaled = SDL_CreateTexture(s.renderer, format, SDL_TEXTUREACCESS_TARGET, w, h);
+        s.upscaledW = w;
+        s.upscaledH = h;
+        if (s.upscaled == nullptr) return nullptr;
+        SDL_SetTextureBlendMode(s.upscaled, SDL_BLENDMODE_NONE);
+        SDL_SetTextureScaleMode(s.upscaled, SDL_ScaleModeLinear);
+    }
+    SDL_SetRenderTarget(s.renderer, s.upscaled);
+    fSetScaleMode(s.back, SDL_ScaleModeNearest);
+    SDL_RenderCopy(s.renderer, s.back, nullptr, nullptr);
+    return s.upscaled;
+}
+
+// The frame into the window, scaled as the options say; leaves the window as render
+// target. The size is the renderer's real output size, asked afresh every frame: a
+// window changed without a window manager (Alt+Enter under a bare X server) gets no
+// other notice.
 void composeWindow() {
     State& s = state();
     SDL_SetRenderTarget(s.renderer, nullptr);
     int outW = 0;
     int outH = 0;
     SDL_GetRendererOutputSize(s.renderer, &outW, &outH);
-    bool sharp = true;
-    const SDL_Rect dst = fitPicture(outW, outH, s.width, s.height, sharp);
+    if (s.direct) {
+        if (unscaled(outW, outH)) return;
+        leaveDirect();
+        SDL_SetRenderTarget(s.renderer, nullptr);
+    }
+    const EScaleMode mode = s.optionsSet ? s.options.scale : EScaleMode::Integer;
+    bool nearest = true;
+    const SDL_Rect dst = placePicture(outW, outH, mode, nearest);
+    SDL_Texture* from = s.back;
+    if (mode == EScaleMode::Sharp && !nearest && dst.w > s.width) {
+        const int factor = (dst.w + s.width - 1) / s.width;
+        if (SDL_Texture* big = upscaled(factor)) from = big;
+        SDL_SetRenderTarget(s.renderer, nullptr);
+    }
     // Bars around the picture, even a 1 px strip, are cleared: they hold garbage otherwise.
     if (dst.w < outW || dst.h < outH) {
         SDL_SetRenderDrawColor(s.renderer, 0, 0, 0, 255);
         SDL_RenderClear(s.renderer);
     }
-    fSetScaleMode(s.back, sharp ? SDL_ScaleModeNearest : SDL_ScaleModeLinear);
-    SDL_RenderCopy(s.renderer, s.back, nullptr, &dst);
+    if (from == s.back) fSetScaleMode(s.back, nearest ? SDL_ScaleModeNearest : SDL_ScaleModeLinear);
+    SDL_RenderCopy(s.renderer, from, nullptr, &dst);
+}
+
+// After a flip: the software renderer draws the next frame straight into the window
+// when that shows it unscaled, saving a full-frame copy; else into the back buffer.
+void chooseDrawTarget() {
+    State& s = state();
+    int outW = 0;
+    int outH = 0;
+    SDL_GetRendererOutputSize(s.renderer, &outW, &outH);
+    const bool direct = s.software && s.directDraw && unscaled(outW, outH);
+    if (s.direct && !direct) leaveDirect();
+    s.direct = direct;
+    SDL_SetRenderTarget(s.renderer, fDrawTarget());
+}
+
+// A window about to change size drops its surface, and with it a frame drawn straight
+// into it: the frame moves into the back buffer first. Watches events ahead of the
+// renderer's own watch, which drops the surface.
+int watchResize(void* /*unused*/, SDL_Event* e) {
+    State& s = state();
+    if (s.direct && e->type == SDL_WINDOWEVENT && e->window.event == SDL_WINDOWEVENT_SIZE_CHANGED) {
+        leaveDirect();
+        SDL_SetRenderTarget(s.renderer, s.back);
+    }
+    return 1;
 }
 
 }  // namespace
 
 namespace sdlplat {
+
+void fInitScreen() { SDL_AddEventWatch(watchResize, nullptr); }
+void fEndScreen() { SDL_DelEventWatch(watchResize, nullptr); }
+
+SDL_Texture* fDrawTarget() { return state().direct ? nullptr : state().back; }
 
 int fDrawAlpha() {
     const State& s = state();
@@ -106,7 +195,7 @@ bool fPrepareTexture(SDL_Texture* texture, bool hasAlpha, bool scaled) {
 int SetDrawScreen(int screen) {
     State& s = state();
     if (!s.initialised || screen != kScreenBack) return -1;
-    SDL_SetRenderTarget(s.renderer, s.back);
+    SDL_SetRenderTarget(s.renderer, fDrawTarget());
     return 0;
 }
 
@@ -125,7 +214,10 @@ int ScreenFlip() {
     if (!s.initialised) return -1;
     composeWindow();
     SDL_RenderPresent(s.renderer);
-    SDL_SetRenderTarget(s.renderer, s.back);
+    chooseDrawTarget();
+    // The frame timer's wait follows (ProcessMessage).
+    s.flipped = true;
+    s.flipFrameStart = s.lastMessageEnd;
     return 0;
 }
 
@@ -250,8 +342,9 @@ bool fReadBackBuffer(std::vector<uint32_t>& pixels) {
     State& s = state();
     if (!s.initialised) return false;
     pixels.assign(static_cast<size_t>(s.width) * s.height, 0);
-    SDL_SetRenderTarget(s.renderer, s.back);
-    if (SDL_RenderReadPixels(s.renderer, nullptr, SDL_PIXELFORMAT_ARGB8888, pixels.data(),
+    SDL_SetRenderTarget(s.renderer, fDrawTarget());
+    const SDL_Rect all{0, 0, s.width, s.height};
+    if (SDL_RenderReadPixels(s.renderer, &all, SDL_PIXELFORMAT_ARGB8888, pixels.data(),
                              s.width * 4) != 0) {
         return false;
     }
@@ -268,7 +361,7 @@ bool fReadWindow(std::vector<uint32_t>& pixels, int& width, int& height) {
     pixels.assign(static_cast<size_t>(width) * height, 0);
     const bool ok = SDL_RenderReadPixels(s.renderer, nullptr, SDL_PIXELFORMAT_ARGB8888,
                                          pixels.data(), width * 4) == 0;
-    SDL_SetRenderTarget(s.renderer, s.back);
+    SDL_SetRenderTarget(s.renderer, fDrawTarget());
     for (uint32_t& p : pixels) p &= 0x00FFFFFF;
     return ok;
 }
@@ -280,3 +373,8 @@ void fFlushDrawing() {
 void fSetOpaqueFastPath(bool on) { state().opaqueFastPath = on; }
 void fSetOwnRotation(bool on) { state().ownRotation = on; }
 void fSetOpaqueFormat(bool on) { state().opaqueFormat = on; }
+void fSetDirectDraw(bool on) {
+    State& s = state();
+    s.directDraw = on;
+    if (s.initialised) chooseDrawTarget();
+}

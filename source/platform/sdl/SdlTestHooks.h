@@ -22,6 +22,9 @@ void fFlushDrawing();
 // Switches that undo one economy each, so a benchmark can show what it saves.
 // ProcessMessage's short sleep when a polling wait finds nothing to do (on by default).
 void fSetProcessMessageYield(bool on);
+// The frame wait's one long sleep to about 2 ms before the deadline (on by default);
+// off, the wait is short sleeps alone.
+void fSetFrameLongSleep(bool on);
 // Drawing an image that has no key-coloured pixel as an opaque copy even when the trans
 // flag asks for the key (on by default); off, pictures loaded or made afterwards get a
 // keyed texture all the same and such draws blend as keyed images do.
@@ -32,6 +35,9 @@ void fSetOwnRotation(bool on);
 // Opaque pictures uploaded without an alpha channel (on by default; affects pictures
 // loaded or made afterwards).
 void fSetOpaqueFormat(bool on);
+// Drawing straight into the window while it shows the frame unscaled (software renderer,
+// on by default); off, every frame goes through the back buffer.
+void fSetDirectDraw(bool on);
 // The cache of rendered strings (on by default); off, every draw rasterises afresh and
 // the cache is left as it was.
 void fSetTextCache(bool on);
@@ -47,6 +53,11 @@ bool fCursorShown();
 
 // The renderer in use ("software", "opengl", ...); "" before PlatformInit.
 const char* fRendererName();
+// Why PlatformInit took the renderer it did ("no GPU device", "software GL: llvmpipe
+// ...", "renderer = accelerated", ...).
+const char* fRendererChoice();
+// Makes "auto" probe GL even where no GPU device node exists (the probe's own tests).
+void fSetRendererProbeWithoutDevice(bool on);
 
 // Sound: whether an audio device is open, how many plays of a sound are sounding now,
 // and its mixer volume (0..128; -1 without a device).

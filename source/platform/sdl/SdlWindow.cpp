@@ -1,9 +1,11 @@
 // Window, message loop and clock.
 #include <SDL_image.h>
+#include <unistd.h>
 
 #include <chrono>
 #include <cstdio>
 #include <cstring>
+#include <string>
 #include <thread>
 
 #include "platform/Platform.h"
@@ -49,22 +51,110 @@ bool hintIs(const char* name, const char* value) {
     return v != nullptr && SDL_strcasecmp(v, value) == 0;
 }
 
-// The accelerated renderer when there is one, else the software one. The software
-// renderer must present through the window surface directly: through a GL texture it
-// starts a pile of threads and costs several times more per frame.
+// The renderer "auto" picks, and why (fRendererChoice). GL on a software rasteriser
+// costs several times the CPU, threads and memory of SDL's software renderer and 50 ms
+// of start-up, for nothing this game draws.
+const char* gChoiceReason = "";
+bool gProbeWithoutDevice = false;
+
+bool gpuDeviceNode() {
+    return ::access("/dev/dri", F_OK) == 0 || ::access("/dev/nvidia0", F_OK) == 0;
+}
+
+bool softwareRasteriser(const char* name) {
+    if (name == nullptr) return true;
+    for (const char* soft : {"llvmpipe", "softpipe", "swrast", "software rasterizer"}) {
+        if (SDL_strcasestr(name, soft) != nullptr) return true;
+    }
+    return false;
+}
+
+// The name of the GL renderer behind a throwaway context on a hidden window; null when
+// there is no GL at all. Costs a context, not a whole renderer.
+std::string probeGlRenderer() {
+    SDL_Window* probe = SDL_CreateWindow("", 0, 0, 1, 1, SDL_WINDOW_OPENGL | SDL_WINDOW_HIDDEN);
+    if (probe == nullptr) return {};
+    std::string name;
+    if (SDL_GLContext context = SDL_GL_CreateContext(probe)) {
+        using GetString = const unsigned char* (*)(unsigned int);
+        auto getString = reinterpret_cast<GetString>(SDL_GL_GetProcAddress("glGetString"));
+        constexpr unsigned int kGlRenderer = 0x1F01;
+        const unsigned char* text = getString != nullptr ? getString(kGlRenderer) : nullptr;
+        if (text != nullptr) name = reinterpret_cast<const char*>(text);
+        SDL_GL_DeleteContext(context);
+    }
+    SDL_DestroyWindow(probe);
+    return name;
+}
+
+// Whether "auto" takes the accelerated renderer: only where GL runs on a real GPU.
+bool autoAccelerated() {
+    if (const char* driver = SDL_GetHint(SDL_HINT_RENDER_DRIVER);
+        driver != nullptr && *driver != '\0') {
+        gChoiceReason = "SDL_RENDER_DRIVER names a renderer";
+        return true;
+    }
+    if (!gpuDeviceNode() && !gProbeWithoutDevice) {
+        gChoiceReason = "no GPU device";
+        return false;
+    }
+    static std::string probed;
+    probed = probeGlRenderer();
+    if (probed.empty()) {
+        gChoiceReason = "no GL";
+        return false;
+    }
+    if (softwareRasteriser(probed.c_str())) {
+        probed = "software GL: " + probed;
+        gChoiceReason = probed.c_str();
+        return false;
+    }
+    probed = "GPU: " + probed;
+    gChoiceReason = probed.c_str();
+    return true;
+}
+
+// The software renderer presents through the window surface directly: through a GL
+// texture it starts a pile of threads and costs several times more per frame.
+SDL_Renderer* createSoftwareRenderer(SDL_Window* window) {
+    SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
+    return SDL_CreateRenderer(window, -1, SDL_RENDERER_SOFTWARE | SDL_RENDERER_TARGETTEXTURE);
+}
+
+// The renderer the options ask for: "auto" the accelerated one on a real GPU only,
+// "software" and "accelerated" either regardless. SDL_RENDER_DRIVER=software always
+// means software. An accelerated renderer that SDL itself reports as unaccelerated is
+// replaced by the software one under "auto".
 SDL_Renderer* createRenderer(SDL_Window* window, bool vsync) {
+    const State& s = state();
+    const ERendererChoice choice = s.optionsSet ? s.options.renderer : ERendererChoice::Auto;
     const Uint32 vsyncFlag = vsync ? SDL_RENDERER_PRESENTVSYNC : 0;
     // Draws are queued and sent in batches even when a renderer is named; every state
     // change that batching could reorder is flushed for (see fSetScaleMode).
     SDL_SetHint(SDL_HINT_RENDER_BATCHING, "1");
-    if (!hintIs(SDL_HINT_RENDER_DRIVER, "software")) {
+    bool accelerated = false;
+    if (hintIs(SDL_HINT_RENDER_DRIVER, "software")) {
+        gChoiceReason = "SDL_RENDER_DRIVER=software";
+    } else if (choice == ERendererChoice::Software) {
+        gChoiceReason = "renderer = software";
+    } else if (choice == ERendererChoice::Accelerated) {
+        gChoiceReason = "renderer = accelerated";
+        accelerated = true;
+    } else {
+        accelerated = autoAccelerated();
+    }
+    if (accelerated) {
         if (SDL_Renderer* r = SDL_CreateRenderer(
                 window, -1, SDL_RENDERER_ACCELERATED | SDL_RENDERER_TARGETTEXTURE | vsyncFlag)) {
-            return r;
+            SDL_RendererInfo info;
+            const bool reallyAccelerated =
+                SDL_GetRendererInfo(r, &info) == 0 && (info.flags & SDL_RENDERER_ACCELERATED) != 0;
+            if (reallyAccelerated || choice == ERendererChoice::Accelerated) return r;
+            gChoiceReason = "the accelerated renderer is not accelerated";
+            SDL_DestroyRenderer(r);
         }
     }
-    SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
-    return SDL_CreateRenderer(window, -1, SDL_RENDERER_SOFTWARE | SDL_RENDERER_TARGETTEXTURE);
+    return createSoftwareRenderer(window);
 }
 
 void toggleFullscreen() {
@@ -160,10 +250,28 @@ int PlatformInit() {
     const Uint32 fullscreen = full ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0;
     s.window = SDL_CreateWindow(s.title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
                                 s.width, s.height, SDL_WINDOW_RESIZABLE | fullscreen);
-    if (s.window != nullptr) s.renderer = createRenderer(s.window, s.vsync);
+    if (s.window != nullptr) {
+        fInitScreen();
+        s.renderer = createRenderer(s.window, s.vsync || (s.optionsSet && s.options.vsync));
+    }
     if (s.renderer != nullptr) {
-        s.back = SDL_CreateTexture(s.renderer, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_TARGET,
-                                   s.width, s.height);
+        SDL_RendererInfo info;
+        s.software =
+            SDL_GetRendererInfo(s.renderer, &info) == 0 && SDL_strcmp(info.name, "software") == 0;
+        s.opaqueFormatId = SDL_PIXELFORMAT_RGB888;
+        if (s.software) {
+            // A 32-bit window format without alpha: the back buffer copies into the
+            // window surface byte for byte.
+            const Uint32 windowFormat = SDL_GetWindowPixelFormat(s.window);
+            if (SDL_BYTESPERPIXEL(windowFormat) == 4 && !SDL_ISPIXELFORMAT_ALPHA(windowFormat) &&
+                SDL_PIXELTYPE(windowFormat) == SDL_PIXELTYPE_PACKED32) {
+                s.opaqueFormatId = windowFormat;
+            }
+        }
+        s.back = SDL_CreateTexture(
+            s.renderer,
+            s.software ? s.opaqueFormatId : static_cast<Uint32>(SDL_PIXELFORMAT_ARGB8888),
+            SDL_TEXTUREACCESS_TARGET, s.width, s.height);
     }
     if (s.back == nullptr) {
         std::fprintf(stderr, "morvane: the game window could not be created: %s\n", SDL_GetError());
@@ -172,12 +280,10 @@ int PlatformInit() {
         if (s.window != nullptr) SDL_DestroyWindow(s.window);
         s.renderer = nullptr;
         s.window = nullptr;
+        fEndScreen();
         SDL_Quit();
         return -1;
     }
-    SDL_RendererInfo info;
-    s.software =
-        SDL_GetRendererInfo(s.renderer, &info) == 0 && SDL_strcmp(info.name, "software") == 0;
     SDL_SetTextureBlendMode(s.back, SDL_BLENDMODE_NONE);
     SDL_SetRenderTarget(s.renderer, s.back);
     SDL_SetRenderDrawColor(s.renderer, 0, 0, 0, 255);
@@ -199,13 +305,16 @@ int PlatformInit() {
 int PlatformEnd() {
     State& s = state();
     if (!s.initialised) return -1;
+    fWriteFrameLog();
     fEndText();
     fEndShell();
     fEndSound();
     fEndInput();
     fEndImages();
     if (s.scratch != nullptr) SDL_DestroyTexture(s.scratch);
+    if (s.upscaled != nullptr) SDL_DestroyTexture(s.upscaled);
     SDL_DestroyTexture(s.back);
+    fEndScreen();
     SDL_DestroyRenderer(s.renderer);
     SDL_DestroyWindow(s.window);
     IMG_Quit();
@@ -223,18 +332,81 @@ int PlatformEnd() {
     fresh.masterVolume = s.masterVolume;
     fresh.masterMute = s.masterMute;
     fresh.yield = s.yield;
+    fresh.longSleep = s.longSleep;
     fresh.opaqueFastPath = s.opaqueFastPath;
     fresh.ownRotation = s.ownRotation;
     fresh.opaqueFormat = s.opaqueFormat;
+    fresh.directDraw = s.directDraw;
     fresh.nextHandle = s.nextHandle;  // old handles stay invalid
     s = std::move(fresh);
     return 0;
 }
 
 // --- Loop and clock ------------------------------------------------------------
+namespace {
+
+// The frame timer waits out a frame by polling ProcessMessage and the clock, right
+// after the flip. The frame started when the loop's own call ended, just after the last
+// wait; its deadline comes at least 16 ms after that, less the lateness the timer makes
+// up after a late frame. The first call after a flip sleeps until this long after the
+// frame's start, and the timer's own polling does the rest: about 2 ms of it.
+constexpr double kLongSleepSeconds = 0.0135;
+// A frame longer than this may have left lateness to make up: its successor's deadline
+// may come early, so the long sleep is cut by the excess.
+constexpr double kOnTimeFrameSeconds = 0.0168;
+
+double seconds(uint64_t counts) {
+    return static_cast<double>(counts) / static_cast<double>(SDL_GetPerformanceFrequency());
+}
+
+// MORVANE_FRAME_LOG=file: the start of every frame (ms) written there at PlatformEnd,
+// for the pacing benchmark.
+std::vector<double>* frameLog() {
+    static std::vector<double>* log = [] {
+        const char* file = SDL_getenv("MORVANE_FRAME_LOG");
+        return file != nullptr && *file != '\0' ? new std::vector<double>() : nullptr;
+    }();
+    return log;
+}
+
+void longSleep(State& s, uint64_t now) {
+    const double sinceStart = seconds(now - s.frameStart);
+    double target = kLongSleepSeconds;
+    if (s.lastFrameLength > kOnTimeFrameSeconds) {
+        target -= s.lastFrameLength - kOnTimeFrameSeconds;
+    }
+    if (sinceStart < target) {
+        std::this_thread::sleep_for(std::chrono::duration<double>(target - sinceStart));
+    }
+}
+
+}  // namespace
+
+void sdlplat::fWriteFrameLog() {
+    std::vector<double>* log = frameLog();
+    const char* file = SDL_getenv("MORVANE_FRAME_LOG");
+    if (log == nullptr || file == nullptr) return;
+    if (std::FILE* f = std::fopen(file, "w")) {
+        for (double ms : *log) std::fprintf(f, "%.3f\n", ms);
+        std::fclose(f);
+    }
+    log->clear();
+}
+
 int ProcessMessage() {
     State& s = state();
     if (!s.initialised) return -1;
+    const uint64_t now = SDL_GetPerformanceCounter();
+    const bool polling =
+        s.lastMessageEnd != 0 && secondsSince(s.lastMessageEnd) < kPollingGapSeconds;
+    if (s.flipped) {
+        // The wait's first call: the frame began when the call before the flip ended.
+        s.flipped = false;
+        if (s.frameStart != 0) s.lastFrameLength = seconds(s.flipFrameStart - s.frameStart);
+        s.frameStart = s.flipFrameStart;
+        if (std::vector<double>* log = frameLog()) log->push_back(1000.0 * seconds(s.frameStart));
+        if (s.yield && s.longSleep && s.frameStart != 0) longSleep(s, now);
+    }
     SDL_Event e;
     bool any = false;
     while (SDL_PollEvent(&e) != 0) {
@@ -243,10 +415,7 @@ int ProcessMessage() {
     }
     // A frame timer polling us in a loop gets a short sleep per empty poll, so waiting
     // out a frame costs a sliver of a core instead of all of it.
-    if (!any && s.yield && s.lastMessageEnd != 0 &&
-        secondsSince(s.lastMessageEnd) < kPollingGapSeconds) {
-        std::this_thread::sleep_for(kYieldTime);
-    }
+    if (!any && s.yield && polling) std::this_thread::sleep_for(kYieldTime);
     fSnapshotKeyboard();
     fUpdateShellFrame();
     s.lastMessageEnd = SDL_GetPerformanceCounter();
@@ -273,6 +442,7 @@ int SetWaitVSyncFlag(int flag) {
 
 // --- Test hooks ------------------------------------------------------------------
 void fSetProcessMessageYield(bool on) { state().yield = on; }
+void fSetFrameLongSleep(bool on) { state().longSleep = on; }
 
 void fResizeWindow(int width, int height) {
     if (state().window != nullptr) SDL_SetWindowSize(state().window, width, height);
@@ -282,6 +452,9 @@ bool fWindowFullscreen() {
     return state().window != nullptr &&
            (SDL_GetWindowFlags(state().window) & SDL_WINDOW_FULLSCREEN) != 0;
 }
+
+const char* fRendererChoice() { return gChoiceReason; }
+void fSetRendererProbeWithoutDevice(bool on) { gProbeWithoutDevice = on; }
 
 const char* fRendererName() {
     SDL_RendererInfo info;

@@ -179,62 +179,6 @@ TEST_F(FormatTest, EveryPictureFormatLoads) {
     }
 }
 
-// The game's picture: four quarters.
-void drawQuarters() {
-    DrawBox(0, 0, 320, 240, kRed, 1);
-    DrawBox(320, 0, 640, 240, kGreen, 1);
-    DrawBox(0, 240, 320, 480, kBlue, 1);
-    DrawBox(320, 240, 640, 480, kYellow, 1);
-}
-
-TEST_F(WindowTest, PictureFitsTheWindowAspectKept) {
-    drawQuarters();
-    const Shot before = shot();
-    struct Case {
-        int w, h;
-        SDL_Rect picture;  // where the 640x480 picture lands
-        bool sharp;        // an integer scale: pixels stay whole
-    };
-    const Case cases[] = {
-        {640, 480, {0, 0, 640, 480}, true},     {1280, 960, {0, 0, 1280, 960}, true},
-        {1400, 960, {60, 0, 1280, 960}, true},   // 2x, with bars
-        {1000, 600, {100, 0, 800, 600}, false},  // 1.25x: an integer scale would waste too much
-        {320, 240, {0, 0, 320, 240}, false},
-    };
-    for (const Case& c : cases) {
-        SCOPED_TRACE(std::to_string(c.w) + "x" + std::to_string(c.h));
-        fResizeWindow(c.w, c.h);
-        ProcessMessage();
-        ScreenFlip();
-        std::vector<uint32_t> px;
-        int w = 0, h = 0;
-        ASSERT_TRUE(fReadWindow(px, w, h));
-        ASSERT_EQ(w, c.w);
-        ASSERT_EQ(h, c.h);
-        auto at = [&](int x, int y) { return px[static_cast<size_t>(y) * w + x]; };
-        const SDL_Rect& r = c.picture;
-        const int q = r.w / 4;  // well inside each quarter
-        EXPECT_EQ(at(r.x + q, r.y + r.h / 4), kRed);
-        EXPECT_EQ(at(r.x + 3 * q, r.y + r.h / 4), kGreen);
-        EXPECT_EQ(at(r.x + q, r.y + 3 * r.h / 4), kBlue);
-        EXPECT_EQ(at(r.x + 3 * q, r.y + 3 * r.h / 4), kYellow);
-        if (r.x > 0) {
-            EXPECT_EQ(at(r.x - 1, h / 2), kBlack);
-            EXPECT_EQ(at(r.x + r.w, h / 2), kBlack);
-            EXPECT_NE(at(r.x, h / 2), kBlack);
-        }
-        if (c.sharp) {
-            // The seam between quarters falls exactly on the scaled pixel edge.
-            EXPECT_EQ(at(r.x + r.w / 2 - 1, r.y + 10), kRed);
-            EXPECT_EQ(at(r.x + r.w / 2, r.y + 10), kGreen);
-        }
-        // The game's own picture does not change with the window.
-        EXPECT_EQ(shot().px, before.px);
-    }
-    fResizeWindow(640, 480);
-    ProcessMessage();
-}
-
 TEST_F(WindowTest, AltEnterTogglesFullScreen) {
     ASSERT_FALSE(fWindowFullscreen());
     SDL_Event e{};

@@ -1,0 +1,100 @@
+#!/usr/bin/env bash
+# Processor use and peak memory of the game in a real window under Xvfb, default
+# settings, against the bare reference program (bench_bare_window) in the same run:
+# title screen, then play (Z pressed every few seconds: it starts a game, confirms the
+# stage-clear windows and toggles the siren). With MORVANE_FRAME_LOG support in the
+# game, also the share of frames within 1 ms of their 16/17 ms over the play run.
+#
+#   bench/window.sh GAME BARE DAT_DIR [seconds per run, default 20] [play seconds, default 60]
+#
+# Prints one line per run: cores (processor seconds per wall second), peak RSS, threads.
+set -euo pipefail
+game=$(realpath "$1") bare=$(realpath "$2") dat=$(realpath "$3") secs=${4:-20} playsecs=${5:-60}
+work=$(mktemp -d /tmp/morvane-bench.XXXXXX)
+xpid="" pid=""
+cleanup() {
+    [ -n "$pid" ] && kill "$pid" 2>/dev/null || true
+    [ -n "$xpid" ] && kill "$xpid" 2>/dev/null || true
+    rm -rf "$work"
+}
+trap cleanup EXIT
+cp -r "$dat" "$work/dat"
+export SDL_AUDIODRIVER=${SDL_AUDIODRIVER:-dummy}
+export SDL_VIDEODRIVER=x11
+exec 3>"$work/display"
+Xvfb -displayfd 3 -noreset -screen 0 1024x768x24 -nolisten tcp >/dev/null 2>&1 &
+xpid=$!
+for _ in $(seq 100); do [ -s "$work/display" ] && break; sleep 0.05; done
+export DISPLAY=":$(head -n1 "$work/display")"
+hz=$(getconf CLK_TCK)
+
+ticks() { awk '{ print $14 + $15 }' "/proc/$1/stat"; }
+# cores over $2 seconds of process $1; also prints peak RSS and threads
+measure() {
+    local t0 t1 w0 w1
+    t0=$(ticks "$1"); w0=$(date +%s.%N)
+    sleep "$2"
+    t1=$(ticks "$1"); w1=$(date +%s.%N)
+    local hwm thr
+    hwm=$(awk '/VmHWM/ { print $2 }' "/proc/$1/status")
+    thr=$(awk '/Threads/ { print $2 }' "/proc/$1/status")
+    awk -v a="$t0" -v b="$t1" -v w0="$w0" -v w1="$w1" -v hz="$hz" -v hwm="$hwm" -v thr="$thr" \
+        'BEGIN { printf "%.4f core  peak RSS %.1f MB  %d threads\n", (b - a) / hz / (w1 - w0), hwm / 1024, thr }'
+}
+window_of() {
+    local win=""
+    for _ in $(seq 200); do
+        win=$(xdotool search --name "$1" 2>/dev/null | head -n1 || true)
+        [ -n "$win" ] && break
+        sleep 0.05
+    done
+    echo "$win"
+}
+press() { xdotool keydown "$1"; sleep 0.2; xdotool keyup "$1"; }
+
+"$bare" & pid=$!
+sleep 2
+printf 'bare reference    '; measure "$pid" "$secs"
+kill "$pid"; wait "$pid" 2>/dev/null || true; pid=""
+
+(cd "$work" && exec "$game" >/dev/null 2>"$work/err") & pid=$!
+win=$(window_of '^Morvane ver1\.1$')
+[ -n "$win" ] || { echo "no game window" >&2; cat "$work/err" >&2; exit 1; }
+sleep 2
+printf 'game, title       '; measure "$pid" "$secs"
+xdotool windowfocus "$win" 2>/dev/null || true
+press z
+sleep 2
+printf 'game, play        '; measure "$pid" "$secs"
+kill "$pid"; wait "$pid" 2>/dev/null || true; pid=""
+
+# Frame pacing in play: the game logs the start of every frame when asked.
+log="$work/frames"
+(cd "$work" && MORVANE_FRAME_LOG="$log" exec "$game" >/dev/null 2>>"$work/err") & pid=$!
+win=$(window_of '^Morvane ver1\.1$')
+sleep 1
+xdotool windowfocus "$win" 2>/dev/null || true
+end=$(( $(date +%s) + playsecs ))
+while [ "$(date +%s)" -lt "$end" ]; do press z; sleep 4.8; done
+e2e_close=${MORVANE_CHECK:-}
+if [ -n "$e2e_close" ]; then "$e2e_close" close "$win"; else kill "$pid"; fi
+wait "$pid" 2>/dev/null || true; pid=""
+if [ -s "$log" ]; then
+    # Frame n is 16 ms when n % 3 == 0 on the game's own count; either phase is taken.
+    awk '{ t[NR] = $1 } END {
+        n = NR - 1; best = 0
+        for (p = 0; p < 3; ++p) {
+            ok = 0; worst = 0
+            for (i = 1; i <= n; ++i) {
+                len = t[i + 1] - t[i]; nom = ((i + p) % 3 == 0) ? 16 : 17
+                d = len - nom; if (d < 0) d = -d
+                if (d <= 1.0) ++ok
+                if (d > worst) worst = d
+            }
+            if (ok > best) { best = ok; bw = worst }
+        }
+        printf "frames in play    %d frames, %.2f%% within 1 ms of 16/17 ms, worst %.2f ms off\n", n, 100 * best / n, bw
+    }' "$log"
+else
+    echo "frames in play    (this game writes no frame log)"
+fi
