@@ -1,3 +1,7 @@
 #include "GameMain.h"
+#include "records/ReplayDrivers.h"
 
-int main() { return fMain(); }
+int main() {
+    fSetSceneDrivers(fMakeReplayDrivers());  // the coordinator's merge replaces this line
+    return fMain();
+}

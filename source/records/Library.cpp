@@ -296,10 +296,11 @@ CEntryFiles::~CEntryFiles() {
     fs::remove(seedFile, ignored);
 }
 
-std::string fVerifyEntry(const SLibraryEntry& entry) {
+std::string fVerifyEntry(const SLibraryEntry& entry, SGameFigures* replayed) {
     try {
         const CEntryFiles files(entry);
         SGameFigures actual = fSimulate(files.fKeyFile(), files.fSeedFile());
+        if (replayed) *replayed = actual;
         if (actual.seed != entry.claimed.seed) return "the seed does not replay";
         return fDifference(entry.claimed, actual);
     } catch (const std::exception& e) {

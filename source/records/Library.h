@@ -66,7 +66,8 @@ private:
 
 // Re-simulates an entry on the services in place. Answers "" when it gives every
 // figure its metadata claims, else what differs (or why it cannot be played).
-std::string fVerifyEntry(const SLibraryEntry& entry);
+// replayed, when given, receives the re-simulated figures.
+std::string fVerifyEntry(const SLibraryEntry& entry, SGameFigures* replayed = nullptr);
 
 struct SBests {
     std::vector<SLibraryEntry> ranked;  // at most kBestCount, best first

@@ -8,6 +8,10 @@
 #include "util/CImageManager.h"
 #include "util/CKeyManager.h"
 
+CStartMenu::SExtraEntry CStartMenu::extraEntry;
+
+void CStartMenu::fSetExtraEntry(SExtraEntry entry) { extraEntry = std::move(entry); }
+
 CStartMenu::CStartMenu() {
     background = CDrawData::fCreateDrawData(gImageManager->fGetImage("title_bg.jpg"));
 
@@ -24,6 +28,7 @@ CStartMenu::CStartMenu() {
     std::error_code unreadable;  // a folder we may not look into holds no replay for us
     if (std::filesystem::exists(CStage::kSeedFile, unreadable))
         info.fAddLabel("replay", "リプレイ");
+    if (extraEntry.shown && extraEntry.shown()) info.fAddLabel(extraEntry.id, extraEntry.text());
     info.fAddLabel("quit", "おわる");
 
     // The focused entry: light text on an opaque dark brown box.
@@ -61,6 +66,8 @@ void CStartMenu::fProcessInput() {
             gCurrentScene = std::make_shared<CStage>(false);
         } else if (id == "replay") {
             gCurrentScene = std::make_shared<CStage>(true);
+        } else if (extraEntry.open && id == extraEntry.id) {
+            gCurrentScene = extraEntry.open();
         } else if (id == "quit") {
             fRequestQuit();  // ends the game as closing its window does
         }
