@@ -6,6 +6,7 @@
 #include "lang/Text.h"
 #include "platform/Platform.h"
 #include "records/Draw.h"
+#include "records/GameRecorder.h"
 #include "scenes/CStage.h"
 #include "scenes/CStartMenu.h"
 #include "util/CImageManager.h"
@@ -22,9 +23,13 @@ std::string fShortDate(const std::string& iso) {
     return d;
 }
 
+// Columns of the window's lines: rank, score, date.
+constexpr const char* kRankPart = "10.  ";
+constexpr const char* kScorePart = "-1234567   ";
+
 std::string fLine(size_t rank, const SLibraryEntry& e) {
     char text[96];
-    std::snprintf(text, sizeof text, "%2zu.  %7d   %s", rank, e.claimed.score,
+    std::snprintf(text, sizeof text, "%2zu.  %8d   %s", rank, e.claimed.score,
                   fShortDate(e.date).c_str());
     return text;
 }
@@ -36,6 +41,7 @@ void fPlayEntry(const SLibraryEntry& entry) {
     static std::unique_ptr<CEntryFiles> playing;
     auto files = std::make_unique<CEntryFiles>(entry);
     gCurrentScene = std::make_shared<CStage>(files->fKeyFile(), files->fSeedFile());
+    fNoteEntryReplay(files->fKeyFile(), entry.name);
     playing = std::move(files);
 }
 
@@ -98,10 +104,15 @@ void CRecordsScene::fProcessInput() {
 void CRecordsScene::fDraw() {
     background->fDraw(CPointT<double>(0.0, 0.0));
     const unsigned int white = GetColor(255, 255, 255);
-    fDrawPanel(140, 40, 500, 100);
-    fDrawTextAt(160, 48, fTr("きろく") + "  -  " + fTr("ベスト10"), white, gFontHud);
-    fDrawTextAt(160, 78, fTr("順位") + "    " + fTr("スコア") + "      " + fTr("日付"), white,
-                gFontSmall);
+    fDrawPanel(130, 30, 510, 106);
+    fDrawTextAt(150, 38, fTr("きろく") + "  -  " + fTr("ベスト10"), white, gFontHud);
+    // Over the columns of the window's lines, which start at its left margin.
+    const int x = 175;
+    const int scoreX = x + fTextWidth(kRankPart, gFontMenu);
+    const int dateX = scoreX + fTextWidth(kScorePart, gFontMenu);
+    fDrawTextAt(x, 78, fTr("順位"), white, gFontMenu);
+    fDrawTextAt(scoreX, 78, fTr("スコア"), white, gFontMenu);
+    fDrawTextAt(dateX, 78, fTr("日付"), white, gFontMenu);
     mainWindow->fDraw();
     if (bests.ranked.empty()) {
         fDrawPanel(140, 420, 500, 446);

@@ -16,7 +16,7 @@ int fTextWidth(const std::string& text, int font) {
 }
 
 void fDrawPanel(int x1, int y1, int x2, int y2) {
-    SetDrawBlendMode(1, 170);
+    SetDrawBlendMode(1, 200);
     DrawBox(x1, y1, x2, y2, GetColor(20, 20, 30), 1);
     SetDrawBlendMode(0, 0);
 }

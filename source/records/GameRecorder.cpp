@@ -16,6 +16,8 @@ struct SRecorder {
     const CStage* stage = nullptr;  // the game whose stages are collected
     std::vector<SStageFigures> stages;
     std::optional<SFinishedGame> last;
+    std::string entryKeyFile;  // the replay of a library entry: its unpacked key file
+    std::string entryName;
 };
 
 SRecorder& fRecorder() {
@@ -52,6 +54,14 @@ void fOnGameOver(const CStage& stage) {
     game.figures.seed = gRandom != nullptr ? gRandom->fGetSeed() : 0;
     r.stage = nullptr;
     r.stages.clear();
+    if (game.replay && !r.entryName.empty() && stage.fGetReplayKeyFile() == r.entryKeyFile) {
+        try {
+            game.entryName = r.entryName;
+            game.rank = fRankOf(fBuildBests(fLoadLibrary(r.folder)), r.entryName);
+        } catch (const std::exception& e) {
+            std::fprintf(stderr, "morvane: the bests could not be read: %s\n", e.what());
+        }
+    }
     if (!game.replay) {
         // Never fatal: the game and its last-game files stand without the library.
         try {
@@ -78,3 +88,8 @@ void fInstallGameRecorder(const std::string& folder) {
 }
 
 const std::optional<SFinishedGame>& fLastFinishedGame() { return fRecorder().last; }
+
+void fNoteEntryReplay(const std::string& keyFile, const std::string& entryName) {
+    fRecorder().entryKeyFile = keyFile;
+    fRecorder().entryName = entryName;
+}

@@ -12,7 +12,7 @@ struct SFinishedGame {
     const void* stage = nullptr;  // which stage it was (not to be followed)
     bool replay = false;
     SGameFigures figures;
-    std::string entryName;  // "" when not kept (a replay, or the entry failed)
+    std::string entryName;  // the library entry it is ("" for none)
     int rank = 0;           // among the bests, 0 when not one of them
 };
 
@@ -20,3 +20,6 @@ struct SFinishedGame {
 void fInstallGameRecorder(const std::string& folder);
 // The last game over, if any; its stage pointer tells which game it was.
 const std::optional<SFinishedGame>& fLastFinishedGame();
+// Tells which library entry the replay of this key file plays, so that its game over
+// shows the entry's rank.
+void fNoteEntryReplay(const std::string& keyFile, const std::string& entryName);

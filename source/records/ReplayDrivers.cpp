@@ -35,7 +35,7 @@ std::string fSeconds(int32_t frames) {
 }
 
 // The game's summary beside the specified game-over picture, which it leaves uncovered:
-// below the "げーむおーばー" text, above the key help line.
+// below the "げーむおーばー" text, above the key help line, right of the vehicle.
 class CGameOverSummary : public CSceneDriver {
 public:
     int fSteps() override { return 1; }
@@ -45,12 +45,12 @@ public:
         if (stage == nullptr || !stage->fIsGameOver() || !last || last->stage != stage.get())
             return;
         const SFinishedGame& game = *last;
-        const int x = 100, top = 280;
+        const int x = 190, top = 280;
         const int lines = static_cast<int>(game.figures.stages.size()) + 1;
-        fDrawPanel(x - 10, top - 6, 560, top + 22 * lines + 4);
+        fDrawPanel(x - 10, top - 6, 630, top + 22 * lines + 4);
         const unsigned int white = GetColor(255, 255, 255);
         std::string head = fTr("スコア") + " " + std::to_string(game.figures.score);
-        if (!game.replay) {
+        if (!game.entryName.empty()) {
             head += "    " + (game.rank > 0
                                   ? fTr("ベスト10の") + " " + std::to_string(game.rank) + fTr("位")
                                   : fTr("ベスト10の圏外"));
@@ -165,8 +165,9 @@ void CReplayControls::fDrawOver() {
     if (!stage || !run || run->fStage() != stage) return;
     std::string text = "REPLAY " + std::to_string(speed) + "x";
     if (paused) text += "  " + fTr("一時停止");
-    text += "  " + fTr("ステージ") + std::to_string(stage->fGetStageIndex() + 1) + " " +
-            fSeconds(CStage::kStageFrames - stage->fGetRemainingTime()) + "s";
+    if (!stage->fIsGameOver())
+        text += "  " + fTr("ステージ") + std::to_string(stage->fGetStageIndex() + 1) + " " +
+                fSeconds(CStage::kStageFrames - stage->fGetRemainingTime()) + "s";
     const int width = fTextWidth(text, gFontSmall);
     fDrawPanel(632 - width - 8, 28, 636, 48);
     fDrawTextAt(632 - width - 2, 30, text, GetColor(255, 90, 90), gFontSmall);
