@@ -37,6 +37,23 @@ const std::unordered_map<std::string, std::string>& fEnglish() {
         {"このゲームは記録されません", "This game is not recorded"},
         {"リプレイを保存できませんでした", "The replay could not be saved"},
         {"リプレイを再生できません", "The replay cannot be played"},
+        // The records: title menu entry, records screen, game-over summary, replay marker.
+        {"きろく", "Records"},
+        {"もどる", "Back"},
+        {"ベスト10", "Personal bests"},
+        {"順位", "Rank"},
+        {"スコア", "Score"},
+        {"日付", "Date"},
+        {"確かめられた記録はまだありません", "No proven records yet"},
+        {"改ざんされた記録を除外:", "Tampered entries left out:"},
+        {"ベスト10の", "Rank"},
+        {"位", ""},
+        {"ベスト10の圏外", "Not among the bests"},
+        {"ステージ", "Stage"},
+        {"倒した", "cleared"},
+        {"逃した", "missed"},
+        {"最大コンボ", "longest combo"},
+        {"一時停止", "PAUSED"},
     };
     return table;
 }

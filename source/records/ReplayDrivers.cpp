@@ -1,5 +1,195 @@
 #include "records/ReplayDrivers.h"
 
-std::vector<std::shared_ptr<CSceneDriver>> fMakeReplayDrivers() { return {}; }
+#include <algorithm>
+#include <cstdio>
+#include <exception>
+#include <optional>
 
-bool fRequestStartupReplay(const std::string& /*entry*/) { return false; }
+#include "lang/Text.h"
+#include "objects/CMedrover.h"
+#include "platform/Platform.h"
+#include "records/CRecordsScene.h"
+#include "records/Draw.h"
+#include "records/GameRecorder.h"
+#include "records/Library.h"
+#include "records/ReplayRun.h"
+#include "scenes/CStage.h"
+#include "scenes/CStartMenu.h"
+#include "util/CSoundManager.h"
+
+namespace {
+
+constexpr int64_t kBackFrames = 5 * 60;
+
+std::optional<SLibraryEntry> startupEntry;
+
+std::shared_ptr<CStage> fCurrentReplay() {
+    auto stage = std::dynamic_pointer_cast<CStage>(gCurrentScene);
+    return stage != nullptr && stage->fIsReplay() ? stage : nullptr;
+}
+
+std::string fSeconds(int32_t frames) {
+    char text[16];
+    std::snprintf(text, sizeof text, "%d.%d", frames / 60, frames % 60 / 6);
+    return text;
+}
+
+// The game's summary beside the specified game-over picture, which it leaves uncovered:
+// below the "げーむおーばー" text, above the key help line, right of the vehicle.
+class CGameOverSummary : public CSceneDriver {
+public:
+    int fSteps() override { return 1; }
+    void fDrawOver() override {
+        auto stage = std::dynamic_pointer_cast<CStage>(gCurrentScene);
+        const auto& last = fLastFinishedGame();
+        if (stage == nullptr || !stage->fIsGameOver() || !last || last->stage != stage.get())
+            return;
+        const SFinishedGame& game = *last;
+        const int x = 190, top = 280;
+        const int lines = static_cast<int>(game.figures.stages.size()) + 1;
+        fDrawPanel(x - 10, top - 6, 630, top + 22 * lines + 4);
+        const unsigned int white = GetColor(255, 255, 255);
+        std::string head = fTr("スコア") + " " + std::to_string(game.figures.score);
+        if (!game.entryName.empty()) {
+            head += "    " + (game.rank > 0
+                                  ? fTr("ベスト10の") + " " + std::to_string(game.rank) + fTr("位")
+                                  : fTr("ベスト10の圏外"));
+        }
+        fDrawTextAt(x, top, head, GetColor(255, 230, 120), gFontMenu);
+        for (size_t i = 0; i < game.figures.stages.size(); ++i) {
+            const SStageFigures& s = game.figures.stages[i];
+            const std::string line = fTr("ステージ") + " " + std::to_string(i + 1) + ":  " +
+                                     fTr("倒した") + " " + std::to_string(s.cleared) + "  " +
+                                     fTr("逃した") + " " + std::to_string(s.missed) + "  " +
+                                     fTr("最大コンボ") + " " + std::to_string(s.longestCombo);
+            fDrawTextAt(x, top + 22 * static_cast<int>(i + 1), line, white, gFontMenu);
+        }
+    }
+};
+
+}  // namespace
+
+// --- CReplayControls -----------------------------------------------------------------
+
+bool CReplayControls::fEdge(int scanCode) {
+    const bool down = CheckHitKey(scanCode) != 0;
+    bool& l = latch[scanCode & 0xFF];
+    const bool pushed = down && !l;
+    l = down;
+    return pushed;
+}
+
+void CReplayControls::fSetSound(bool audible) {
+    if (audible == !silent) return;
+    if (!audible) {
+        audibleSound = gSoundManager;
+        if (audibleSound) audibleSound->fStopAllSe();
+        gSoundManager = fSilentSound();
+        silent = true;
+        return;
+    }
+    gSoundManager = audibleSound;
+    audibleSound.reset();
+    silent = false;
+    // The siren loops while it is on: heard again from here.
+    auto stage = fCurrentReplay();
+    if (stage && stage->fGetPlayer().fIsSirenOn() && !stage->fIsGameOver() && gSoundManager)
+        gSoundManager->fPlaySe(CSoundManager::ESoundEffect::SIREN, true);
+}
+
+int64_t CReplayControls::fFrame() const { return run ? run->fFrame() : 0; }
+
+bool CReplayControls::fSeek(int64_t frame) {
+    auto stage = fCurrentReplay();
+    if (!stage) return false;
+    const std::string keyFile = stage->fGetReplayKeyFile();
+    const std::string seedFile = stage->fGetReplaySeedFile();
+    const bool wasSilent = silent;
+    fSetSound(false);
+    auto fresh = std::make_shared<CReplayRun>(keyFile, seedFile);
+    gCurrentScene = fresh->fStage();
+    while (fresh->fFrame() < frame && gCurrentScene == fresh->fStage()) fresh->fStep();
+    run = fresh;
+    if (!wasSilent && speed == 1) fSetSound(true);
+    return true;
+}
+
+int CReplayControls::fSteps() {
+    if (startupEntry && std::dynamic_pointer_cast<CStartMenu>(gCurrentScene)) {
+        // Opened before the title menu is ever drawn; the stage's first update as the menu
+        // would run it.
+        const SLibraryEntry entry = *startupEntry;
+        startupEntry.reset();
+        try {
+            fPlayEntry(entry);
+            gCurrentScene->fUpdate();
+        } catch (const std::exception& e) {
+            std::fprintf(stderr, "morvane: cannot play '%s': %s\n", entry.metaPath.c_str(),
+                         e.what());
+        }
+        return 0;
+    }
+    auto stage = fCurrentReplay();
+    if (!stage) {
+        run.reset();
+        paused = false;
+        speed = 1;
+        fSetSound(true);
+        return 1;
+    }
+    if (!run || run->fStage() != stage) {
+        // A replay the title menu (or the records screen) has just built and updated once.
+        run = std::make_shared<CReplayRun>(stage);
+        paused = false;
+    }
+    speed = CheckHitKey(replay_keys::kFaster) ? 8 : CheckHitKey(replay_keys::kFast) ? 4 : 1;
+    if (fEdge(replay_keys::kPause)) paused = !paused;
+    const bool step = fEdge(replay_keys::kStep);
+    if (fEdge(replay_keys::kBack)) {
+        fSeek(std::max<int64_t>(0, run->fFrame() - kBackFrames));
+        return 0;
+    }
+    if (fEdge(replay_keys::kStageStart)) {
+        fSeek(run->fStageStartFrame());
+        return 0;
+    }
+    fSetSound(speed == 1 && !paused);
+    const int steps = paused ? (step ? 1 : 0) : speed;
+    // The loop holds the scene: this layer runs the replay's frames itself, counting them.
+    for (int i = 0; i < steps && gCurrentScene == stage; ++i) run->fStep();
+    return 0;
+}
+
+void CReplayControls::fDrawOver() {
+    auto stage = fCurrentReplay();
+    if (!stage || !run || run->fStage() != stage) return;
+    std::string text = "REPLAY " + std::to_string(speed) + "x";
+    if (paused) text += "  " + fTr("一時停止");
+    if (!stage->fIsGameOver())
+        text += "  " + fTr("ステージ") + std::to_string(stage->fGetStageIndex() + 1) + " " +
+                fSeconds(CStage::kStageFrames - stage->fGetRemainingTime()) + "s";
+    const int width = fTextWidth(text, gFontSmall);
+    fDrawPanel(632 - width - 8, 28, 636, 48);
+    fDrawTextAt(632 - width - 2, 30, text, GetColor(255, 90, 90), gFontSmall);
+}
+
+// --- entry points ------------------------------------------------------------------
+
+std::vector<std::shared_ptr<CSceneDriver>> fMakeReplayDrivers() {
+    fInstallGameRecorder(kLibraryFolder);
+    CStartMenu::fSetExtraEntry({"records", [] { return fTr("きろく"); },
+                                [] { return fLibraryHasEntries(kLibraryFolder); },
+                                [] { return std::make_shared<CRecordsScene>(); }});
+    return {std::make_shared<CReplayControls>(), std::make_shared<CGameOverSummary>()};
+}
+
+bool fRequestStartupReplay(const std::string& entry) {
+    std::string error;
+    auto loaded = fLoadEntry(entry, kLibraryFolder, &error);
+    if (!loaded) {
+        std::fprintf(stderr, "morvane: cannot open the replay %s\n", error.c_str());
+        return false;
+    }
+    startupEntry = std::move(*loaded);
+    return true;
+}

@@ -1,6 +1,15 @@
 # Every game kept and proven: the replay library, personal bests, replay controls.
+find_package(nlohmann_json REQUIRED)
+pkg_check_modules(ZSTD REQUIRED IMPORTED_TARGET libzstd)
 add_library(morvane_records STATIC
+  records/ReplayRun.cpp
+  records/Library.cpp
+  records/GameRecorder.cpp
   records/ReplayDrivers.cpp
+  records/CRecordsScene.cpp
+  records/Draw.cpp
 )
 target_include_directories(morvane_records PUBLIC ${CMAKE_CURRENT_SOURCE_DIR})
-target_link_libraries(morvane_records PUBLIC morvane_core)
+target_compile_definitions(morvane_records PUBLIC MORVANE_VERSION="${PROJECT_VERSION}")
+target_link_libraries(morvane_records PUBLIC morvane_core PRIVATE PkgConfig::ZSTD
+  nlohmann_json::nlohmann_json)

@@ -27,6 +27,7 @@
 namespace fs = std::filesystem;
 
 std::function<void(int32_t)> CStage::gameOverListener;
+CStage::SObserver CStage::observer;
 
 namespace {
 
@@ -94,14 +95,22 @@ void fRemoveFinished(std::vector<std::shared_ptr<T>>& list) {
 
 }  // namespace
 
-CStage::CStage(bool isReplay) : isReplay(isReplay) {
+CStage::CStage(bool isReplay) : CStage(isReplay, kKeyFile, kSeedFile) {}
+
+CStage::CStage(const std::string& keyFile, const std::string& seedFile)
+    : CStage(true, keyFile, seedFile) {}
+
+CStage::CStage(bool isReplay, const std::string& keyFile, const std::string& seedFile)
+    : isReplay(isReplay) {
     stageIndex = 0;
     if (isReplay) {
-        keyPlayer = std::make_shared<CKeyPlayer>(kKeyFile);
+        replayKeyFile = keyFile;
+        replaySeedFile = seedFile;
+        keyPlayer = std::make_shared<CKeyPlayer>(keyFile);
         gKeyManager = keyPlayer;
         int32_t seed = 0;
         {
-            Serializer in(kSeedFile, FileMode::In);
+            Serializer in(seedFile, FileMode::In);
             in.fSerialize(seed);
         }
         gRandom = std::make_shared<CRandom>(seed);
@@ -202,6 +211,7 @@ void CStage::fUpdate() {
     if (remainingTime <= 0) {
         // The window takes this moment's numbers; the rest of the frame still plays.
         subScene = std::make_shared<CSubSceneStageClear>(*this);
+        if (observer.stageEnd) observer.stageEnd(*this);
     }
     fCheckHits();
     for (const OtherCarPtr& car : otherCars) {
@@ -332,11 +342,14 @@ void CStage::fNextStage() {
     // A failure to save gives a notice; the game is over and Z leads back to the title.
     if (!isReplay) fSaveOrNotice([this] { fSaveReplay(); });
     if (gameOverListener) gameOverListener(score);
+    if (observer.gameOver) observer.gameOver(*this);
 }
 
 void CStage::fSetGameOverListener(std::function<void(int32_t score)> listener) {
     gameOverListener = std::move(listener);
 }
+
+void CStage::fSetObserver(SObserver o) { observer = std::move(o); }
 
 void CStage::fSpeedUp() {
     if (speedType == ESpeedType::FOURTH) return;

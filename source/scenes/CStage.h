@@ -36,6 +36,8 @@ public:
     // Replay mode: gKeyManager becomes a player of kKeyFile and gRandom is re-created
     // from kSeedFile; a missing file throws "Cannot open or create file '<name>'".
     explicit CStage(bool isReplay);
+    // Replay mode from these two files instead of kKeyFile and kSeedFile.
+    CStage(const std::string& keyFile, const std::string& seedFile);
     // A game that did not finish leaves the last finished game's files untouched and
     // removes its own temporary file.
     ~CStage() override;
@@ -54,6 +56,15 @@ public:
     // game sets none, the real-window tests print it.
     static void fSetGameOverListener(std::function<void(int32_t score)> listener);
 
+    // Told, for normal games and replays alike, when a stage ends (its result window has
+    // just opened: the getters give the figures it shows) and when the game is over
+    // (after a normal game's replay files are in place). The shipped game sets none.
+    struct SObserver {
+        std::function<void(const CStage&)> stageEnd;
+        std::function<void(const CStage&)> gameOver;
+    };
+    static void fSetObserver(SObserver observer);
+
     // The numbers of the current stage, as the stage-clear window shows them.
     int32_t fGetKillCount() const { return killCount; }
     int32_t fGetMissCount() const { return missCount; }
@@ -61,6 +72,9 @@ public:
 
     // Read-only views for tests and the headless replay tool.
     bool fIsReplay() const { return isReplay; }
+    // The files a replay plays ("" in a normal game).
+    const std::string& fGetReplayKeyFile() const { return replayKeyFile; }
+    const std::string& fGetReplaySeedFile() const { return replaySeedFile; }
     int32_t fGetCombo() const { return combo; }
     int32_t fGetRemainingTime() const { return remainingTime; }
     bool fIsGameOver() const { return isGameOver; }
@@ -102,6 +116,8 @@ protected:
     std::vector<EffectPtr> effects;
 
 private:
+    CStage(bool isReplay, const std::string& keyFile, const std::string& seedFile);
+
     // Normal mode: ends the recording, then puts the complete key file and a new seed
     // file in place of the last finished game's, each by a rename.
     void fSaveReplay();
@@ -110,6 +126,8 @@ private:
 
     std::shared_ptr<CKeyManager> recorder;  // the manager recording this game
     std::shared_ptr<CKeyPlayer> keyPlayer;  // the manager replaying, in replay mode
+    std::string replayKeyFile;
+    std::string replaySeedFile;
     std::string tempKeyFile;
     std::string tempSeedFile;
 
@@ -123,4 +141,5 @@ private:
     SHudText hudCombo;
 
     static std::function<void(int32_t)> gameOverListener;
+    static SObserver observer;
 };

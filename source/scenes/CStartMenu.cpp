@@ -9,6 +9,10 @@
 #include "util/CImageManager.h"
 #include "util/CKeyManager.h"
 
+CStartMenu::SExtraEntry CStartMenu::extraEntry;
+
+void CStartMenu::fSetExtraEntry(SExtraEntry entry) { extraEntry = std::move(entry); }
+
 CStartMenu::CStartMenu() {
     background = CDrawData::fCreateDrawData(gImageManager->fGetImage("title_bg.jpg"));
 
@@ -23,6 +27,7 @@ CStartMenu::CStartMenu() {
     info.fAddLabel("start", fTr("スタート"));
     // Offered once a finished game has left both files behind, whole and readable.
     if (fCheckReplayFiles().usable) info.fAddLabel("replay", fTr("リプレイ"));
+    if (extraEntry.shown && extraEntry.shown()) info.fAddLabel(extraEntry.id, extraEntry.text());
     info.fAddLabel("quit", fTr("おわる"));
 
     // The focused entry: light text on an opaque dark brown box.
@@ -66,6 +71,8 @@ void CStartMenu::fProcessInput() {
             } else {
                 fNotice(kReplayNotPlayable, replay.problem);
             }
+        } else if (extraEntry.open && id == extraEntry.id) {
+            gCurrentScene = extraEntry.open();
         } else if (id == "quit") {
             fRequestQuit();  // ends the game as closing its window does
         }

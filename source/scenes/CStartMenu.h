@@ -2,7 +2,9 @@
 // game has been finished, "おわる"); UP and DOWN move the focus, Z chooses.
 #pragma once
 
+#include <functional>
 #include <memory>
+#include <string>
 
 #include "GameMain.h"
 #include "gui/Window.h"
@@ -23,8 +25,20 @@ public:
     // Read-only view for tests.
     const CMainWindow& fGetWindow() const { return *mainWindow; }
 
+    // One more entry, just above "おわる", shown while shown() answers true when a menu
+    // is built; choosing it makes open()'s scene current. The shipped menu has none.
+    struct SExtraEntry {
+        std::string id;
+        std::function<std::string()> text;
+        std::function<bool()> shown;
+        std::function<std::shared_ptr<CScene>()> open;
+    };
+    static void fSetExtraEntry(SExtraEntry entry);
+
 private:
     MainWindowPtr mainWindow;
     std::unique_ptr<CKeyRepeatManager> keyRepeat;
     DrawDataPtr background;
+
+    static SExtraEntry extraEntry;
 };

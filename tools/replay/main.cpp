@@ -1,116 +1,109 @@
-// morvane-replay: plays dat/replay/ headlessly and prints what the recorded game did.
+// morvane-replay: plays recorded games headlessly and prints what they did: the last
+// finished game of dat/replay/, or the entries of the replay library, proven against
+// the figures they claim.
 #include <unistd.h>
 
+#include <CLI/CLI.hpp>
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <exception>
 #include <filesystem>
 #include <memory>
+#include <nlohmann/json.hpp>
 #include <string>
 #include <vector>
 
 #include "GameMain.h"
 #include "Headless.h"
 #include "integrity/ReplayFiles.h"
+#include "records/Library.h"
+#include "records/ReplayRun.h"
 #include "scenes/CStage.h"
 #include "util/Define.h"
 
+namespace fs = std::filesystem;
+using nlohmann::json;
+
 namespace {
 
-constexpr const char* kUsage =
-    "usage: morvane-replay [--dir DIR] [--timedemo] [--help]\n"
-    "\n"
-    "Replays the last finished game of Morvane from DIR/dat/replay/ (DIR defaults to\n"
-    "the current folder, which must hold the game's dat/ folder) without a window or\n"
+constexpr const char* kDescription =
+    "Replays the last finished game of Morvane from DIR/dat/replay/ without a window or\n"
     "sound, and prints one line each: the seed, the number of frames in the key file,\n"
     "each stage's cleared and missed cars and longest combo, and the final score.\n"
+    "With --list or --verify it reads the replay library, DIR/dat/replay/library/.\n"
+    "DIR defaults to the current folder, which must hold the game's dat/ folder; for the\n"
+    "installed tool, to the installed game's folder ($XDG_DATA_HOME/morvane).\n"
     "\n"
-    "  --dir DIR    read DIR/dat/ instead of ./dat/\n"
-    "  --timedemo   also print how fast the replay ran, in frames per second\n"
-    "  --help       show this text\n"
-    "\n"
-    "Exit status: 0 when the replay ran to game over, 1 when the files are missing or\n"
-    "unreadable or the replay does not reach game over, 2 for a usage error.\n";
-
-struct StageResult {
-    int cleared = 0;
-    int missed = 0;
-    int longestCombo = 0;
-};
-
-int usageError(const std::string& text) {
-    std::fprintf(stderr, "morvane-replay: %s\n%s", text.c_str(), kUsage);
-    return 2;
-}
+    "Exit status: 0 when the replay ran to game over (every named entry proven, with\n"
+    "--verify), 1 when files are missing or unreadable, a replay does not reach game over\n"
+    "or an entry does not re-simulate to its claims, 2 for a usage error.";
 
 int failure(const std::string& text) {
     std::fprintf(stderr, "morvane-replay: %s\n", text.c_str());
     return 1;
 }
 
-}  // namespace
+json fFiguresToJson(const SGameFigures& f) {
+    json stages = json::array();
+    for (const SStageFigures& s : f.stages)
+        stages.push_back(
+            {{"cleared", s.cleared}, {"missed", s.missed}, {"longest_combo", s.longestCombo}});
+    return {{"seed", f.seed},
+            {"frames", f.frames},
+            {"stages", stages},
+            {"score", f.score},
+            {"game_over", f.gameOver}};
+}
 
-int main(int argc, char** argv) {
-    std::string dir;
-    bool timedemo = false;
-    for (int i = 1; i < argc; ++i) {
-        const std::string a = argv[i];
-        if (a == "--help" || a == "-h") {
-            std::fputs(kUsage, stdout);
-            return 0;
-        } else if (a == "--timedemo") {
-            timedemo = true;
-        } else if (a == "--dir") {
-            if (i + 1 >= argc) return usageError("--dir needs a folder");
-            dir = argv[++i];
-        } else {
-            return usageError("unknown argument '" + a + "'");
+// The installed tool sits in PREFIX/bin beside PREFIX/share/morvane/dat; the build
+// tree has no such folder.
+bool fIsInstalled() {
+    std::error_code ec;
+    const fs::path self = fs::read_symlink("/proc/self/exe", ec);
+    if (ec) return false;
+    return fs::is_directory(
+        self.parent_path().parent_path() / MORVANE_INSTALL_DATADIR / "morvane" / "dat", ec);
+}
+
+// The installed game's working folder, set up as the launcher sets it up.
+std::string fInstalledDataDir() {
+    const char* xdg = std::getenv("XDG_DATA_HOME");
+    const char* home = std::getenv("HOME");
+    const fs::path data = (xdg != nullptr && *xdg != '\0')
+                              ? fs::path(xdg) / "morvane"
+                              : fs::path(home ? home : ".") / ".local/share/morvane";
+    std::error_code ec;
+    const fs::path self = fs::read_symlink("/proc/self/exe", ec);
+    const fs::path installed =
+        self.parent_path().parent_path() / MORVANE_INSTALL_DATADIR / "morvane" / "dat";
+    fs::create_directories(data / "dat" / "replay", ec);
+    for (const char* part : {"image", "mask", "sound"}) {
+        const fs::path link = data / "dat" / part;
+        if (!fs::exists(link, ec)) {
+            fs::remove(link, ec);  // a dangling link from a moved install
+            fs::create_directory_symlink(installed / part, link, ec);
         }
     }
-    if (!dir.empty() && chdir(dir.c_str()) != 0)
-        return failure("cannot enter the folder '" + dir + "': " + std::strerror(errno));
+    return data.string();
+}
 
-    namespace fs = std::filesystem;
+// The last finished game: the verifier's original report.
+int fReplayLastGame(bool timedemo, bool asJson) {
     // Missing, not a regular file, unreadable, a seed of other than 4 bytes: named.
     const SReplayFilesCheck files = fCheckReplayFiles();
     if (!files.usable) return failure(files.problem);
     std::error_code ec;
-    const auto keyBytes = fs::file_size(CStage::kKeyFile, ec);
-    if (ec) return failure(std::string("cannot read ") + CStage::kKeyFile + ": " + ec.message());
-    const long long keyFrames = static_cast<long long>(keyBytes / 112);
+    if (fs::file_size(CStage::kKeyFile, ec) == static_cast<uintmax_t>(-1) || ec)
+        return failure(std::string("cannot read ") + CStage::kKeyFile + ": " + ec.message());
 
-    std::vector<StageResult> results;
-    long long played = 0;
-    int seed = 0;
-    int finalScore = 0;
-    bool gameOver = false;
+    SGameFigures result;
     const auto t0 = std::chrono::steady_clock::now();
     try {
         fInitHeadlessServices();
-        // As in the game: the menu builds the stage in its input step, and the stage's
-        // first update runs in that same frame, before any key is read.
-        auto stage = std::make_shared<CStage>(true);
-        gCurrentScene = stage;
-        seed = gRandom->fGetSeed();
-        stage->fUpdate();
-        // The key file ends with the confirmation of the last result window; a few more
-        // frames than it holds are enough for any recording that reaches game over.
-        const long long limit = keyFrames + 10;
-        while (!stage->fIsGameOver() && played < limit) {
-            stage->fProcessInput();
-            const bool windowBefore = stage->fGetSubScene() != nullptr;
-            // The result window takes the numbers as they stand before this update.
-            const StageResult before{stage->fGetKillCount(), stage->fGetMissCount(),
-                                     stage->fGetMaxCombo()};
-            stage->fUpdate();
-            if (!windowBefore && stage->fGetSubScene() != nullptr) results.push_back(before);
-            ++played;
-        }
-        gameOver = stage->fIsGameOver();
-        finalScore = stage->fGetScore();
-        gCurrentScene.reset();
-        stage.reset();
+        result = fSimulate(CStage::kKeyFile, CStage::kSeedFile);
         fResetGlobals();
     } catch (const std::exception& e) {
         fResetGlobals();
@@ -119,15 +112,138 @@ int main(int argc, char** argv) {
     const double seconds =
         std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
 
-    std::printf("seed: %d\n", seed);
-    std::printf("frames: %lld\n", keyFrames);
-    for (size_t i = 0; i < results.size(); ++i)
-        std::printf("stage %zu: cleared %d missed %d longest combo %d\n", i + 1, results[i].cleared,
-                    results[i].missed, results[i].longestCombo);
-    std::printf("final score: %d\n", finalScore);
+    if (asJson) {
+        std::printf("%s\n", fFiguresToJson(result).dump(2).c_str());
+    } else {
+        std::printf("seed: %d\n", result.seed);
+        std::printf("frames: %lld\n", static_cast<long long>(result.frames));
+        for (size_t i = 0; i < result.stages.size(); ++i)
+            std::printf("stage %zu: cleared %d missed %d longest combo %d\n", i + 1,
+                        result.stages[i].cleared, result.stages[i].missed,
+                        result.stages[i].longestCombo);
+        std::printf("final score: %d\n", result.score);
+    }
     if (timedemo)
-        std::printf("speed: %.0f frames/s (%.0fx real time)\n", played / seconds,
-                    played / seconds / 60.0);
-    if (!gameOver) return failure("the replay ended before game over");
+        std::printf("speed: %.0f frames/s (%.0fx real time)\n", result.frames / seconds,
+                    result.frames / seconds / 60.0);
+    if (!result.gameOver) return failure("the replay ended before game over");
     return 0;
+}
+
+// One line an entry: the proven bests by rank, then the rest without one.
+int fList(bool asJson) {
+    fInitHeadlessServices();
+    const std::vector<SLibraryEntry> entries = fLoadLibrary(kLibraryFolder);
+    const SBests bests = fBuildBests(entries);
+    json list = json::array();
+    std::vector<std::string> shown;
+    auto add = [&](const SLibraryEntry& e, int rank, const std::string& problem) {
+        shown.push_back(e.name);
+        if (asJson) {
+            list.push_back({{"rank", rank == 0 ? json(nullptr) : json(rank)},
+                            {"score", e.claimed.score},
+                            {"date", e.date},
+                            {"path", e.metaPath},
+                            {"proven", problem.empty() && rank != 0}});
+            if (!problem.empty()) list.back()["problem"] = problem;
+        } else {
+            const std::string r = rank == 0 ? "-" : std::to_string(rank);
+            std::printf("%3s %8d %s %s%s\n", r.c_str(), e.claimed.score, e.date.c_str(),
+                        e.metaPath.c_str(),
+                        problem.empty() ? "" : ("  TAMPERED: " + problem).c_str());
+        }
+    };
+    for (size_t i = 0; i < bests.ranked.size(); ++i)
+        add(bests.ranked[i], static_cast<int>(i + 1), "");
+    for (const auto& [e, why] : bests.rejected) add(e, 0, why);
+    for (const SLibraryEntry& e : entries)
+        if (std::find(shown.begin(), shown.end(), e.name) == shown.end()) add(e, 0, "");
+    if (asJson) std::printf("%s\n", list.dump(2).c_str());
+    fResetGlobals();
+    return 0;
+}
+
+int fVerify(const std::vector<std::string>& named, bool asJson) {
+    fInitHeadlessServices();
+    std::vector<SLibraryEntry> entries;
+    int failures = 0;
+    json list = json::array();
+    auto report = [&](const std::string& path, const std::string& problem,
+                      const SGameFigures* replayed) {
+        if (!problem.empty()) ++failures;
+        if (asJson) {
+            json item = {{"path", path}, {"ok", problem.empty()}};
+            if (!problem.empty()) item["problem"] = problem;
+            if (replayed) item["replayed"] = fFiguresToJson(*replayed);
+            list.push_back(item);
+        } else if (problem.empty()) {
+            std::printf("ok %s\n", path.c_str());
+        } else {
+            std::printf("FAILED %s: %s\n", path.c_str(), problem.c_str());
+        }
+    };
+    const bool all =
+        std::all_of(named.begin(), named.end(), [](const std::string& n) { return n.empty(); });
+    if (all) {
+        entries = fLoadLibrary(kLibraryFolder);
+    } else {
+        for (const std::string& name : named) {
+            if (name.empty()) continue;
+            std::string error;
+            if (auto e = fLoadEntry(name, kLibraryFolder, &error))
+                entries.push_back(std::move(*e));
+            else
+                report(name, "unreadable: " + error, nullptr);
+        }
+    }
+    for (const SLibraryEntry& e : entries) {
+        SGameFigures replayed;
+        const std::string problem = fVerifyEntry(e, &replayed);
+        report(e.metaPath, problem, replayed.frames > 0 ? &replayed : nullptr);
+    }
+    if (asJson) std::printf("%s\n", list.dump(2).c_str());
+    if (!asJson && entries.empty() && all) std::printf("no entries in %s\n", kLibraryFolder);
+    fResetGlobals();
+    return failures == 0 ? 0 : 1;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    CLI::App app{kDescription, "morvane-replay"};
+    std::string dir;
+    bool timedemo = false;
+    bool list = false;
+    bool asJson = false;
+    std::vector<std::string> verifyEntries;
+    app.set_version_flag("--version", std::string("morvane-replay ") + MORVANE_VERSION);
+    app.add_option("--dir", dir, "read DIR/dat/ instead of ./dat/")->type_name("DIR");
+    app.add_flag("--timedemo", timedemo,
+                 "also print how fast the replay ran, in frames per second");
+    app.add_flag("--list", list, "list the library: rank, score, date, path (one line an entry)");
+    CLI::Option* verify =
+        app.add_option("--verify", verifyEntries,
+                       "re-simulate library entries (all when none is named) and check the "
+                       "figures they claim")
+            ->expected(0, -1)
+            ->type_name("ENTRY");
+    app.add_flag("--json", asJson, "print the summary as JSON");
+    try {
+        app.parse(argc, argv);
+    } catch (const CLI::ParseError& e) {
+        return app.exit(e) == 0 ? 0 : 2;
+    }
+
+    if (dir.empty() && fIsInstalled()) dir = fInstalledDataDir();
+    if (!dir.empty() && chdir(dir.c_str()) != 0)
+        return failure("cannot enter the folder '" + dir + "': " + std::strerror(errno));
+
+    try {
+        if (list) return fList(asJson);
+        if (verify->count() > 0) return fVerify(verifyEntries, asJson);
+    } catch (const std::exception& e) {
+        fResetGlobals();
+        return failure(e.what());
+    }
+    return fReplayLastGame(timedemo, asJson);
 }

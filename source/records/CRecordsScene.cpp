@@ -1,0 +1,127 @@
+#include "records/CRecordsScene.h"
+
+#include <cstdio>
+
+#include "gui/GuiHelper.h"
+#include "lang/Text.h"
+#include "platform/Platform.h"
+#include "records/Draw.h"
+#include "records/GameRecorder.h"
+#include "scenes/CStage.h"
+#include "scenes/CStartMenu.h"
+#include "util/CImageManager.h"
+#include "util/CKeyManager.h"
+
+namespace {
+
+constexpr const char* kBackId = "back";
+
+// "YYYY-MM-DD HH:MM" of an ISO 8601 date.
+std::string fShortDate(const std::string& iso) {
+    std::string d = iso.substr(0, 16);
+    if (d.size() > 10) d[10] = ' ';
+    return d;
+}
+
+// Columns of the window's lines: rank, score, date.
+constexpr const char* kRankPart = "10.  ";
+constexpr const char* kScorePart = "-1234567   ";
+
+std::string fLine(size_t rank, const SLibraryEntry& e) {
+    char text[96];
+    std::snprintf(text, sizeof text, "%2zu.  %8d   %s", rank, e.claimed.score,
+                  fShortDate(e.date).c_str());
+    return text;
+}
+
+}  // namespace
+
+void fPlayEntry(const SLibraryEntry& entry) {
+    // The files stay while the replay runs (seeking reads them again).
+    static std::unique_ptr<CEntryFiles> playing;
+    auto files = std::make_unique<CEntryFiles>(entry);
+    gCurrentScene = std::make_shared<CStage>(files->fKeyFile(), files->fSeedFile());
+    fNoteEntryReplay(files->fKeyFile(), entry.name);
+    playing = std::move(files);
+}
+
+CRecordsScene::CRecordsScene(const std::string& folder) {
+    bests = fBuildBests(fLoadLibrary(folder));
+    background = CDrawData::fCreateDrawData(gImageManager->fGetImage("title_bg.jpg"));
+
+    CSetupWindowInfo info;
+    const unsigned int darkBrown = GetColor(67, 36, 18);
+    info.fSetupUniform(fNewPoint(150.0, 110.0), gFontMenu, darkBrown, GetColor(208, 182, 166), 25,
+                       20);
+    info.fAddBackground(gImageManager->fGetImage("ui_parts/window3_bg.png"), 20, 20, 20, 20, 200,
+                        true);
+    info.fAddBackground(gImageManager->fGetImage("ui_parts/window3_waku.png"), 20, 20, 20, 20, 255,
+                        true);
+    for (size_t i = 0; i < bests.ranked.size(); ++i)
+        info.fAddLabel("entry" + std::to_string(i), fLine(i + 1, bests.ranked[i]));
+    info.fAddLabel(kBackId, fTr("もどる"));
+    auto focusStyle = std::make_shared<CFocusBgInfo>(true, true, darkBrown, darkBrown, 255, 255, 2);
+    mainWindow = fCreateWindow(info, 340, std::nullopt, focusStyle);
+
+    keyRepeat = std::make_unique<CKeyRepeatManager>();
+    keyRepeat->fAddKey(ENUM_GAME_KEY::DOWN);
+    keyRepeat->fAddKey(ENUM_GAME_KEY::UP);
+}
+
+CRecordsScene::~CRecordsScene() = default;
+
+void CRecordsScene::fUpdate() { mainWindow->fUpdate(); }
+
+void CRecordsScene::fProcessInput() {
+    CKeyManagerBase& keys = *gKeyManager;
+    keys.fUpdate();
+    keyRepeat->fUpdate(keys);
+    if (keys.fIsPushed(ENUM_GAME_KEY::DOWN, true) ||
+        keyRepeat->fIsRepeated(keys, ENUM_GAME_KEY::DOWN)) {
+        mainWindow->fMoveFocus(DIRECTION_DOWN);
+        return;
+    }
+    if (keys.fIsPushed(ENUM_GAME_KEY::UP, true) ||
+        keyRepeat->fIsRepeated(keys, ENUM_GAME_KEY::UP)) {
+        mainWindow->fMoveFocus(DIRECTION_UP);
+        return;
+    }
+    if (keys.fIsPushed(ENUM_GAME_KEY::KEY_X, true)) {
+        gCurrentScene = std::make_shared<CStartMenu>();
+        return;
+    }
+    if (keys.fIsPushed(ENUM_GAME_KEY::KEY_Z, true)) {
+        const std::string id = mainWindow->fGetFocusId();
+        if (id == kBackId) {
+            gCurrentScene = std::make_shared<CStartMenu>();
+            return;
+        }
+        const size_t i = std::stoul(id.substr(5));
+        if (i < bests.ranked.size()) fPlayEntry(bests.ranked[i]);
+    }
+}
+
+void CRecordsScene::fDraw() {
+    background->fDraw(CPointT<double>(0.0, 0.0));
+    const unsigned int white = GetColor(255, 255, 255);
+    fDrawPanel(130, 30, 510, 106);
+    fDrawTextAt(150, 38, fTr("きろく") + "  -  " + fTr("ベスト10"), white, gFontHud);
+    // Over the columns of the window's lines, which start at its left margin.
+    const int x = 175;
+    const int scoreX = x + fTextWidth(kRankPart, gFontMenu);
+    const int dateX = scoreX + fTextWidth(kScorePart, gFontMenu);
+    fDrawTextAt(x, 78, fTr("順位"), white, gFontMenu);
+    fDrawTextAt(scoreX, 78, fTr("スコア"), white, gFontMenu);
+    fDrawTextAt(dateX, 78, fTr("日付"), white, gFontMenu);
+    mainWindow->fDraw();
+    if (bests.ranked.empty()) {
+        fDrawPanel(140, 420, 500, 446);
+        fDrawTextAt(150, 424, fTr("確かめられた記録はまだありません"), white, gFontSmall);
+    }
+    if (!bests.rejected.empty()) {
+        fDrawPanel(140, 446, 500, 472);
+        fDrawTextAt(150, 450,
+                    fTr("改ざんされた記録を除外:") + " " + std::to_string(bests.rejected.size()),
+                    GetColor(255, 160, 160), gFontSmall);
+    }
+}

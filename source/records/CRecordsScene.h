@@ -1,0 +1,38 @@
+// The records screen: the personal bests (rank, score, date) in a window of the game's
+// toolkit; UP and DOWN move, Z plays the chosen game, Z on the last entry or X goes
+// back to the title. Built from the library when it opens (each entry proven first).
+#pragma once
+
+#include <memory>
+#include <string>
+
+#include "GameMain.h"
+#include "gui/Window.h"
+#include "records/Library.h"
+#include "util/CDrawData.h"
+
+class CKeyRepeatManager;
+
+class CRecordsScene : public CScene {
+public:
+    explicit CRecordsScene(const std::string& folder = kLibraryFolder);
+    ~CRecordsScene() override;
+
+    void fUpdate() override;
+    void fProcessInput() override;
+    void fDraw() override;
+
+    // Read-only views for tests.
+    const CMainWindow& fGetWindow() const { return *mainWindow; }
+    const SBests& fGetBests() const { return bests; }
+
+private:
+    SBests bests;
+    MainWindowPtr mainWindow;
+    std::unique_ptr<CKeyRepeatManager> keyRepeat;
+    DrawDataPtr background;
+};
+
+// Starts the replay of an entry as the current scene (its key stream unpacked to a
+// temporary file that lives until the next one). Throws CError when it cannot be read.
+void fPlayEntry(const SLibraryEntry& entry);

@@ -1,0 +1,21 @@
+# The records' screens on the real platform against reference pictures, in both
+# languages: the game-over summary and the records screen.
+if(TARGET platform_sdl)
+  find_package(ZLIB REQUIRED)
+  add_executable(render_records
+    gui/RenderMain.cpp
+    gui/RenderSupport.cpp
+    records/RecordsPictureTest.cpp
+  )
+  target_link_libraries(render_records PRIVATE morvane_records morvane_core platform_sdl morvane_core
+    GTest::gtest ZLIB::ZLIB)
+  target_include_directories(render_records PRIVATE ${CMAKE_CURRENT_SOURCE_DIR}/gui)
+  target_compile_definitions(render_records PRIVATE
+    MORVANE_TEST_DAT_DIR="${MORVANE_DAT_DIR}"
+    MORVANE_GOLDEN_DIR="${CMAKE_SOURCE_DIR}/tests/replays"
+    MORVANE_RECORDS_REFERENCE_DIR="${CMAKE_CURRENT_SOURCE_DIR}/records/reference"
+    MORVANE_RENDER_OUTPUT_DIR="${CMAKE_CURRENT_BINARY_DIR}")
+  add_dependencies(render_records assets)
+  gtest_discover_tests(render_records PROPERTIES LABELS render
+    ENVIRONMENT "SDL_VIDEODRIVER=offscreen;SDL_RENDER_DRIVER=software;SDL_AUDIODRIVER=dummy")
+endif()

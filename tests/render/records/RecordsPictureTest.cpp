@@ -1,0 +1,138 @@
+// The records' screens as whole frames on the real platform, against reference pictures
+// in both languages: the game-over summary of a library entry's replay (the specified
+// game-over picture left as it is) and the records screen with a tampered entry left
+// out. MORVANE_UPDATE_REFERENCES=1 writes a missing or changed reference.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstdlib>
+#include <filesystem>
+#include <memory>
+#include <nlohmann/json.hpp>
+#include <string>
+#include <vector>
+
+#include "GameMain.h"
+#include "RenderSupport.h"
+#include "lang/Text.h"
+#include "platform/Platform.h"
+#include "records/CRecordsScene.h"
+#include "records/Library.h"
+#include "records/ReplayDrivers.h"
+#include "records/ReplayRun.h"
+#include "scenes/CStage.h"
+#include "scenes/CStartMenu.h"
+
+using rendertest::SPicture;
+namespace fs = std::filesystem;
+
+namespace {
+
+constexpr int kChannelTolerance = 8;
+constexpr double kMaxOffShare = 0.0002;
+
+void fCompareWithReference(const std::string& name, const SPicture& frame) {
+    ASSERT_EQ(frame.pixels.size(), size_t{640 * 480});
+    const fs::path reference = fs::path(MORVANE_RECORDS_REFERENCE_DIR) / (name + ".png");
+    rendertest::fWritePng(fs::path(MORVANE_RENDER_OUTPUT_DIR) / (name + "_actual.png"), frame);
+    const char* update = std::getenv("MORVANE_UPDATE_REFERENCES");
+    if (update != nullptr && std::string(update) == "1") {
+        rendertest::fWritePng(reference, frame);
+        GTEST_SKIP() << "reference written: " << reference;
+    }
+    ASSERT_TRUE(fs::exists(reference))
+        << reference << " is missing; run once with MORVANE_UPDATE_REFERENCES=1";
+    const SPicture expected = rendertest::fReadPngThroughPlatform(reference, 640, 480);
+    ASSERT_EQ(expected.pixels.size(), frame.pixels.size());
+    int off = 0;
+    for (size_t i = 0; i < frame.pixels.size(); ++i) {
+        int d = 0;
+        for (int shift : {16, 8, 0}) {
+            const int a = static_cast<int>((frame.pixels[i] >> shift) & 0xFF);
+            const int b = static_cast<int>((expected.pixels[i] >> shift) & 0xFF);
+            d = std::max(d, std::abs(a - b));
+        }
+        if (d > kChannelTolerance) ++off;
+    }
+    EXPECT_LE(static_cast<double>(off) / static_cast<double>(frame.pixels.size()), kMaxOffShare)
+        << off << " pixels off; see " << MORVANE_RENDER_OUTPUT_DIR << "/" << name << "_actual.png";
+}
+
+// The three golden games kept in the library with fixed dates, and a copy of the
+// careful one whose score was raised by hand.
+class RecordsPictureTest : public ::testing::TestWithParam<ELanguage> {
+protected:
+    void SetUp() override {
+        fSetLanguage(GetParam());
+        drivers = fMakeReplayDrivers();
+        fInitGlobals();
+        int day = 20;
+        for (const char* game : {"careful", "reckless", "idle"}) {
+            const fs::path golden = fs::path(MORVANE_GOLDEN_DIR) / game;
+            const SGameFigures figures =
+                fSimulate((golden / "replay_key.dat").string(), (golden / "replay.dat").string());
+            SLibraryEntry e =
+                fAddEntry(kLibraryFolder, (golden / "replay_key.dat").string(), figures);
+            nlohmann::json meta = nlohmann::json::parse(CTempFolder::fReadText(e.metaPath));
+            meta["date"] = "2026-12-" + std::to_string(day++) + "T18:30:00Z";
+            if (std::string(game) == "careful") {
+                const fs::path lib(kLibraryFolder);
+                CTempFolder::fWriteText((lib / "raised.json").string(),
+                                        nlohmann::json(meta).dump());
+                fs::copy_file(e.keysPath, lib / "raised.keys.zst");
+                nlohmann::json raised = meta;
+                raised["score"] = 999999;
+                CTempFolder::fWriteText((lib / "raised.json").string(), raised.dump());
+            }
+            CTempFolder::fWriteText(e.metaPath, meta.dump());
+        }
+    }
+    void TearDown() override {
+        drivers.clear();
+        CStage::fSetObserver({});
+        CStartMenu::fSetExtraEntry({});
+        fResetGlobals();
+        fSetLanguage(ELanguage::JA);
+    }
+    std::string fSuffix() const { return GetParam() == ELanguage::JA ? "_ja" : "_en"; }
+    void fDrawFrame() {
+        ClsDrawScreen();
+        gCurrentScene->fDraw();
+        for (const auto& d : drivers) d->fDrawOver();
+    }
+
+    rendertest::CGameFolder folder;
+    std::vector<std::shared_ptr<CSceneDriver>> drivers;
+};
+
+TEST_P(RecordsPictureTest, RecordsScreen) {
+    auto screen = std::make_shared<CRecordsScene>();
+    gCurrentScene = screen;
+    ASSERT_EQ(screen->fGetBests().ranked.size(), 3u);
+    ASSERT_EQ(screen->fGetBests().rejected.size(), 1u);
+    screen->fUpdate();
+    fDrawFrame();
+    fCompareWithReference("records" + fSuffix(), rendertest::fReadBackBuffer());
+}
+
+TEST_P(RecordsPictureTest, GameOverSummaryOfTheBestGame) {
+    const SBests bests = fBuildBests(fLoadLibrary(kLibraryFolder));
+    ASSERT_FALSE(bests.ranked.empty());
+    fPlayEntry(bests.ranked[0]);
+    auto stage = std::dynamic_pointer_cast<CStage>(gCurrentScene);
+    ASSERT_NE(stage, nullptr);
+    CReplayRun run(stage);
+    stage->fUpdate();
+    for (int f = 0; f < 20000 && !stage->fIsGameOver(); ++f) run.fStep();
+    ASSERT_TRUE(stage->fIsGameOver());
+    drivers.front()->fSteps();  // the controls take up the replay, as in the loop
+    fDrawFrame();
+    fCompareWithReference("game_over" + fSuffix(), rendertest::fReadBackBuffer());
+}
+
+INSTANTIATE_TEST_SUITE_P(Languages, RecordsPictureTest,
+                         ::testing::Values(ELanguage::JA, ELanguage::EN), [](const auto& info) {
+                             return info.param == ELanguage::JA ? "ja" : "en";
+                         });
+
+}  // namespace

@@ -1,0 +1,341 @@
+// The replay library, the bests and the replay controls on the recording platform:
+// whole games through the scenes and the records' layers, driven as the main loop
+// drives them; the verifier binary run on what the game kept.
+#include <gtest/gtest.h>
+#include <zstd.h>
+
+#include <cstdio>
+#include <filesystem>
+#include <map>
+#include <memory>
+#include <nlohmann/json.hpp>
+#include <random>
+#include <string>
+#include <vector>
+
+#include "GameMain.h"
+#include "platform/Platform.h"
+#include "platform/fake/FakePlatform.h"
+#include "records/CRecordsScene.h"
+#include "records/GameRecorder.h"
+#include "records/Library.h"
+#include "records/ReplayDrivers.h"
+#include "records/ReplayRun.h"
+#include "scenes/CStage.h"
+#include "scenes/CStartMenu.h"
+#include "support/TempFolder.h"
+#include "util/CKeyManager.h"
+
+namespace fs = std::filesystem;
+using nlohmann::json;
+
+namespace {
+
+constexpr int kZ = 0x2C;
+constexpr int kX = 0x2D;
+constexpr int kUp = 0xC8;
+constexpr int kDown = 0xD0;
+
+struct SRun {
+    int code;
+    std::string out;
+};
+
+SRun fRunVerifier(const std::string& args) {
+    const std::string command = std::string(MORVANE_REPLAY) + " " + args + " 2>&1";
+    SRun r{0, ""};
+    std::FILE* pipe = popen(command.c_str(), "r");
+    char buffer[4096];
+    size_t n;
+    while ((n = std::fread(buffer, 1, sizeof buffer, pipe)) > 0) r.out.append(buffer, n);
+    const int status = pclose(pipe);
+    r.code = WEXITSTATUS(status);
+    return r;
+}
+
+class RecordsTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        folder = std::make_unique<CGameFolder>(MORVANE_TEST_DAT_DIR);
+        fake::reset();
+        fake::setRecording(false);
+        drivers = fMakeReplayDrivers();
+        controls = std::dynamic_pointer_cast<CReplayControls>(drivers.front());
+        fInitGlobals();
+    }
+    void TearDown() override {
+        drivers.clear();
+        controls.reset();
+        CStage::fSetObserver({});
+        CStartMenu::fSetExtraEntry({});
+        fResetGlobals();
+        fake::reset();
+        folder.reset();
+    }
+
+    // One frame as the main loop runs it with the records' layers, these keys held.
+    void fFrame(const std::vector<int>& held) {
+        fake::releaseAllKeys();
+        for (int code : held) fake::setKey(code, true);
+        ASSERT_EQ(ProcessMessage(), 0);
+        int steps = 1;
+        bool hold = false;
+        for (const auto& d : drivers) {
+            const int n = d->fSteps();
+            hold = hold || n <= 0;
+            steps = std::max(steps, n);
+        }
+        for (int s = 0; s < (hold ? 0 : steps); ++s) {
+            const std::shared_ptr<CScene> first = gCurrentScene;
+            first->fProcessInput();
+            const std::shared_ptr<CScene> now = gCurrentScene;
+            now->fUpdate();
+            if (gCurrentScene != first) break;
+        }
+        ClsDrawScreen();
+        const std::shared_ptr<CScene> scene = gCurrentScene;
+        scene->fDraw();
+        for (const auto& d : drivers) d->fDrawOver();
+        ScreenFlip();
+    }
+    std::shared_ptr<CStage> fStage() const {
+        return std::dynamic_pointer_cast<CStage>(gCurrentScene);
+    }
+
+    // From the title: a whole game with lane changes and colour switches (or only
+    // stages stages, then left unfinished).
+    void fPlayGame(int stages = CStage::kStageCount) {
+        ASSERT_NE(std::dynamic_pointer_cast<CStartMenu>(gCurrentScene), nullptr);
+        fFrame({});
+        fFrame({kZ});
+        auto stage = fStage();
+        ASSERT_NE(stage, nullptr);
+        for (int s = 0; s < stages; ++s) {
+            for (int f = 0; !stage->fGetSubScene(); ++f) {
+                ASSERT_LT(f, CStage::kStageFrames);
+                std::vector<int> keys;
+                if (f % 41 < 2) keys.push_back(kDown);
+                if (f % 67 < 2) keys.push_back(kUp);
+                if (f % 97 < 3) keys.push_back(kX);
+                fFrame(keys);
+            }
+            for (int f = 0; f < 35; ++f) fFrame({});
+            fFrame({kZ});
+        }
+    }
+    static std::vector<SLibraryEntry> fEntries() { return fLoadLibrary(kLibraryFolder); }
+
+    std::vector<std::shared_ptr<CSceneDriver>> drivers;
+    std::shared_ptr<CReplayControls> controls;
+
+private:
+    std::unique_ptr<CGameFolder> folder;
+};
+
+TEST_F(RecordsTest, FinishedGameIsKeptAsOneEntryTheVerifierConfirms) {
+    EXPECT_FALSE(fLibraryHasEntries(kLibraryFolder));
+    fPlayGame();
+    auto stage = fStage();
+    ASSERT_TRUE(stage && stage->fIsGameOver());
+
+    const auto entries = fEntries();
+    ASSERT_EQ(entries.size(), 1u);
+    const SLibraryEntry& e = entries[0];
+    EXPECT_EQ(e.claimed.score, stage->fGetScore());
+    EXPECT_EQ(e.claimed.stages.size(), 4u);
+    EXPECT_EQ(e.version, MORVANE_VERSION);
+    EXPECT_EQ(e.date.size(), 20u) << e.date;  // 2026-12-24T07:19:49Z
+    // The entry's key stream is exactly the last game's file, which stays in place.
+    const auto keys = fReadKeys(e);
+    EXPECT_EQ(keys, CTempFolder::fRead(CStage::kKeyFile));
+    EXPECT_LT(fs::file_size(e.keysPath) + fs::file_size(e.metaPath), 32u * 1024u);
+
+    // The verifier re-simulates the last game to what the entry claims...
+    const SRun last = fRunVerifier("--json");
+    ASSERT_EQ(last.code, 0) << last.out;
+    const json replayed = json::parse(last.out);
+    const json meta = json::parse(CTempFolder::fReadText(e.metaPath));
+    for (const char* field : {"score", "seed", "frames", "stages"})
+        EXPECT_EQ(meta.at(field), replayed.at(field)) << field;
+    // ...and proves the entry; the title now offers the records, above "おわる".
+    const SRun verify = fRunVerifier("--verify");
+    EXPECT_EQ(verify.code, 0) << verify.out;
+    EXPECT_NE(verify.out.find("ok " + e.metaPath), std::string::npos) << verify.out;
+    const SRun list = fRunVerifier("--list");
+    EXPECT_NE(list.out.find("  1 "), std::string::npos) << list.out;
+    EXPECT_NE(list.out.find(e.metaPath), std::string::npos) << list.out;
+
+    // The game-over summary knows the game and its rank.
+    ASSERT_TRUE(fLastFinishedGame().has_value());
+    EXPECT_EQ(fLastFinishedGame()->rank, 1);
+    EXPECT_EQ(fLastFinishedGame()->figures.stages, e.claimed.stages);
+
+    fFrame({});
+    fFrame({kZ});
+    auto menu = std::dynamic_pointer_cast<CStartMenu>(gCurrentScene);
+    ASSERT_NE(menu, nullptr);
+    EXPECT_EQ(menu->fGetWindow().fGetWidgetOrder(),
+              (std::vector<std::string>{"start", "replay", "records", "quit"}));
+}
+
+TEST_F(RecordsTest, UnfinishedGameAddsNoEntryAndTheMenuStaysAsSpecified) {
+    fPlayGame(2);
+    ASSERT_NE(fStage(), nullptr);
+    gCurrentScene = std::make_shared<CStartMenu>();  // given up, as leaving to the title
+    EXPECT_TRUE(fEntries().empty());
+    EXPECT_FALSE(fs::exists(CStage::kKeyFile));
+    auto menu = std::dynamic_pointer_cast<CStartMenu>(gCurrentScene);
+    EXPECT_EQ(menu->fGetWindow().fGetWidgetOrder(), (std::vector<std::string>{"start", "quit"}));
+}
+
+// Rewrites an entry's key stream with one frame's keys changed, still a valid stream.
+void fTamperKeys(const SLibraryEntry& e) {
+    std::vector<unsigned char> keys = fReadKeys(e);
+    // One push of X early in stage 1: the vehicle's colour is the other one from then on.
+    keys[149 * 112 + 4 * 9] = 0;
+    keys[150 * 112 + 4 * 9] = 1;
+    keys[151 * 112 + 4 * 9] = 0;
+    std::vector<char> packed(ZSTD_compressBound(keys.size()));
+    const size_t n = ZSTD_compress(packed.data(), packed.size(), keys.data(), keys.size(), 3);
+    CTempFolder::fWriteText(e.keysPath, std::string(packed.data(), n));
+}
+
+TEST_F(RecordsTest, TamperedEntriesFailTheVerifierAndAreLeftOffTheBests) {
+    fPlayGame();
+    const SLibraryEntry good = fEntries().at(0);
+    struct SCase {
+        const char* name;
+        std::function<void(const SLibraryEntry&)> tamper;
+        const char* says;
+    };
+    const std::vector<SCase> cases = {
+        {"score",
+         [](const SLibraryEntry& e) {
+             json m = json::parse(CTempFolder::fReadText(e.metaPath));
+             m["score"] = m["score"].get<int>() + 5000;
+             CTempFolder::fWriteText(e.metaPath, m.dump());
+         },
+         "score"},
+        {"stage",
+         [](const SLibraryEntry& e) {
+             json m = json::parse(CTempFolder::fReadText(e.metaPath));
+             m["stages"][2]["longest_combo"] = m["stages"][2]["longest_combo"].get<int>() + 1;
+             CTempFolder::fWriteText(e.metaPath, m.dump());
+         },
+         "stage 3"},
+        {"keys", fTamperKeys, "claimed"},
+        {"garbage", [](const SLibraryEntry& e) { CTempFolder::fWriteText(e.keysPath, "not zstd"); },
+         "not a compressed key stream"},
+    };
+    for (const SCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::string name = std::string("tampered-") + c.name;
+        fs::copy_file(good.metaPath, std::string(kLibraryFolder) + "/" + name + ".json");
+        fs::copy_file(good.keysPath, std::string(kLibraryFolder) + "/" + name + ".keys.zst");
+        std::string error;
+        const auto e = fLoadEntry(name, kLibraryFolder, &error);
+        ASSERT_TRUE(e) << error;
+        c.tamper(*e);
+
+        const SRun one = fRunVerifier("--verify " + e->metaPath);
+        EXPECT_EQ(one.code, 1) << one.out;
+        EXPECT_NE(one.out.find("FAILED " + e->metaPath), std::string::npos) << one.out;
+        EXPECT_NE(one.out.find(c.says), std::string::npos) << one.out;
+    }
+    // All entries: the good one passes, each tampered one is named, the status is 1.
+    const SRun all = fRunVerifier("--verify");
+    EXPECT_EQ(all.code, 1);
+    EXPECT_NE(all.out.find("ok " + good.metaPath), std::string::npos) << all.out;
+    // The bests: only the proven game; every tampered one that would rank is rejected.
+    const SBests bests = fBuildBests(fEntries());
+    ASSERT_EQ(bests.ranked.size(), 1u);
+    EXPECT_EQ(bests.ranked[0].name, good.name);
+    EXPECT_EQ(bests.rejected.size(), cases.size());
+    // An unreadable metadata file is skipped, never fatal.
+    CTempFolder::fWriteText(std::string(kLibraryFolder) + "/broken.json", "{\"score\": ");
+    EXPECT_EQ(fEntries().size(), cases.size() + 1);
+    CRecordsScene screen;
+    EXPECT_EQ(screen.fGetBests().ranked.size(), 1u);
+}
+
+// Seeking (back by re-simulation from the first frame) lands on the state straight play
+// reached at that frame, at 20 random frames of each golden game.
+TEST_F(RecordsTest, SeekingLandsOnTheStateOfStraightPlay) {
+    for (const char* game : {"careful", "reckless", "idle"}) {
+        SCOPED_TRACE(game);
+        const fs::path golden = fs::path(MORVANE_GOLDEN_DIR) / game;
+        fs::copy_file(golden / "replay.dat", CStage::kSeedFile,
+                      fs::copy_options::overwrite_existing);
+        fs::copy_file(golden / "replay_key.dat", CStage::kKeyFile,
+                      fs::copy_options::overwrite_existing);
+        gCurrentScene = std::make_shared<CStartMenu>();
+        gKeyManager = std::make_shared<CKeyManager>();
+        fFrame({});
+        fFrame({kDown});
+        fFrame({kZ});  // "リプレイ"
+        ASSERT_NE(fStage(), nullptr);
+        ASSERT_TRUE(fStage()->fIsReplay());
+
+        // Straight play, at 1x, 4x and 8x in turn, each frame's state kept.
+        std::map<int64_t, uint64_t> straight;
+        straight[0] = fStageHash(*fStage());
+        for (int i = 0; !fStage()->fIsGameOver(); ++i) {
+            ASSERT_LT(i, 20000);
+            const std::vector<int> keys = i % 3 == 0   ? std::vector<int>{}
+                                          : i % 3 == 1 ? std::vector<int>{replay_keys::kFast}
+                                                       : std::vector<int>{replay_keys::kFaster};
+            const int64_t before = controls->fFrame();
+            fFrame(keys);
+            EXPECT_EQ(controls->fFrame() - before, i % 3 == 0 ? 1 : i % 3 == 1 ? 4 : 8);
+            straight[controls->fFrame()] = fStageHash(*fStage());
+        }
+        const int64_t end = controls->fFrame();
+        std::mt19937 pick(12345);
+        for (int n = 0; n < 20; ++n) {
+            const int64_t frame = std::uniform_int_distribution<int64_t>(0, end)(pick);
+            if (!straight.count(frame)) {
+                --n;
+                continue;
+            }
+            ASSERT_TRUE(controls->fSeek(frame));
+            EXPECT_EQ(controls->fFrame(), frame);
+            EXPECT_EQ(fStageHash(*fStage()), straight[frame]) << "frame " << frame;
+        }
+        // The keys: B goes back 5 s, R to the start of the stage; paused, N steps one.
+        ASSERT_TRUE(controls->fSeek(3000));
+        fFrame({replay_keys::kBack});
+        EXPECT_EQ(controls->fFrame(), 2700);
+        if (straight.count(2700)) {
+            EXPECT_EQ(fStageHash(*fStage()), straight[2700]);
+        }
+        fFrame({replay_keys::kStageStart});
+        const int64_t start = controls->fFrame();
+        EXPECT_LE(start, 2700);
+        // The frame that begins a stage also plays its first update.
+        EXPECT_EQ(fStage()->fGetRemainingTime(), CStage::kStageFrames - 1);
+        fFrame({replay_keys::kPause});
+        EXPECT_TRUE(controls->fIsPaused());
+        fFrame({});
+        EXPECT_EQ(controls->fFrame(), start);
+        fFrame({replay_keys::kStep});
+        EXPECT_EQ(controls->fFrame(), start + 1);
+        fFrame({replay_keys::kPause});
+        EXPECT_FALSE(controls->fIsPaused());
+    }
+}
+
+TEST(RecordsSize, GoldenGamesKeptUnder32KB) {
+    for (const char* game : {"careful", "reckless", "idle"}) {
+        CTempFolder folder;
+        SGameFigures f;
+        f.seed = 1;
+        const SLibraryEntry e =
+            fAddEntry("lib", (fs::path(MORVANE_GOLDEN_DIR) / game / "replay_key.dat").string(), f);
+        const auto size = fs::file_size(e.keysPath) + fs::file_size(e.metaPath);
+        std::printf("%s: %ju frames, entry %ju bytes\n", game,
+                    static_cast<uintmax_t>(e.claimed.frames), static_cast<uintmax_t>(size));
+        EXPECT_LT(size, 32u * 1024u) << game;
+    }
+}
+
+}  // namespace
