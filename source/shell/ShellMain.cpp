@@ -10,6 +10,7 @@
 #include <iostream>
 #include <string>
 
+#include "integrity/Notice.h"
 #include "lang/Text.h"
 #include "platform/Platform.h"
 #include "platform/PlatformShell.h"
@@ -89,6 +90,7 @@ int fShellMain(int argc, char** argv) {
     std::vector<std::shared_ptr<CSceneDriver>> drivers = {std::make_shared<CSettingsDriver>()};
     for (auto& d : fMakePlayDrivers()) drivers.push_back(std::move(d));
     for (auto& d : fMakeReplayDrivers()) drivers.push_back(std::move(d));
+    drivers.push_back(fMakeNoticeDriver());  // last: a fault's notice shows over every layer
     fSetSceneDrivers(std::move(drivers));
 
     const int code = fMain();
