@@ -3,6 +3,7 @@
 #include <cstdio>
 
 #include "GameMain.h"
+#include "records/ReplayDrivers.h"
 #include "scenes/CStage.h"
 
 int main() {
@@ -10,5 +11,6 @@ int main() {
         std::printf("final score: %d\n", score);
         std::fflush(stdout);
     });
+    fSetSceneDrivers(fMakeReplayDrivers());  // as the shipped game's entry
     return fMain();
 }
