@@ -4,10 +4,13 @@
 
 #include "GameMain.h"
 #include "records/ReplayDrivers.h"
+#include "records/ReplayRun.h"
 #include "scenes/CStage.h"
 
 int main() {
     CStage::fSetGameOverListener([](int score) {
+        // The games the records re-simulate to prove their bests are nobody's game over.
+        if (fIsResimulating()) return;
         std::printf("final score: %d\n", score);
         std::fflush(stdout);
     });

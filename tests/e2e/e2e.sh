@@ -309,7 +309,6 @@ records)
     press Down
     press z
     sleep 1
-    shot records
     press z
     final_score_at_8x 1 60
     [ "$score" = 113000 ] || fail "the best proven entry replayed to $score"
