@@ -36,15 +36,16 @@ std::string fReadFile(const std::string& path) {
     return bytes;
 }
 
-// A temporary file beside the target, renamed over it once complete.
-void fWriteAtomically(const std::string& path, const void* data, size_t size) {
+// A temporary file beside the target, renamed over it once complete; durable: on the
+// disk before the rename (a kept game), not needed for scratch files.
+void fWriteAtomically(const std::string& path, const void* data, size_t size, bool durable = true) {
     static std::atomic<int> serial{0};
     const std::string temp =
         path + "." + std::to_string(::getpid()) + "-" + std::to_string(serial++) + ".tmp";
     std::FILE* file = std::fopen(temp.c_str(), "wb");
     if (file == nullptr) throw CError("Cannot open or create file '" + temp + "'");
     const bool written = std::fwrite(data, 1, size, file) == size;
-    const bool flushed = std::fflush(file) == 0 && ::fsync(::fileno(file)) == 0;
+    const bool flushed = std::fflush(file) == 0 && (!durable || ::fsync(::fileno(file)) == 0);
     const bool closed = std::fclose(file) == 0;
     std::error_code ec;
     if (!written || !flushed || !closed) {
@@ -286,8 +287,8 @@ CEntryFiles::CEntryFiles(const SLibraryEntry& entry) {
                                         static_cast<unsigned char>((seed >> 8) & 0xFF),
                                         static_cast<unsigned char>((seed >> 16) & 0xFF),
                                         static_cast<unsigned char>((seed >> 24) & 0xFF)};
-    fWriteAtomically(keyFile, keys.data(), keys.size());
-    fWriteAtomically(seedFile, seedBytes, sizeof seedBytes);
+    fWriteAtomically(keyFile, keys.data(), keys.size(), false);
+    fWriteAtomically(seedFile, seedBytes, sizeof seedBytes, false);
 }
 
 CEntryFiles::~CEntryFiles() {

@@ -53,9 +53,10 @@ void CReplayRun::fStep() {
     // Held for the call: the stage's input may store its successor.
     const std::shared_ptr<CStage> s = stage;
     const int32_t stageBefore = s->fGetStageIndex();
+    const std::shared_ptr<CScene> sceneBefore = gCurrentScene;
     s->fProcessInput();
     ++frame;
-    if (gCurrentScene != s) {
+    if (gCurrentScene != sceneBefore && gCurrentScene != nullptr) {
         // Left (to the title, at game over): the loop updates the new scene this frame.
         const std::shared_ptr<CScene> next = gCurrentScene;
         next->fUpdate();

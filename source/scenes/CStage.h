@@ -58,7 +58,7 @@ public:
 
     // Told, for normal games and replays alike, when a stage ends (its result window has
     // just opened: the getters give the figures it shows) and when the game is over
-    // (after a normal game's replay files are in place). The shipped game sets none.
+    // (after a normal game's replay files are in place). The records set it.
     struct SObserver {
         std::function<void(const CStage&)> stageEnd;
         std::function<void(const CStage&)> gameOver;

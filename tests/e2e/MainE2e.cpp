@@ -3,11 +3,14 @@
 // layer is in place as the shell puts it.
 #include <cstdio>
 
+#include "records/ReplayRun.h"
 #include "scenes/CStage.h"
 #include "shell/ShellMain.h"
 
 int main(int argc, char** argv) {
     CStage::fSetGameOverListener([](int score) {
+        // The games the records re-simulate to prove their bests are nobody's game over.
+        if (fIsResimulating()) return;
         std::printf("final score: %d\n", score);
         std::fflush(stdout);
     });

@@ -124,6 +124,33 @@ wait_exit() {
     fail "$1: the game did not end within $2 s"
 }
 
+# Waits up to $2 s for the game's $1-th "final score:" line, holding G (8x in a
+# replay); answers the score in $score.
+final_score_at_8x() {
+    deadline=$(( $(date +%s) + $2 ))
+    xdotool keydown g
+    while [ "$(grep -c '^final score:' "$work/out" || true)" -lt "$1" ]; do
+        [ "$(date +%s)" -lt "$deadline" ] || { xdotool keyup g; fail "no game over within $2 s at 8x"; }
+        kill -0 "$gpid" 2>/dev/null || fail "the game ended during the replay"
+        sleep 0.2
+    done
+    xdotool keyup g
+    score=$(sed -n 's/^final score: //p' "$work/out" | sed -n "$1p")
+}
+
+# A library entry of a golden game, made with the zstd tool and the verifier's figures.
+golden_entry() {
+    local game=$MORVANE_GOLDEN/$1 lib=$work/dat/replay/library
+    mkdir -p "$lib" "$work/g"
+    cp "$game/replay.dat" "$game/replay_key.dat" "$work/g/"
+    mkdir -p "$work/g/dat" && ln -sfn "$work/g" "$work/g/dat/replay"
+    for part in image mask sound; do ln -sfn "$work/dat/$part" "$work/g/dat/$part"; done
+    "$MORVANE_REPLAY" --dir "$work/g" --json > "$work/g/figures.json"
+    zstd -q -19 --check "$game/replay_key.dat" -o "$lib/$1.keys.zst"
+    sed -e 's/"game_over": true/"date": "2026-12-24T08:00:00Z", "version": "1.1"/' \
+        "$work/g/figures.json" > "$lib/$1.json"
+}
+
 case "$case_name" in
 title)
     start_x
@@ -241,6 +268,75 @@ whole_game)
     [ "$replayed" = "$score" ] || fail "verifier's score $replayed, game's $score"
     frames=$(printf '%s\n' "$report" | sed -n 's/^frames: //p')
     [ "$frames" = $(( keys / 112 )) ] || fail "verifier counted $frames frames for $keys bytes"
+    # The game is also kept in the library, and the verifier proves it.
+    list=$(cd "$work" && "$MORVANE_REPLAY" --list)
+    echo "$list"
+    [ "$(printf '%s\n' "$list" | wc -l)" = 1 ] || fail "the library holds not one entry"
+    printf '%s\n' "$list" | grep -q "^  1 *$score " || fail "the entry is not ranked 1 with $score"
+    (cd "$work" && "$MORVANE_REPLAY" --verify) || fail "the verifier rejects the kept game"
+    # The records screen (the title's third entry now) plays it to the same score at 8x.
+    : > "$work/out"
+    start_game
+    find_window
+    seen menu2 title_bg.jpg 0 0 0 0 640 300 || fail "no title picture ($m)"
+    press Down
+    press Down
+    press z
+    sleep 1
+    press z
+    final_score_at_8x 1 60
+    [ "$score" = "$replayed" ] || fail "the records screen's replay scored $score, not $replayed"
+    "$MORVANE_CHECK" close "$win"
+    wait_exit "after the records replay" 5
+    ;;
+replay_8x)
+    # The title's "リプレイ" of a golden game, held at 8x: game over with its score.
+    cp "$MORVANE_GOLDEN/careful/replay.dat" "$MORVANE_GOLDEN/careful/replay_key.dat" \
+        "$work/dat/replay/"
+    start_x
+    start_game
+    find_window
+    seen menu title_bg.jpg 0 0 0 0 640 300 || fail "no title picture ($m)"
+    press Down
+    press z
+    t0=$(date +%s)
+    final_score_at_8x 1 60
+    echo "8x replay reached game over in $(( $(date +%s) - t0 )) s"
+    [ "$score" = "$(cat "$MORVANE_GOLDEN/careful/played_score.txt")" ] || fail "8x replay scored $score"
+    shot over
+    "$MORVANE_CHECK" close "$win"
+    wait_exit "after the replay" 5
+    [ "$code" = 0 ] || fail "exit code $code"
+    # The last game's files are as they were, and no entry was added by a replay.
+    cmp "$work/dat/replay/replay_key.dat" "$MORVANE_GOLDEN/careful/replay_key.dat" || fail "key file changed"
+    [ ! -e "$work/dat/replay/library" ] || fail "a replay added a library entry"
+    ;;
+records)
+    # A library without a last game: the title shows スタート, きろく, おわる; the records
+    # screen plays its best entry to the entry's score; a tampered copy is left out.
+    golden_entry reckless
+    golden_entry careful
+    sed -e 's/"score": 113000/"score": 200000/' "$work/dat/replay/library/careful.json" \
+        > "$work/dat/replay/library/raised.json"
+    cp "$work/dat/replay/library/careful.keys.zst" "$work/dat/replay/library/raised.keys.zst"
+    set +e; (cd "$work" && "$MORVANE_REPLAY" --verify) > "$work/verify"; vcode=$?; set -e
+    cat "$work/verify"
+    [ "$vcode" = 1 ] || fail "--verify answered $vcode with a tampered entry"
+    grep -q "^FAILED dat/replay/library/raised.json: score 200000 claimed, 113000 replayed" \
+        "$work/verify" || fail "--verify does not name the tampered entry"
+    start_x
+    start_game
+    find_window
+    seen menu title_bg.jpg 0 0 0 0 640 300 || fail "no title picture ($m)"
+    press Down
+    press z
+    sleep 1
+    press z
+    final_score_at_8x 1 60
+    [ "$score" = 113000 ] || fail "the best proven entry replayed to $score"
+    "$MORVANE_CHECK" close "$win"
+    wait_exit "after the records replay" 5
+    [ "$code" = 0 ] || fail "exit code $code"
     ;;
 installed)
     cmake --install "$MORVANE_BUILD" --prefix "$work/prefix" >/dev/null
@@ -260,6 +356,10 @@ installed)
     # The game was closed midway: its temporary record is gone and nothing replaced.
     [ -z "$(ls -A "$XDG_DATA_HOME/morvane/dat/replay")" ] || fail "a game closed midway left files"
     [ "$(find "$work/prefix" | sort)" = "$before" ] || fail "the game wrote into its install"
+    # The installed verifier reads the per-user folder without --dir.
+    "$work/prefix/bin/morvane-replay" --version | grep -q '^morvane-replay ' || fail "no --version"
+    out=$(cd / && "$work/prefix/bin/morvane-replay" --verify) || fail "installed --verify: $out"
+    [ "$out" = "no entries in dat/replay/library" ] || fail "installed --verify said: $out"
     ;;
 alt_enter_saved)
     # Alt+Enter in one run is the next run's start.

@@ -321,7 +321,38 @@ TEST_F(RecordsTest, SeekingLandsOnTheStateOfStraightPlay) {
         EXPECT_EQ(controls->fFrame(), start + 1);
         fFrame({replay_keys::kPause});
         EXPECT_FALSE(controls->fIsPaused());
+        // Sound is off above 1x and back at 1x.
+        fFrame({replay_keys::kFaster});
+        EXPECT_EQ(gSoundManager, fSilentSound());
+        fFrame({});
+        EXPECT_NE(gSoundManager, fSilentSound());
+        EXPECT_NE(gSoundManager, nullptr);
     }
+}
+
+// morvane --replay ENTRY: the first frame is already the entry's replay; an unknown
+// entry is refused before the game starts.
+TEST_F(RecordsTest, StartupReplayOpensTheEntryBeforeTheTitleIsShown) {
+    fPlayGame();
+    const SLibraryEntry e = fEntries().at(0);
+    EXPECT_FALSE(fRequestStartupReplay("no-such-entry"));
+    gCurrentScene = std::make_shared<CStartMenu>();
+    gKeyManager = std::make_shared<CKeyManager>();
+    ASSERT_TRUE(fRequestStartupReplay(e.metaPath));
+    fFrame({});
+    auto stage = fStage();
+    ASSERT_NE(stage, nullptr);
+    ASSERT_TRUE(stage->fIsReplay());
+    EXPECT_NE(stage->fGetReplayKeyFile(), CStage::kKeyFile);  // the entry's own stream
+    while (!stage->fIsGameOver()) {
+        ASSERT_LT(controls->fFrame(), e.claimed.frames + 10);
+        fFrame({replay_keys::kFaster});
+        stage = fStage();
+    }
+    EXPECT_EQ(stage->fGetScore(), e.claimed.score);
+    ASSERT_TRUE(fLastFinishedGame().has_value());
+    EXPECT_EQ(fLastFinishedGame()->figures.stages, e.claimed.stages);
+    EXPECT_EQ(fLastFinishedGame()->rank, 1);  // the entry's rank among the bests
 }
 
 TEST(RecordsSize, GoldenGamesKeptUnder32KB) {
