@@ -433,35 +433,33 @@ std::string fDefaultSettingsPath() {
 SSettings fParseSettings(std::string_view text, const std::string& fileName, bool* broken) {
     if (broken != nullptr) *broken = false;
     CReport report(fileName, broken);
-    SSettings settings;
     // A syntax error costs only its line: the line is reported, left out, and the rest
-    // read again. Past a few errors the file is given up on as a whole.
+    // read again. Past a few errors the file is given up on as a whole. Lines the parser
+    // would misread are found before each reading, since leaving out a line can move
+    // where a quoted string starts or ends.
     std::vector<std::string> lines = fSplitLines(text);
     constexpr int kMaxSyntaxErrors = 8;
     int errors = 0;
-    for (const size_t i : fLinesWithStrayBytes(lines)) {
-        report.fBroken(static_cast<int64_t>(i + 1), fSettingOnLine(lines, i),
-                       "a character beyond ASCII outside quotes");
-        lines[i].clear();
-        if (++errors >= kMaxSyntaxErrors) {
-            report.fWhole("too broken to read; every setting takes its default");
-            return SSettings{};
+    auto leaveOut = [&](size_t index, const std::string& why) {
+        report.fBroken(static_cast<int64_t>(index + 1), fSettingOnLine(lines, index), why);
+        lines[index].clear();
+        return ++errors < kMaxSyntaxErrors;
+    };
+    for (;;) {
+        bool going = true;
+        for (const size_t i : fLinesWithStrayBytes(lines)) {
+            going = going && leaveOut(i, "a character beyond ASCII outside quotes");
         }
-    }
-    for (size_t i = 0; i < lines.size(); ++i) {
-        if (!fIsBadTableHeader(lines[i])) continue;
-        report.fBroken(static_cast<int64_t>(i + 1), fSettingOnLine(lines, i),
-                       "a table name must start with a letter, a digit or a quote");
-        lines[i].clear();
-        if (++errors >= kMaxSyntaxErrors) {
-            report.fWhole("too broken to read; every setting takes its default");
-            return SSettings{};
+        for (size_t i = 0; going && i < lines.size(); ++i) {
+            if (fIsBadTableHeader(lines[i])) {
+                going = leaveOut(i, "a table name must start with a letter, a digit or a quote");
+            }
         }
-    }
-    std::string current = errors > 0 ? fJoinLines(lines) : std::string(text);
-    for (int attempt = errors;; ++attempt) {
+        if (!going) break;
         try {
-            const toml::table root = toml::parse(current, fileName);
+            const toml::table root =
+                toml::parse(errors > 0 ? fJoinLines(lines) : std::string(text), fileName);
+            SSettings settings;
             fReadTable(root, settings, report);
             return settings;
         } catch (const SParserFault&) {
@@ -470,16 +468,16 @@ SSettings fParseSettings(std::string_view text, const std::string& fileName, boo
         } catch (const toml::parse_error& error) {
             const auto line = static_cast<size_t>(error.source().begin.line);
             const size_t index = line > 0 ? line - 1 : 0;
-            report.fBroken(static_cast<int64_t>(line), fSettingOnLine(lines, index),
-                           std::string(error.description()));
-            if (attempt + 1 >= kMaxSyntaxErrors || index >= lines.size() || lines[index].empty()) {
-                report.fWhole("too broken to read; every setting takes its default");
-                return SSettings{};
+            if (index >= lines.size() || lines[index].empty()) {
+                report.fBroken(static_cast<int64_t>(line), fSettingOnLine(lines, index),
+                               std::string(error.description()));
+                break;
             }
-            lines[index].clear();
-            current = fJoinLines(lines);
+            if (!leaveOut(index, std::string(error.description()))) break;
         }
     }
+    report.fWhole("too broken to read; every setting takes its default");
+    return SSettings{};
 }
 
 SSettings fLoadSettings(const std::string& path, bool* broken) {
