@@ -152,10 +152,20 @@ TEST(SettingsTest, BrokenSettingsTakeTheirDefaultOneByOne) {
 // Whatever the bytes, the reader answers settings; a hopeless file gives the defaults.
 TEST(SettingsTest, AnyBytesGiveSettings) {
     const std::string inputs[] = {
-        std::string("\0\xff\xfe=\n\0", 6),       std::string(5000, '['),
-        "a = [" + std::string(3000, '[') + "\n", "\"\"\"\nnever closed",
-        "volume = 99999999999999999999999\n",    "[keys]\n[keys]\n",
-        "x\ny\nz\nw\nv\nu\nt\ns\nr\nq\np\n",     "mute = true\r\nvolume = 7\r\n",
+        std::string("\0\xff\xfe=\n\0", 6),
+        std::string(5000, '['),
+        "a = [" + std::string(3000, '[') + "\n",
+        "\"\"\"\nnever closed",
+        "volume = 99999999999999999999999\n",
+        "[keys]\n[keys]\n",
+        "x\ny\nz\nw\nv\nu\nt\ns\nr\nq\np\n",
+        "mute = true\r\nvolume = 7\r\n",
+        // Found by fuzzing: characters beyond ASCII where the parser's tables once hit an
+        // unreachable branch.
+        "\xcf\xaa e\n[k=zsy]\n",
+        std::string("vo'~''''#''''\xdf'\x0a\x0a\x0a''''\x0a\x0a\x0a'''\x0a\x01\x0a\x0a\x0a''''"
+                    "\x0dmute \x00\x00\x00\x00\x00\x00\x00\x00\xd6\xcf\x0a\x0a\xef\xba\xbf\x00\x00",
+                    60),
     };
     for (const std::string& in : inputs) {
         const SParsed p = fParse(in);
