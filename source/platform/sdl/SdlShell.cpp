@@ -19,11 +19,6 @@ namespace {
 constexpr Uint64 kCursorIdleMs = 2000;
 
 struct ShellState {
-    // The window as its events tell: flags alone miss a focus that went to another
-    // client before our first poll, and a minimised window that the manager only unmapped.
-    bool focused = false;
-    bool minimised = false;
-    bool hidden = false;
     Uint64 lastMouseMove = 0;
     bool cursorShown = true;
 };
@@ -111,10 +106,6 @@ void fReportVideoFailure() {
 
 void fInitShell() {
     ShellState& sh = shell();
-    const Uint32 flags = SDL_GetWindowFlags(state().window);
-    sh.focused = (flags & SDL_WINDOW_INPUT_FOCUS) != 0;
-    sh.minimised = (flags & SDL_WINDOW_MINIMIZED) != 0;
-    sh.hidden = (flags & SDL_WINDOW_HIDDEN) != 0;
     sh.lastMouseMove = SDL_GetTicks64();
     sh.cursorShown = true;
     SDL_ShowCursor(SDL_ENABLE);
@@ -124,37 +115,10 @@ void fEndShell() { shell() = ShellState{}; }
 
 void fHandleShellEvent(const SDL_Event& e) {
     ShellState& sh = shell();
-    if (e.type == SDL_MOUSEMOTION) {
+    if (e.type == SDL_MOUSEMOTION) sh.lastMouseMove = SDL_GetTicks64();
+    // The pointer coming in over the window counts as a movement.
+    if (e.type == SDL_WINDOWEVENT && e.window.event == SDL_WINDOWEVENT_ENTER) {
         sh.lastMouseMove = SDL_GetTicks64();
-        return;
-    }
-    if (e.type != SDL_WINDOWEVENT) return;
-    switch (e.window.event) {
-        case SDL_WINDOWEVENT_FOCUS_GAINED:
-            sh.focused = true;
-            break;
-        case SDL_WINDOWEVENT_FOCUS_LOST:
-            sh.focused = false;
-            break;
-        case SDL_WINDOWEVENT_MINIMIZED:
-            sh.minimised = true;
-            break;
-        case SDL_WINDOWEVENT_RESTORED:
-        case SDL_WINDOWEVENT_MAXIMIZED:
-            sh.minimised = false;
-            break;
-        case SDL_WINDOWEVENT_HIDDEN:
-            sh.hidden = true;
-            break;
-        case SDL_WINDOWEVENT_SHOWN:
-        case SDL_WINDOWEVENT_EXPOSED:
-            sh.hidden = false;
-            break;
-        case SDL_WINDOWEVENT_ENTER:
-            sh.lastMouseMove = SDL_GetTicks64();
-            break;
-        default:
-            break;
     }
 }
 
@@ -194,10 +158,14 @@ SPlatformOptions PlatformGetOptions() {
 
 int PlatformFullscreenToggleCount() { return state().fullscreenToggles; }
 
+// SDL's flags follow the window's events as they are polled; under X they were seen to
+// report focus taken by another client, unmapping, and a manager's hidden state alike
+// (render_platform_x). A hidden window counts: some managers only unmap when minimising.
 bool PlatformIsWindowActive() {
-    const ShellState& sh = shell();
     if (state().window == nullptr) return false;
-    return sh.focused && !sh.minimised && !sh.hidden;
+    const Uint32 flags = SDL_GetWindowFlags(state().window);
+    return (flags & SDL_WINDOW_INPUT_FOCUS) != 0 &&
+           (flags & (SDL_WINDOW_MINIMIZED | SDL_WINDOW_HIDDEN)) == 0;
 }
 
 int PlatformShowErrorBox(const char* title, const char* message) {
