@@ -19,6 +19,7 @@ namespace {
 constexpr Uint64 kCursorIdleMs = 2000;
 
 struct ShellState {
+    bool driversChosen = false;  // the video drivers are ours, not the player's choice
     Uint64 lastMouseMove = 0;
     bool cursorShown = true;
 };
@@ -56,6 +57,7 @@ std::string displayNames() {
 namespace sdlplat {
 
 bool fChooseVideoDriver() {
+    shell().driversChosen = false;
     const char* asked = SDL_GetHint(SDL_HINT_VIDEODRIVER);
     if (asked != nullptr && *asked != '\0') return true;  // the player's choice stands
     // Only the drivers of a display that is there, in SDL's own order: left to itself,
@@ -82,14 +84,16 @@ bool fChooseVideoDriver() {
         }
         return false;
     }
-    SDL_SetHint(SDL_HINT_VIDEODRIVER, drivers.c_str());
+    // Over an empty SDL_VIDEODRIVER too, which SDL would read as "any"; SDL_Quit clears it.
+    SDL_SetHintWithPriority(SDL_HINT_VIDEODRIVER, drivers.c_str(), SDL_HINT_OVERRIDE);
+    shell().driversChosen = true;
     return true;
 }
 
 void fReportVideoFailure() {
     const std::string reason = SDL_GetError();
-    const char* asked = std::getenv("SDL_VIDEODRIVER");
-    if (asked != nullptr && *asked != '\0') {
+    if (!shell().driversChosen) {
+        const char* asked = SDL_GetHint(SDL_HINT_VIDEODRIVER);
         if (SDL_strcasecmp(asked, "x11") == 0 && envOrNull("DISPLAY") == nullptr) {
             std::fprintf(stderr, "morvane: no display: DISPLAY is not set (SDL_VIDEODRIVER=%s)\n",
                          asked);
@@ -111,7 +115,10 @@ void fInitShell() {
     SDL_ShowCursor(SDL_ENABLE);
 }
 
-void fEndShell() { shell() = ShellState{}; }
+void fEndShell() {
+    shell().lastMouseMove = 0;
+    shell().cursorShown = true;
+}
 
 void fHandleShellEvent(const SDL_Event& e) {
     ShellState& sh = shell();
