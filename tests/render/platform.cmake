@@ -47,8 +47,13 @@ set_tests_properties(render_platform_keys PROPERTIES
   ENVIRONMENT "SDL_VIDEODRIVER=x11;SDL_RENDER_DRIVER=software;SDL_AUDIODRIVER=dummy;LSAN_OPTIONS=suppressions=${CMAKE_CURRENT_SOURCE_DIR}/platform/lsan.supp")
 
 # The window among other X clients, and error boxes: Xvfb without a window manager, a
-# second client of our own (x_probe), keys and focus through xdotool.
-pkg_check_modules(XPROBE REQUIRED IMPORTED_TARGET x11 xfixes)
+# second client of our own (x_probe), keys and focus through xdotool. x_probe reads the
+# arrow through XFIXES (libxfixes-dev); SDL's boxes need the core X fonts (xfonts-base).
+pkg_check_modules(XPROBE IMPORTED_TARGET x11 xfixes)
+if(NOT XPROBE_FOUND)
+  message(STATUS "libxfixes-dev missing: no window-state and mouse-arrow tests")
+  return()
+endif()
 add_executable(x_probe platform/XProbe.cpp)
 target_link_libraries(x_probe PRIVATE PkgConfig::XPROBE morvane_warnings)
 add_executable(render_platform_x platform/WindowStateTest.cpp)

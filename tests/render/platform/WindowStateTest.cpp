@@ -130,6 +130,8 @@ TEST_F(FocusTest, MinimisedByUnmappingOrByTheWindowManagersStateIsInactive) {
     }
 }
 
+constexpr const char* kBoxNeeds = "SDL's X11 box draws with the core X fonts (xfonts-base)";
+
 // An error box, closed by a person pressing Return on it. Answers the box's result, or
 // 99 when no box came up within 5 s.
 int showAndDismissBox(const char* title) {
@@ -156,7 +158,7 @@ int showAndDismissBox(const char* title) {
 
 TEST(ErrorBoxTest, ShownWithoutASessionAfterAFailedOneAndOverTheWindow) {
     // Never started.
-    EXPECT_EQ(showAndDismissBox("morvane box before start"), 0);
+    EXPECT_EQ(showAndDismissBox("morvane box before start"), 0) << kBoxNeeds;
 
     // Failed to start: no font for the game's texts.
     const auto dir =
@@ -172,7 +174,7 @@ TEST(ErrorBoxTest, ShownWithoutASessionAfterAFailedOneAndOverTheWindow) {
     ::testing::internal::GetCapturedStderr();
     ::unsetenv("FONTCONFIG_FILE");
     std::filesystem::remove_all(dir);
-    EXPECT_EQ(showAndDismissBox("morvane box after a failed start"), 0);
+    EXPECT_EQ(showAndDismissBox("morvane box after a failed start"), 0) << kBoxNeeds;
 
     // Over the game's full-screen window: the box comes up where it can be seen.
     ASSERT_EQ(PlatformInit(), 0);
@@ -180,7 +182,7 @@ TEST(ErrorBoxTest, ShownWithoutASessionAfterAFailedOneAndOverTheWindow) {
     options.fullscreen = true;
     PlatformSetOptions(options);
     ProcessMessage();
-    EXPECT_EQ(showAndDismissBox("morvane box over the game"), 0);
+    EXPECT_EQ(showAndDismissBox("morvane box over the game"), 0) << kBoxNeeds;
     EXPECT_FALSE(PlatformGetOptions().fullscreen);
     PlatformEnd();
 }
