@@ -64,3 +64,13 @@ add_test(NAME render_platform_x
 set_tests_properties(render_platform_x PROPERTIES
   LABELS render TIMEOUT 120
   ENVIRONMENT "SDL_VIDEODRIVER=x11;SDL_RENDER_DRIVER=software;SDL_AUDIODRIVER=dummy;LSAN_OPTIONS=suppressions=${CMAKE_CURRENT_SOURCE_DIR}/platform/lsan.supp")
+# The same with a window manager that reparents the windows, where one is installed.
+find_program(TWM twm)
+if(TWM)
+  add_test(NAME render_platform_x_wm
+    COMMAND xvfb-run -a -s "-screen 0 1024x768x24"
+      sh -c "${TWM} >/dev/null 2>&1 & sleep 0.5; exec $<TARGET_FILE:render_platform_x>")
+  set_tests_properties(render_platform_x_wm PROPERTIES
+    LABELS render TIMEOUT 120
+    ENVIRONMENT "SDL_VIDEODRIVER=x11;SDL_RENDER_DRIVER=software;SDL_AUDIODRIVER=dummy;LSAN_OPTIONS=suppressions=${CMAKE_CURRENT_SOURCE_DIR}/platform/lsan.supp")
+endif()

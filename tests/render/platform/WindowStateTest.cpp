@@ -1,5 +1,6 @@
-// The window among other X clients (run under Xvfb, no window manager): focus taken by
-// another client's window, minimising, and error boxes with and without a session.
+// The window among other X clients (run under Xvfb, with no window manager or a simple
+// one): focus taken by another client's window, minimising, and error boxes with and
+// without a session.
 #include <gtest/gtest.h>
 #include <signal.h>
 #include <sys/wait.h>
