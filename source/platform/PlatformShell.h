@@ -23,12 +23,14 @@ SPlatformOptions PlatformGetOptions();
 
 // Counts Alt+Enter toggles since start: the shell saves the setting when it changes.
 int PlatformFullscreenToggleCount();
-// True while the window has the keyboard focus and is not minimised.
+// True while the window has the keyboard focus and is neither minimised nor hidden.
 bool PlatformIsWindowActive();
 
-// Pauses every playing sound where it is, or resumes them all.
+// Pauses every playing sound where it is, or resumes them all from there. A sound
+// played while paused waits too. Nothing without an audio device.
 void PlatformPauseAllSound(bool paused);
 // Master volume 0..100 over every sound's own volume; mute silences without losing it.
+// May be set before PlatformInit: it holds from the first sound.
 void PlatformSetMasterVolume(int percent, bool mute);
 
 // The game's scan code (the classic PC set of CheckHitKey) of a key named as SDL names
@@ -37,8 +39,9 @@ int PlatformScanCodeFromKeyName(const char* name);
 // The name of a scan code as PlatformScanCodeFromKeyName reads it; "" when unknown.
 const char* PlatformKeyNameFromScanCode(int scanCode);
 
-// A blocking message box (UTF-8 texts) where a display is there to show it; otherwise
-// nothing. Answers 0 when shown.
+// A blocking message box (UTF-8 texts) where a display is there to show it, also when
+// PlatformInit failed or was never called; it leaves full screen first. Answers 0 when
+// shown, -1 at once where there is no display (or only an invisible one).
 int PlatformShowErrorBox(const char* title, const char* message);
 
 // The library's reason for the last failure (a load that answered -1), and forgets it,

@@ -46,3 +46,32 @@ add_test(NAME render_platform_keys
 set_tests_properties(render_platform_keys PROPERTIES
   LABELS render TIMEOUT 120
   ENVIRONMENT "SDL_VIDEODRIVER=x11;SDL_RENDER_DRIVER=software;SDL_AUDIODRIVER=dummy;LSAN_OPTIONS=suppressions=${CMAKE_CURRENT_SOURCE_DIR}/platform/lsan.supp")
+
+# The window among other X clients, and error boxes: Xvfb without a window manager, a
+# second client of our own (x_probe), keys and focus through xdotool. x_probe reads the
+# arrow through XFIXES (libxfixes-dev); SDL's boxes need the core X fonts (xfonts-base).
+pkg_check_modules(XPROBE IMPORTED_TARGET x11 xfixes)
+if(NOT XPROBE_FOUND)
+  message(STATUS "libxfixes-dev missing: no window-state and mouse-arrow tests")
+  return()
+endif()
+add_executable(x_probe platform/XProbe.cpp)
+target_link_libraries(x_probe PRIVATE PkgConfig::XPROBE morvane_warnings)
+add_executable(render_platform_x platform/WindowStateTest.cpp)
+target_link_libraries(render_platform_x PRIVATE platform_sdl GTest::gtest_main)
+target_compile_definitions(render_platform_x PRIVATE X_PROBE="$<TARGET_FILE:x_probe>")
+add_test(NAME render_platform_x
+  COMMAND xvfb-run -a -s "-screen 0 1024x768x24" $<TARGET_FILE:render_platform_x>)
+set_tests_properties(render_platform_x PROPERTIES
+  LABELS render TIMEOUT 120
+  ENVIRONMENT "SDL_VIDEODRIVER=x11;SDL_RENDER_DRIVER=software;SDL_AUDIODRIVER=dummy;LSAN_OPTIONS=suppressions=${CMAKE_CURRENT_SOURCE_DIR}/platform/lsan.supp")
+# The same with a window manager that reparents the windows, where one is installed.
+find_program(TWM twm)
+if(TWM)
+  add_test(NAME render_platform_x_wm
+    COMMAND xvfb-run -a -s "-screen 0 1024x768x24"
+      sh -c "${TWM} >/dev/null 2>&1 & sleep 0.5; exec $<TARGET_FILE:render_platform_x>")
+  set_tests_properties(render_platform_x_wm PROPERTIES
+    LABELS render TIMEOUT 120
+    ENVIRONMENT "SDL_VIDEODRIVER=x11;SDL_RENDER_DRIVER=software;SDL_AUDIODRIVER=dummy;LSAN_OPTIONS=suppressions=${CMAKE_CURRENT_SOURCE_DIR}/platform/lsan.supp")
+endif()

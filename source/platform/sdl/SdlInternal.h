@@ -146,7 +146,7 @@ void fEndText();
 // why SDL_Init failed, naming the display.
 bool fChooseVideoDriver();
 void fReportVideoFailure();
-// Focus, visibility and the mouse arrow: events from ProcessMessage, and once a frame.
+// The mouse arrow: movement events from ProcessMessage, and its showing once a frame.
 void fInitShell();
 void fEndShell();
 void fHandleShellEvent(const SDL_Event& event);

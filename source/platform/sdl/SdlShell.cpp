@@ -19,11 +19,7 @@ namespace {
 constexpr Uint64 kCursorIdleMs = 2000;
 
 struct ShellState {
-    // The window as its events tell: flags alone miss a focus that went to another
-    // client before our first poll, and a minimised window that the manager only unmapped.
-    bool focused = false;
-    bool minimised = false;
-    bool hidden = false;
+    bool driversChosen = false;  // the video drivers are ours, not the player's choice
     Uint64 lastMouseMove = 0;
     bool cursorShown = true;
 };
@@ -61,6 +57,7 @@ std::string displayNames() {
 namespace sdlplat {
 
 bool fChooseVideoDriver() {
+    shell().driversChosen = false;
     const char* asked = SDL_GetHint(SDL_HINT_VIDEODRIVER);
     if (asked != nullptr && *asked != '\0') return true;  // the player's choice stands
     // Only the drivers of a display that is there, in SDL's own order: left to itself,
@@ -87,14 +84,16 @@ bool fChooseVideoDriver() {
         }
         return false;
     }
-    SDL_SetHint(SDL_HINT_VIDEODRIVER, drivers.c_str());
+    // Over an empty SDL_VIDEODRIVER too, which SDL would read as "any"; SDL_Quit clears it.
+    SDL_SetHintWithPriority(SDL_HINT_VIDEODRIVER, drivers.c_str(), SDL_HINT_OVERRIDE);
+    shell().driversChosen = true;
     return true;
 }
 
 void fReportVideoFailure() {
     const std::string reason = SDL_GetError();
-    const char* asked = std::getenv("SDL_VIDEODRIVER");
-    if (asked != nullptr && *asked != '\0') {
+    if (!shell().driversChosen) {
+        const char* asked = SDL_GetHint(SDL_HINT_VIDEODRIVER);
         if (SDL_strcasecmp(asked, "x11") == 0 && envOrNull("DISPLAY") == nullptr) {
             std::fprintf(stderr, "morvane: no display: DISPLAY is not set (SDL_VIDEODRIVER=%s)\n",
                          asked);
@@ -111,50 +110,22 @@ void fReportVideoFailure() {
 
 void fInitShell() {
     ShellState& sh = shell();
-    const Uint32 flags = SDL_GetWindowFlags(state().window);
-    sh.focused = (flags & SDL_WINDOW_INPUT_FOCUS) != 0;
-    sh.minimised = (flags & SDL_WINDOW_MINIMIZED) != 0;
-    sh.hidden = (flags & SDL_WINDOW_HIDDEN) != 0;
     sh.lastMouseMove = SDL_GetTicks64();
     sh.cursorShown = true;
     SDL_ShowCursor(SDL_ENABLE);
 }
 
-void fEndShell() { shell() = ShellState{}; }
+void fEndShell() {
+    shell().lastMouseMove = 0;
+    shell().cursorShown = true;
+}
 
 void fHandleShellEvent(const SDL_Event& e) {
     ShellState& sh = shell();
-    if (e.type == SDL_MOUSEMOTION) {
+    if (e.type == SDL_MOUSEMOTION) sh.lastMouseMove = SDL_GetTicks64();
+    // The pointer coming in over the window counts as a movement.
+    if (e.type == SDL_WINDOWEVENT && e.window.event == SDL_WINDOWEVENT_ENTER) {
         sh.lastMouseMove = SDL_GetTicks64();
-        return;
-    }
-    if (e.type != SDL_WINDOWEVENT) return;
-    switch (e.window.event) {
-        case SDL_WINDOWEVENT_FOCUS_GAINED:
-            sh.focused = true;
-            break;
-        case SDL_WINDOWEVENT_FOCUS_LOST:
-            sh.focused = false;
-            break;
-        case SDL_WINDOWEVENT_MINIMIZED:
-            sh.minimised = true;
-            break;
-        case SDL_WINDOWEVENT_RESTORED:
-        case SDL_WINDOWEVENT_MAXIMIZED:
-            sh.minimised = false;
-            break;
-        case SDL_WINDOWEVENT_HIDDEN:
-            sh.hidden = true;
-            break;
-        case SDL_WINDOWEVENT_SHOWN:
-        case SDL_WINDOWEVENT_EXPOSED:
-            sh.hidden = false;
-            break;
-        case SDL_WINDOWEVENT_ENTER:
-            sh.lastMouseMove = SDL_GetTicks64();
-            break;
-        default:
-            break;
     }
 }
 
@@ -194,10 +165,14 @@ SPlatformOptions PlatformGetOptions() {
 
 int PlatformFullscreenToggleCount() { return state().fullscreenToggles; }
 
+// SDL's flags follow the window's events as they are polled; under X they were seen to
+// report focus taken by another client, unmapping, and a manager's hidden state alike
+// (render_platform_x). A hidden window counts: some managers only unmap when minimising.
 bool PlatformIsWindowActive() {
-    const ShellState& sh = shell();
     if (state().window == nullptr) return false;
-    return sh.focused && !sh.minimised && !sh.hidden;
+    const Uint32 flags = SDL_GetWindowFlags(state().window);
+    return (flags & SDL_WINDOW_INPUT_FOCUS) != 0 &&
+           (flags & (SDL_WINDOW_MINIMIZED | SDL_WINDOW_HIDDEN)) == 0;
 }
 
 int PlatformShowErrorBox(const char* title, const char* message) {

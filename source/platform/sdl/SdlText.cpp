@@ -22,16 +22,14 @@ constexpr const char* kDefaultFamily = "IPAGothic";
 constexpr const char* kFontPackage = "fonts-ipafont-gothic";
 // Every text the game draws (menus, HUD, result and pause windows): the face must have
 // each character, or the player sees empty boxes.
+// clang-format off
 constexpr const char* kGameTexts[] = {
-    "スタート",       "リプレイ",
-    "おわる",         "つづける",
-    "タイトルへ",     "【ステージクリア】",
-    "倒した数:",      "逃した数:",
-    "最大コンボ数:",  "スコア:",
-    " 残り時間:",     "1速",
-    "げーむおーばー", "Z:サイレン X:黄色くなる 上下:車線変更",
-    "0123456789",
+    "スタート", "リプレイ", "おわる", "つづける", "タイトルへ",
+    "【ステージクリア】", "倒した数:", "逃した数:", "最大コンボ数:",
+    "スコア:", " 残り時間:", "1速", "げーむおーばー",
+    "Z:サイレン X:黄色くなる 上下:車線変更", "0123456789",
 };
+// clang-format on
 
 // A HUD draws the same few strings every frame; rasterising one costs some 10-45 us more
 // than drawing it from here.

@@ -1,0 +1,193 @@
+#!/usr/bin/env bash
+# The built game (build/<preset>/morvane, started in its own folder as the README does)
+# where the platform meets the desktop: no display, fonts, the mouse arrow.
+#   bash platform.sh CASE
+# Needs MORVANE_BIN (the game) and X_PROBE in the environment.
+set -euo pipefail
+case_name=$1
+work=$(mktemp -d /tmp/morvane-platform.XXXXXX)
+xpid=""
+gpid=""
+cleanup() {
+    [ -n "$gpid" ] && kill "$gpid" 2>/dev/null || true
+    [ -n "$xpid" ] && kill "$xpid" 2>/dev/null || true
+    rm -rf "$work"
+}
+trap cleanup EXIT
+fail() {
+    echo "FAIL ($case_name): $*" >&2
+    [ -f "$work/err" ] && sed 's/^/  game stderr: /' "$work/err" >&2
+    exit 1
+}
+# A player's start: no test-only driver choice, no error box in the way of the test.
+unset SDL_VIDEODRIVER SDL_RENDER_DRIVER
+export MORVANE_NO_ERROR_DIALOG=1
+
+start_x() {
+    exec 3>"$work/display"
+    Xvfb -displayfd 3 -screen 0 800x600x24 -nolisten tcp >/dev/null 2>&1 &
+    xpid=$!
+    for _ in $(seq 100); do
+        [ -s "$work/display" ] && break
+        sleep 0.05
+    done
+    export DISPLAY=":$(head -n1 "$work/display")"
+}
+
+start_game() {
+    (cd "$(dirname "$MORVANE_BIN")" && exec ./"$(basename "$MORVANE_BIN")" >"$work/out" 2>"$work/err") &
+    gpid=$!
+}
+
+find_window() {
+    win=""
+    for _ in $(seq 200); do
+        win=$(xdotool search --name '^Morvane ver1\.1$' 2>/dev/null | head -n1 || true)
+        [ -n "$win" ] && break
+        kill -0 "$gpid" 2>/dev/null || fail "the game ended before its window opened"
+        sleep 0.05
+    done
+    [ -n "$win" ] || fail "no window titled 'Morvane ver1.1'"
+}
+
+# Waits up to $2 seconds for the game to end; answers its exit code in $code and the
+# time it took in $ms.
+wait_exit() {
+    code=""
+    local t0
+    t0=$(date +%s%N)
+    for _ in $(seq $(( $2 * 20 ))); do
+        if ! kill -0 "$gpid" 2>/dev/null; then
+            set +e
+            wait "$gpid"
+            code=$?
+            set -e
+            gpid=""
+            ms=$(( ($(date +%s%N) - t0) / 1000000 ))
+            return 0
+        fi
+        sleep 0.05
+    done
+    fail "$1: the game did not end within $2 s"
+}
+
+says() { grep -qF -- "$1" "$work/err" || fail "stderr does not say: $1"; }
+
+# A font configuration that knows only the given font files.
+font_config() {
+    local dir="$work/fonts-$1"
+    mkdir -p "$dir"
+    shift
+    for f in "$@"; do ln -s "$f" "$dir/"; done
+    printf '<?xml version="1.0"?><fontconfig><dir>%s</dir><cachedir>%s/fc-cache</cachedir></fontconfig>\n' \
+        "$dir" "$work" >"$dir.conf"
+    echo "$dir.conf"
+}
+
+dark_pixels() {
+    convert "$work/menu.png" -crop "$1" +repage -colorspace Gray -threshold 35% -negate \
+        -format "%[fx:round(mean*w*h)]" info:
+}
+
+# Dark pixels (the entry's letters) on the menu's "おわる" line, once the menu window's
+# light fill shows beside them (-1 before: a black window has no menu yet).
+menu_ink() {
+    import -window "$win" "$work/menu.png"
+    if [ "$(dark_pixels 12x20+178+355)" != 0 ]; then
+        echo -1
+        return
+    fi
+    dark_pixels 60x16+120+354
+}
+
+cursor() { "$X_PROBE" cursor; }
+
+# Polls the arrow for up to $2 s until it reads $1.
+cursor_becomes() {
+    for _ in $(seq $(( $2 * 10 ))); do
+        [ "$(cursor)" = "$1" ] && return 0
+        sleep 0.1
+    done
+    return 1
+}
+
+case "$case_name" in
+no_display)
+    # No display at all, and one named that nobody serves.
+    for display in "" ":97"; do
+        if [ -z "$display" ]; then unset DISPLAY; else export DISPLAY="$display"; fi
+        unset WAYLAND_DISPLAY
+        start_game
+        wait_exit "DISPLAY='$display'" 5
+        [ "$code" = 1 ] || fail "exit code $code with DISPLAY='$display'"
+        [ "$ms" -lt 3000 ] || fail "took $ms ms to give up"
+        if [ -z "$display" ]; then
+            says "morvane: no display: neither DISPLAY nor WAYLAND_DISPLAY is set"
+        else
+            says "morvane: cannot open the display \":97\" (DISPLAY)"
+        fi
+        echo "DISPLAY='$display': exit $code after $ms ms: $(head -n1 "$work/err")"
+    done
+    ;;
+fonts)
+    latin=/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf
+    other=/usr/share/fonts/opentype/ipafont-gothic/ipagp.ttf
+    [ -f "$other" ] || fail "fonts-ipafont-gothic is not installed"
+    start_x
+    # name | font files | what the game does
+    cases=("none||exit" "other|$other|other")
+    [ -f "$latin" ] && cases+=("latin|$latin|exit" "latin_and_other|$latin $other|other")
+    for c in "${cases[@]}"; do
+        IFS='|' read -r name files expect <<<"$c"
+        # shellcheck disable=SC2086
+        FONTCONFIG_FILE=$(font_config "$name" $files)
+        export FONTCONFIG_FILE
+        start_game
+        if [ "$expect" = exit ]; then
+            wait_exit "fonts '$name'" 5
+            [ "$code" = 1 ] || fail "exit code $code with fonts '$name'"
+            says "install the package fonts-ipafont-gothic"
+            echo "fonts '$name': exit $code after $ms ms"
+        else
+            find_window
+            says "IPAGothic is not installed, the texts use IPAPGothic"
+            ink=0
+            for _ in $(seq 25); do
+                ink=$(menu_ink)
+                [ "$ink" -ge 30 ] && break
+                sleep 0.2
+            done
+            [ "$ink" -ge 30 ] || fail "fonts '$name': the menu's entries are not drawn ($ink px)"
+            echo "fonts '$name': menu drawn ($ink dark px on the second entry)"
+            kill "$gpid"
+            wait "$gpid" 2>/dev/null || true
+            gpid=""
+        fi
+    done
+    ;;
+cursor)
+    start_x
+    start_game
+    find_window
+    xdotool mousemove --window "$win" 200 150
+    cursor_becomes shown 2 || fail "no arrow over the window after the mouse moved"
+    sleep 1
+    [ "$(cursor)" = shown ] || fail "the arrow went before two seconds"
+    cursor_becomes hidden 3 || fail "the arrow is still there two seconds after the mouse stopped"
+    xdotool mousemove --window "$win" 260 200
+    cursor_becomes shown 2 || fail "the arrow did not come back when the mouse moved"
+    xdotool windowfocus --sync "$win" 2>/dev/null || xdotool windowfocus "$win"
+    xdotool key alt+Return
+    cursor_becomes hidden 2 || fail "the arrow shows in full screen"
+    for x in 10 20 30 40; do
+        xdotool mousemove --window "$win" "$x" 50
+        sleep 0.1
+    done
+    [ "$(cursor)" = hidden ] || fail "the arrow came back in full screen"
+    echo "arrow: shown on movement, hidden after 2 s and in full screen"
+    ;;
+*)
+    fail "unknown case"
+    ;;
+esac
+echo "ok ($case_name)"

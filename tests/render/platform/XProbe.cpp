@@ -1,0 +1,127 @@
+// A second X client for the real-window tests, and what they cannot ask xdotool:
+//   x_probe cursor          prints "shown" or "hidden": the arrow the X server draws now
+//   x_probe find TITLE      prints the id of the window of that title, waiting up to 5 s
+//                           (xdotool misses SDL's boxes)
+//   x_probe window TITLE    maps a small window of its own and keeps it until killed
+//   x_probe wm-hide WINDOW  marks the window hidden the way a compositing window manager
+//   x_probe wm-show WINDOW  minimises and restores it (_NET_WM_STATE, no unmapping)
+#include <X11/Xatom.h>
+#include <X11/Xlib.h>
+#include <X11/Xutil.h>
+#include <X11/extensions/Xfixes.h>
+#include <unistd.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <string>
+
+namespace {
+
+Display* open() {
+    Display* d = XOpenDisplay(nullptr);
+    if (d == nullptr) {
+        std::fprintf(stderr, "x_probe: no display\n");
+        std::exit(2);
+    }
+    return d;
+}
+
+int cursor() {
+    Display* d = open();
+    int event = 0;
+    int error = 0;
+    if (!XFixesQueryExtension(d, &event, &error)) {
+        std::fprintf(stderr, "x_probe: the X server has no XFIXES\n");
+        return 2;
+    }
+    XFixesCursorImage* image = XFixesGetCursorImage(d);
+    if (image == nullptr) return 2;
+    bool visible = false;
+    for (int i = 0; i < image->width * image->height; ++i) {
+        visible = visible || (image->pixels[i] >> 24) != 0;
+    }
+    XFree(image);
+    XCloseDisplay(d);
+    std::printf("%s\n", visible ? "shown" : "hidden");
+    return 0;
+}
+
+Window named(Display* d, Window w, const char* title) {
+    // WM_NAME as it is stored, STRING or UTF8_STRING (SDL's boxes use the latter).
+    XTextProperty name{};
+    if (XGetWMName(d, w, &name) != 0 && name.value != nullptr) {
+        const bool same =
+            std::string(reinterpret_cast<const char*>(name.value), name.nitems) == title;
+        XFree(name.value);
+        if (same) return w;
+    }
+    Window root = 0;
+    Window parent = 0;
+    Window* children = nullptr;
+    unsigned int count = 0;
+    Window found = 0;
+    if (XQueryTree(d, w, &root, &parent, &children, &count) != 0) {
+        for (unsigned int i = 0; i < count && found == 0; ++i) found = named(d, children[i], title);
+        if (children != nullptr) XFree(children);
+    }
+    return found;
+}
+
+int find(const char* title) {
+    Display* d = open();
+    for (int i = 0; i < 250; ++i) {
+        if (const Window w = named(d, DefaultRootWindow(d), title)) {
+            std::printf("%lu\n", w);
+            XCloseDisplay(d);
+            return 0;
+        }
+        ::usleep(20000);
+    }
+    XCloseDisplay(d);
+    return 1;
+}
+
+int window(const char* title) {
+    Display* d = open();
+    const Window w = XCreateSimpleWindow(d, DefaultRootWindow(d), 0, 0, 160, 120, 0, 0,
+                                         WhitePixel(d, DefaultScreen(d)));
+    XStoreName(d, w, title);
+    XMapWindow(d, w);
+    for (;;) {
+        XEvent e;
+        XNextEvent(d, &e);
+    }
+}
+
+// What a window manager that keeps minimised windows mapped does: the state property only.
+int wmState(const char* id, bool hidden) {
+    Display* d = open();
+    const Window w = std::strtoul(id, nullptr, 0);
+    const Atom state = XInternAtom(d, "_NET_WM_STATE", False);
+    const Atom hiddenAtom = XInternAtom(d, "_NET_WM_STATE_HIDDEN", False);
+    if (hidden) {
+        XChangeProperty(d, w, state, XA_ATOM, 32, PropModeReplace,
+                        reinterpret_cast<const unsigned char*>(&hiddenAtom), 1);
+    } else {
+        XChangeProperty(d, w, state, XA_ATOM, 32, PropModeReplace, nullptr, 0);
+    }
+    XSync(d, False);
+    XCloseDisplay(d);
+    return 0;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    const std::string command = argc >= 2 ? argv[1] : "";
+    if (command == "cursor" && argc == 2) return cursor();
+    if (command == "find" && argc == 3) return find(argv[2]);
+    if (command == "window" && argc == 3) return window(argv[2]);
+    if (command == "wm-hide" && argc == 3) return wmState(argv[2], true);
+    if (command == "wm-show" && argc == 3) return wmState(argv[2], false);
+    std::fprintf(
+        stderr,
+        "usage: x_probe cursor | find TITLE | window TITLE | wm-hide WINDOW | wm-show WINDOW\n");
+    return 2;
+}
