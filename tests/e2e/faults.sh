@@ -275,10 +275,15 @@ replay_full)
         sleep 0.2
     done
     [ -n "$found" ] || fail "no result window after the first stage"
-    press z
-    sleep 0.5
-    shot stage2
-    m=$(match stage2 ui_parts/window1_waku.png 80 100 0 0 20 20)
+    # The window takes Z from its 31st frame; a busy machine may miss a press.
+    sleep 0.6
+    for _ in 1 2 3 4 5; do
+        press z
+        sleep 0.3
+        shot stage2
+        m=$(match stage2 ui_parts/window1_waku.png 80 100 0 0 20 20)
+        at_least 0.5 "$m" && break
+    done
     at_least 0.5 "$m" || fail "the result window stayed ($m)"
     seen stage2 medrover_normal.png 40 100 0 40 128 56 || fail "no play in the second stage ($m)"
     "$MORVANE_CHECK" close "$win"
@@ -328,8 +333,10 @@ replay_menu)
     ;;
 stale)
     # Temporary records of processes that no longer run go at start-up; a running one's stay.
-    dead=$(( $(cat /proc/sys/kernel/pid_max) - 1 ))
-    while kill -0 "$dead" 2>/dev/null; do dead=$(( dead - 1 )); done
+    # A process that has just ended: its number comes round again only after all others.
+    sh -c 'exit 0' &
+    dead=$!
+    wait "$dead"
     sleep 1000 &
     alive=$!
     for f in "replay_key.dat.$dead-0.tmp" "replay.dat.$dead-1.tmp" "replay_key.dat.$alive-0.tmp"; do

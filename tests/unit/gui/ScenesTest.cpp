@@ -14,6 +14,7 @@
 #include "GameMain.h"
 #include "GuiTestSupport.h"
 #include "gui/Window.h"
+#include "integrity/Notice.h"
 #include "platform/Platform.h"
 #include "platform/fake/FakePlatform.h"
 #include "scenes/CStage.h"
@@ -202,6 +203,26 @@ TEST_F(SceneTest, HeldDownRepeatsInFrames22And31) {
         focus = now;
     }
     EXPECT_THAT(moves, ElementsAre(1, 22));
+}
+
+TEST_F(SceneTest, AReplayDamagedAfterTheMenuWasBuiltKeepsTheTitleWithANotice) {
+    guitest::fWriteFile("dat/replay/replay.dat", {1, 2, 3, 4});
+    guitest::fWriteFile("dat/replay/replay_key.dat", std::vector<unsigned char>(112, 0));
+    gCurrentScene = std::make_shared<CStartMenu>();
+    const std::shared_ptr<CScene> menu = gCurrentScene;
+    fFrame({kDown});
+    fFrame({});
+    ASSERT_EQ(fMenu().fGetWindow().fGetFocusId(), "replay");
+    std::filesystem::remove("dat/replay/replay_key.dat");
+    fClearNotices();
+    testing::internal::CaptureStderr();
+    fFrame({kZ});
+    const std::string err = testing::internal::GetCapturedStderr();
+    EXPECT_EQ(gCurrentScene, menu);
+    ASSERT_EQ(fNotices().size(), 1u);
+    EXPECT_EQ(fNotices()[0].detail, "dat/replay/replay_key.dat: missing");
+    EXPECT_EQ(err, "morvane: The replay cannot be played: dat/replay/replay_key.dat: missing\n");
+    fClearNotices();
 }
 
 TEST_F(SceneTest, DownAndZInOneFrameOnlyMoveTheFocus) {

@@ -132,29 +132,43 @@ TEST_F(PlayReplayFiles, FaultsOfTheDiskLeaveTheGameUnrecordedNotEnded) {
         }
         ~SFsizeLimit() { ::setrlimit(RLIMIT_FSIZE, &before); }
     };
+    struct SNoNewFiles {  // every open fails (as when a disk is out of inodes)
+        rlimit before{};
+        SNoNewFiles() {
+            ::getrlimit(RLIMIT_NOFILE, &before);
+            rlimit none = before;
+            none.rlim_cur = 3;
+            ::setrlimit(RLIMIT_NOFILE, &none);
+        }
+        ~SNoNewFiles() { ::setrlimit(RLIMIT_NOFILE, &before); }
+    };
     const struct {
         const char* name;
         std::function<void()> breakIt;
         bool limitFileSize;
+        bool noNewFilesAtGameOver;
         const char* headline;  // of the one notice; nullptr: none
         const char* detail;    // how its detail begins
         bool oldFilesKept;
     } cases[] = {
-        {"replay folder missing", [] { fs::remove_all("dat/replay"); }, false, nullptr, "", false},
+        {"replay folder missing", [] { fs::remove_all("dat/replay"); }, false, false, nullptr, "",
+         false},
         {"replay folder is a file",
          [] {
              fs::remove_all("dat/replay");
              play::fWriteFile("dat/replay", {1});
          },
-         false, kNotRecorded, "cannot make the folder 'dat/replay': Not a directory", false},
-        {"write fails mid-game", [] {}, true, kNotRecorded,
+         false, false, kNotRecorded, "cannot make the folder 'dat/replay': Not a directory", false},
+        {"write fails mid-game", [] {}, true, false, kNotRecorded,
          "cannot write 'dat/replay/replay_key.dat.", true},
         {"key file cannot be replaced",
          [] {
              fs::remove(CStage::kKeyFile);
              play::fWriteFile(std::string(CStage::kKeyFile) + "/blocker", {1});
          },
-         false, kReplayNotSaved, "Cannot replace file 'dat/replay/replay_key.dat'", true},
+         false, false, kReplayNotSaved, "Cannot replace file 'dat/replay/replay_key.dat'", true},
+        {"seed file cannot be made", [] {}, false, true, kReplayNotSaved,
+         "Cannot create file 'dat/replay/replay.dat.", true},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -166,7 +180,10 @@ TEST_F(PlayReplayFiles, FaultsOfTheDiskLeaveTheGameUnrecordedNotEnded) {
             if (c.limitFileSize) limit.emplace();
             // 300 frames: 33,600 bytes, past the limit at the second buffer's write.
             play(*stage, std::vector<std::vector<int>>(300, std::vector<int>{play::kScanZ}));
-            EXPECT_NO_THROW(finish(*stage));
+            for (int i = 0; i + 1 < CStage::kStageCount; ++i) stage->fNextStage();
+            std::optional<SNoNewFiles> noFiles;
+            if (c.noNewFilesAtGameOver) noFiles.emplace();
+            EXPECT_NO_THROW(stage->fNextStage());
         }
         EXPECT_TRUE(stage->fIsGameOver());
         play(*stage, {{}, {play::kScanZ}});  // back to the title as after any game
