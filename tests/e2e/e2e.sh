@@ -457,13 +457,15 @@ error_box)
     start_x
     for run in box flag; do
         if [ "$run" = box ]; then start_shipped; else start_shipped --no-error-dialog; fi
-        find_window
-        seen menu title_bg.jpg 0 0 0 0 640 300 || fail "no title picture ($m)"
-        game_win=$win
-        for _ in 1 2 3 4 5; do
+        # A named image missing stops start-up before the title shows; without the box
+        # the game may be gone before its window could be seen.
+        if [ "$run" = box ]; then
+            find_window
+            game_win=$win
+        fi
+        for _ in $(seq 100); do
             grep -q 'exception:' "$work/err" && break
-            press z
-            sleep 0.5
+            sleep 0.1
         done
         grep -qx 'exception:file not exist:bg.png' "$work/err" || fail "no error on standard error"
         if [ "$run" = flag ]; then

@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "integrity/DataCheck.h"
 #include "lang/Text.h"
 #include "platform/fake/FakePlatform.h"
 #include "shell/CommandLine.h"
@@ -188,10 +189,9 @@ class ShellMainTest : public ::testing::Test {
 protected:
     void SetUp() override {
         fake::reset();
-        for (const char* f : {"dat/image/title_bg.jpg", "dat/image/ui_parts/window3_bg.png",
-                              "dat/image/ui_parts/window3_waku.png", "dat/sound/se017-0006.wav",
-                              "dat/sound/get_50.wav", "dat/sound/bom10.wav"})
-            CTempFolder::fWriteText(f, "x");
+        // Every file the game names, or start-up stops before the loop.
+        for (const std::string& f : fNamedImages()) CTempFolder::fWriteText("dat/image/" + f, "x");
+        for (const std::string& f : fNamedSounds()) CTempFolder::fWriteText("dat/sound/" + f, "x");
         std::filesystem::create_directories("dat/replay");
     }
     void TearDown() override {
