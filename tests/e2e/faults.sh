@@ -4,6 +4,8 @@
 set -euo pipefail
 case_name=$1
 work=$(mktemp -d /tmp/morvane-faults.XXXXXX)
+# The game keeps its settings here, never in the player's or another test's folder.
+export XDG_CONFIG_HOME="$work/config"
 chmod 755 "$work"
 xpid=""
 gpid=""

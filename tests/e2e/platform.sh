@@ -6,6 +6,8 @@
 set -euo pipefail
 case_name=$1
 work=$(mktemp -d /tmp/morvane-platform.XXXXXX)
+# The game keeps its settings here, never in the player's or another test's folder.
+export XDG_CONFIG_HOME="$work/config"
 xpid=""
 gpid=""
 cleanup() {

@@ -5,6 +5,8 @@
 set -euo pipefail
 case_name=$1
 work=$(mktemp -d /tmp/morvane-shell.XXXXXX)
+# The game keeps its settings here, never in the player's or another test's folder.
+export XDG_CONFIG_HOME="$work/config"
 xpid=""
 gpid=""
 opid=""
