@@ -100,6 +100,7 @@ struct State {
     uint64_t flipFrameStart = 0;  // lastMessageEnd at that flip: when its frame began
     uint64_t frameStart = 0;      // when the frame being waited out began
     double lastFrameLength = 0;   // seconds, the frame before it
+    bool nearDeadline = false;    // the frame's long sleep is over
 
     // Test and benchmark switches (SdlTestHooks.h).
     bool opaqueFastPath = true;
