@@ -107,6 +107,7 @@ struct State {
     bool ownRotation = true;
     bool opaqueFormat = true;
     bool directDraw = true;
+    bool ownBlend = true;
 };
 
 State& state();

@@ -373,6 +373,7 @@ void fFlushDrawing() {
 void fSetOpaqueFastPath(bool on) { state().opaqueFastPath = on; }
 void fSetOwnRotation(bool on) { state().ownRotation = on; }
 void fSetOpaqueFormat(bool on) { state().opaqueFormat = on; }
+void fSetOwnBlend(bool on) { state().ownBlend = on; }
 void fSetDirectDraw(bool on) {
     State& s = state();
     s.directDraw = on;

@@ -37,6 +37,10 @@ void fSetOpaqueFormat(bool on);
 // Drawing straight into the window while it shows the frame unscaled (software renderer,
 // on by default); off, every frame goes through the back buffer.
 void fSetDirectDraw(bool on);
+// Rotated and translucent draws blended by the platform itself straight into the window
+// while drawing goes there (on by default; only where it matches SDL's blend exactly);
+// off, they go through a scratch picture that SDL blends.
+void fSetOwnBlend(bool on);
 // The cache of rendered strings (on by default); off, every draw rasterises afresh and
 // the cache is left as it was.
 void fSetTextCache(bool on);

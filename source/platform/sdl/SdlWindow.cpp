@@ -323,6 +323,7 @@ int PlatformEnd() {
     fresh.ownRotation = s.ownRotation;
     fresh.opaqueFormat = s.opaqueFormat;
     fresh.directDraw = s.directDraw;
+    fresh.ownBlend = s.ownBlend;
     fresh.nextHandle = s.nextHandle;  // old handles stay invalid
     s = std::move(fresh);
     return 0;
