@@ -78,6 +78,10 @@ struct State {
     SDL_Texture* upscaled = nullptr;  // "sharp": the frame at the next whole multiple
     int upscaledW = 0;
     int upscaledH = 0;
+    bool fitFullscreen = false;  // full screen as last seen by the flip (SdlScreen.cpp)
+    int fitCountdown = 0;        // frames until the X window is checked against it
+    int windowedW = 0;           // the window's size when last seen out of full screen
+    int windowedH = 0;
     SDL_Texture* scratch = nullptr;  // streaming texture for the software rotation
     int scratchW = 0;
     int scratchH = 0;
