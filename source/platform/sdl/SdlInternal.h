@@ -30,6 +30,11 @@ struct TexturePair {
     std::vector<uint32_t> rawPixels;
     std::vector<uint32_t> keyedPixels;
     bool made = false;  // from MakeGraph: takes screen copies
+    // Keyed and uploaded at the first draw (fReady), with the settings of its load.
+    bool pending = false;
+    uint32_t keyColor = 0xFF00FF;
+    bool keyAlways = false;
+    bool opaqueFormat = true;
 
     TexturePair() = default;
     TexturePair(const TexturePair&) = delete;
@@ -112,6 +117,7 @@ struct State {
     bool opaqueFormat = true;
     bool directDraw = true;
     bool ownBlend = true;
+    bool lazyUpload = true;
 };
 
 State& state();
@@ -120,6 +126,9 @@ int newHandle();
 // Texture upload of ARGB8888 pixels (pitch = width). Opaque pictures go up without an
 // alpha channel, which the software renderer copies and blends much faster.
 SDL_Texture* fCreateTexture(const uint32_t* pixels, int width, int height, bool opaque);
+// Makes a picture's textures (and keyed pixels) if they wait for their first draw.
+// False when they cannot be made.
+bool fReady(TexturePair& t);
 // ARGB8888 pixels (pitch = width) into a whole texture of whatever format it has.
 void fUploadTexture(SDL_Texture* texture, const uint32_t* pixels, int width, int height);
 // Draws on the software renderer done by hand (SdlRotate.cpp): a rotated draw sampled in

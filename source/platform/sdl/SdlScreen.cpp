@@ -358,7 +358,7 @@ int SetDrawBlendMode(int mode, int param) {
 int DrawGraph(int x, int y, int image, int trans) {
     State& s = state();
     const Image* img = findImage(image);
-    if (img == nullptr) return -1;
+    if (img == nullptr || !fReady(*img->tex)) return -1;
     bool hasAlpha = false;
     SDL_Texture* t = pickTexture(*img, trans, hasAlpha);
     const bool keyed = t == img->tex->keyed;
@@ -375,7 +375,7 @@ int DrawGraph(int x, int y, int image, int trans) {
 int DrawExtendGraph(int x1, int y1, int x2, int y2, int image, int trans) {
     State& s = state();
     const Image* img = findImage(image);
-    if (img == nullptr) return -1;
+    if (img == nullptr || !fReady(*img->tex)) return -1;
     bool hasAlpha = false;
     SDL_Texture* t = pickTexture(*img, trans, hasAlpha);
     if (!fPrepareTexture(t, hasAlpha, true)) return 0;
@@ -403,7 +403,7 @@ int DrawExtendGraph(int x1, int y1, int x2, int y2, int image, int trans) {
 int DrawRotaGraph(int x, int y, double scale, double angle, int image, int trans, int turn) {
     State& s = state();
     const Image* img = findImage(image);
-    if (img == nullptr) return -1;
+    if (img == nullptr || !fReady(*img->tex)) return -1;
     if (!std::isfinite(scale) || !std::isfinite(angle)) return -1;
     bool hasAlpha = false;
     SDL_Texture* t = pickTexture(*img, trans, hasAlpha);
@@ -458,6 +458,7 @@ void fFlushDrawing() {
 }
 
 void fSetOpaqueFastPath(bool on) { state().opaqueFastPath = on; }
+void fSetLazyUpload(bool on) { state().lazyUpload = on; }
 void fSetOwnRotation(bool on) { state().ownRotation = on; }
 void fSetOpaqueFormat(bool on) { state().opaqueFormat = on; }
 void fSetOwnBlend(bool on) { state().ownBlend = on; }

@@ -28,6 +28,8 @@ void fSetFrameLongSleep(bool on);
 // flag asks for the key (on by default); off, pictures loaded or made afterwards get a
 // keyed texture all the same and such draws blend as keyed images do.
 void fSetOpaqueFastPath(bool on);
+// Loaded pictures keyed and uploaded at their first draw (on by default); off, at load.
+void fSetLazyUpload(bool on);
 // The software renderer's own one-pass rotation (on by default); off, rotated draws take
 // SDL's path.
 void fSetOwnRotation(bool on);

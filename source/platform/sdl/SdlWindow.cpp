@@ -324,6 +324,7 @@ int PlatformEnd() {
     fresh.opaqueFormat = s.opaqueFormat;
     fresh.directDraw = s.directDraw;
     fresh.ownBlend = s.ownBlend;
+    fresh.lazyUpload = s.lazyUpload;
     fresh.nextHandle = s.nextHandle;  // old handles stay invalid
     s = std::move(fresh);
     return 0;
