@@ -65,13 +65,17 @@ double gameStartUp() {
     return ms;
 }
 
-double bareStartUp(const std::string& fontFile) {
+// software: SDL's software renderer with framebuffer acceleration off (the renderer the
+// game takes without a GPU); else SDL's default renderer.
+double bareStartUp(const std::string& fontFile, bool software) {
     const auto t0 = Clock::now();
+    if (software) SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
     SDL_Init(SDL_INIT_VIDEO);
     SDL_InitSubSystem(SDL_INIT_AUDIO);
     SDL_Window* window = SDL_CreateWindow("Morvane ver1.1", SDL_WINDOWPOS_CENTERED,
                                           SDL_WINDOWPOS_CENTERED, 640, 480, SDL_WINDOW_RESIZABLE);
-    SDL_Renderer* renderer = SDL_CreateRenderer(window, -1, 0);
+    SDL_Renderer* renderer =
+        SDL_CreateRenderer(window, -1, software ? SDL_RENDERER_SOFTWARE : 0);
     const bool audio = Mix_OpenAudio(44100, AUDIO_S16SYS, 2, 1024) == 0;
     TTF_Init();
     TTF_Font* font = TTF_OpenFont(fontFile.c_str(), 16);
@@ -85,6 +89,7 @@ double bareStartUp(const std::string& fontFile) {
     SDL_DestroyRenderer(renderer);
     SDL_DestroyWindow(window);
     SDL_Quit();
+    SDL_ResetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION);
     return ms;
 }
 
@@ -98,9 +103,10 @@ double median(std::vector<double> v) {
 int main(int argc, char** argv) {
     const int runs = argc > 1 ? std::atoi(argv[1]) : 15;
     const std::string fontFile = defaultFontFile();
-    std::vector<double> game, bare;
+    std::vector<double> game, bare, bareDefault;
     for (int i = 0; i < runs; ++i) {
-        bare.push_back(bareStartUp(fontFile));
+        bare.push_back(bareStartUp(fontFile, true));
+        bareDefault.push_back(bareStartUp(fontFile, false));
         const double g = gameStartUp();
         if (g < 0) {
             std::fprintf(stderr, "startup: no video device\n");
@@ -108,8 +114,10 @@ int main(int argc, char** argv) {
         }
         game.push_back(g);
     }
-    const double g = median(game), b = median(bare);
-    std::printf("start-up to first flip: game %.1f ms, bare %.1f ms (median of %d), ratio %.2f\n",
-                g, b, runs, g / b);
+    const double g = median(game), b = median(bare), d = median(bareDefault);
+    std::printf(
+        "start-up to first flip: game %.1f ms, bare %.1f ms (software renderer), ratio %.2f; "
+        "bare with SDL's default renderer %.1f ms, ratio %.2f (median of %d)\n",
+        g, b, g / b, d, g / d, runs);
     return 0;
 }

@@ -38,6 +38,26 @@ foreach(group
     FAIL_REGULAR_EXPRESSION "Running 0 tests")
 endforeach()
 
+# Alt+Enter in a real X window on a bare X server (no window manager).
+add_executable(render_platform_fullscreen platform/FullscreenTest.cpp)
+target_link_libraries(render_platform_fullscreen PRIVATE platform_sdl GTest::gtest_main)
+add_test(NAME render_platform_fullscreen
+  COMMAND xvfb-run -a -s "-screen 0 1024x768x24" $<TARGET_FILE:render_platform_fullscreen>)
+set_tests_properties(render_platform_fullscreen PROPERTIES
+  LABELS render TIMEOUT 120
+  ENVIRONMENT "SDL_VIDEODRIVER=x11;SDL_AUDIODRIVER=dummy;LSAN_OPTIONS=suppressions=${CMAKE_CURRENT_SOURCE_DIR}/platform/lsan.supp")
+
+# The renderer choice in a real X window, GL on Xvfb's software rasteriser. The GL
+# driver is unloaded at exit with blocks still held, which the leak check cannot name:
+# leak checking is off for this one.
+add_executable(render_platform_renderer platform/RendererTest.cpp)
+target_link_libraries(render_platform_renderer PRIVATE platform_sdl GTest::gtest_main)
+add_test(NAME render_platform_renderer
+  COMMAND xvfb-run -a -s "-screen 0 1024x768x24" $<TARGET_FILE:render_platform_renderer>)
+set_tests_properties(render_platform_renderer PROPERTIES
+  LABELS render TIMEOUT 120
+  ENVIRONMENT "SDL_VIDEODRIVER=x11;SDL_AUDIODRIVER=dummy;ASAN_OPTIONS=detect_leaks=0")
+
 # The keyboard in a real X window: Xvfb, keys sent with xdotool.
 add_executable(render_platform_keys platform/KeyboardTest.cpp)
 target_link_libraries(render_platform_keys PRIVATE platform_sdl GTest::gtest_main)

@@ -8,6 +8,10 @@
 
 using namespace sdlplat;
 
+namespace {
+bool fillPair(sdlplat::TexturePair& t);
+}  // namespace
+
 namespace sdlplat {
 
 TexturePair::~TexturePair() {
@@ -39,6 +43,12 @@ SDL_Texture* fCreateTexture(const uint32_t* pixels, int width, int height, bool 
     if (t == nullptr) return nullptr;
     fUploadTexture(t, pixels, width, height);
     return t;
+}
+
+bool fReady(TexturePair& t) {
+    if (!t.pending) return t.raw != nullptr;
+    t.pending = false;
+    return fillPair(t);
 }
 
 void fEndImages() {
@@ -96,7 +106,6 @@ bool makeKeyed(const std::vector<uint32_t>& px, int w, int h, uint32_t key, bool
 // (Re)builds both textures of a pair from its pixels; the pair keeps its identity so
 // derived handles see the new picture.
 bool fillPair(TexturePair& t) {
-    const State& s = state();
     const int w = t.width;
     const int h = t.height;
     const bool opaque = std::all_of(t.rawPixels.begin(), t.rawPixels.end(),
@@ -105,13 +114,13 @@ bool fillPair(TexturePair& t) {
         fUploadTexture(t.raw, t.rawPixels.data(), w, h);
     } else {
         if (t.raw != nullptr) SDL_DestroyTexture(t.raw);
-        t.raw = fCreateTexture(t.rawPixels.data(), w, h, opaque);
+        t.raw = fCreateTexture(t.rawPixels.data(), w, h, opaque && t.opaqueFormat);
         if (t.raw == nullptr) return false;
     }
     t.rawOpaque = opaque;
 
     // (Without the opaque copy every picture gets its keyed texture, for comparison.)
-    if (makeKeyed(t.rawPixels, w, h, s.transColor, !s.opaqueFastPath, t.keyedPixels)) {
+    if (makeKeyed(t.rawPixels, w, h, t.keyColor, t.keyAlways, t.keyedPixels)) {
         if (t.keyed != nullptr) {
             fUploadTexture(t.keyed, t.keyedPixels.data(), w, h);
         } else {
@@ -147,13 +156,20 @@ bool readPixels(const char* path, std::vector<uint32_t>& px, int& w, int& h) {
     return true;
 }
 
+// A loaded picture is keyed and uploaded when first drawn (fReady), under the settings
+// in force at its load; a made one at once, as screen copies go into it.
 int addImage(std::vector<uint32_t> px, int w, int h, bool made) {
+    const State& s = state();
     auto pair = std::make_shared<TexturePair>();
     pair->rawPixels = std::move(px);
     pair->width = w;
     pair->height = h;
     pair->made = made;
-    if (!fillPair(*pair)) return -1;
+    pair->keyColor = s.transColor;
+    pair->keyAlways = !s.opaqueFastPath;
+    pair->opaqueFormat = s.opaqueFormat;
+    pair->pending = !made && s.lazyUpload;
+    if (!pair->pending && !fillPair(*pair)) return -1;
     Image image;
     image.tex = std::move(pair);
     image.src = SDL_Rect{0, 0, w, h};

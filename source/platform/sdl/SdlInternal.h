@@ -30,6 +30,11 @@ struct TexturePair {
     std::vector<uint32_t> rawPixels;
     std::vector<uint32_t> keyedPixels;
     bool made = false;  // from MakeGraph: takes screen copies
+    // Keyed and uploaded at the first draw (fReady), with the settings of its load.
+    bool pending = false;
+    uint32_t keyColor = 0xFF00FF;
+    bool keyAlways = false;
+    bool opaqueFormat = true;
 
     TexturePair() = default;
     TexturePair(const TexturePair&) = delete;
@@ -78,6 +83,10 @@ struct State {
     SDL_Texture* upscaled = nullptr;  // "sharp": the frame at the next whole multiple
     int upscaledW = 0;
     int upscaledH = 0;
+    bool fitFullscreen = false;  // full screen as last seen by the flip (SdlScreen.cpp)
+    int fitCountdown = 0;        // frames until the X window is checked against it
+    int windowedW = 0;           // the window's size when last seen out of full screen
+    int windowedH = 0;
     SDL_Texture* scratch = nullptr;  // streaming texture for the software rotation
     int scratchW = 0;
     int scratchH = 0;
@@ -100,12 +109,15 @@ struct State {
     uint64_t flipFrameStart = 0;  // lastMessageEnd at that flip: when its frame began
     uint64_t frameStart = 0;      // when the frame being waited out began
     double lastFrameLength = 0;   // seconds, the frame before it
+    bool nearDeadline = false;    // the frame's long sleep is over
 
     // Test and benchmark switches (SdlTestHooks.h).
     bool opaqueFastPath = true;
     bool ownRotation = true;
     bool opaqueFormat = true;
     bool directDraw = true;
+    bool ownBlend = true;
+    bool lazyUpload = true;
 };
 
 State& state();
@@ -114,6 +126,9 @@ int newHandle();
 // Texture upload of ARGB8888 pixels (pitch = width). Opaque pictures go up without an
 // alpha channel, which the software renderer copies and blends much faster.
 SDL_Texture* fCreateTexture(const uint32_t* pixels, int width, int height, bool opaque);
+// Makes a picture's textures (and keyed pixels) if they wait for their first draw.
+// False when they cannot be made.
+bool fReady(TexturePair& t);
 // ARGB8888 pixels (pitch = width) into a whole texture of whatever format it has.
 void fUploadTexture(SDL_Texture* texture, const uint32_t* pixels, int width, int height);
 // Draws on the software renderer done by hand (SdlRotate.cpp): a rotated draw sampled in

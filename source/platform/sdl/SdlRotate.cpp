@@ -3,6 +3,8 @@
 // allocating both every draw; one pass from the picture into a reused streaming texture
 // costs a fraction of that. A translucent picture with its own alpha blends several times
 // faster once the draw's opacity is folded into its pixels.
+#include <emmintrin.h>
+
 #include <algorithm>
 #include <cmath>
 
@@ -25,11 +27,105 @@ inline uint32_t mix(uint32_t a, uint32_t b, uint32_t c, uint32_t d, uint32_t fx,
     return lerp(lerp(a, b, fx), lerp(c, d, fx), fy);
 }
 
+// mix() of two horizontally adjacent texels in each of two rows, four channels at once;
+// the same sums and shifts, so the same result to the bit.
+inline uint32_t bilinear(const uint32_t* r0, const uint32_t* r1, uint32_t fx, uint32_t fy) {
+    const __m128i zero = _mm_setzero_si128();
+    const __m128i top =
+        _mm_unpacklo_epi8(_mm_loadl_epi64(reinterpret_cast<const __m128i*>(r0)), zero);
+    const __m128i bottom =
+        _mm_unpacklo_epi8(_mm_loadl_epi64(reinterpret_cast<const __m128i*>(r1)), zero);
+    const __m128i left = _mm_unpacklo_epi64(top, bottom);   // a, c
+    const __m128i right = _mm_unpackhi_epi64(top, bottom);  // b, d
+    const __m128i across = _mm_srli_epi16(
+        _mm_add_epi16(_mm_mullo_epi16(left, _mm_set1_epi16(static_cast<short>(256 - fx))),
+                      _mm_mullo_epi16(right, _mm_set1_epi16(static_cast<short>(fx)))),
+        8);  // lerp(a, b), lerp(c, d)
+    const __m128i lower = _mm_unpackhi_epi64(across, across);
+    const __m128i down = _mm_srli_epi16(
+        _mm_add_epi16(_mm_mullo_epi16(across, _mm_set1_epi16(static_cast<short>(256 - fy))),
+                      _mm_mullo_epi16(lower, _mm_set1_epi16(static_cast<short>(fy)))),
+        8);
+    return static_cast<uint32_t>(_mm_cvtsi128_si32(_mm_packus_epi16(down, zero)));
+}
+
 // Alpha scaled by the draw's opacity (0..255), colour untouched.
 inline uint32_t fade(uint32_t p, uint32_t opacity) {
     if (opacity == 255) return p;
     return (p & 0x00FFFFFFu) | ((((p >> 24) * opacity + 127) / 255) << 24);
 }
+
+// One row of the turned picture: pixels [first, last) sampled from 16.16 picture
+// coordinates (u, v) at x = first, stepping by (du, dv).
+struct RowSampler {
+    const uint32_t* base;
+    int stride;
+    int sw;
+    int sh;
+    int64_t du;
+    int64_t dv;
+    uint32_t alphaOr;
+    uint32_t opacity;
+
+    void nearest(uint32_t* row, int first, int last, int64_t u, int64_t v) const {
+        const int64_t wLimit = static_cast<int64_t>(sw) << 16;
+        const int64_t hLimit = static_cast<int64_t>(sh) << 16;
+        for (int x = first; x < last; ++x, u += du, v += dv) {
+            if (u < 0 || v < 0 || u >= wLimit || v >= hLimit) {
+                row[x] = 0;
+                continue;
+            }
+            row[x] =
+                fade(base[static_cast<size_t>(v >> 16) * stride + (u >> 16)] | alphaOr, opacity);
+        }
+    }
+
+    // Bilinear between texel centres, clamped to the picture's edge.
+    template <bool kFaded>
+    void linear(uint32_t* row, int first, int last, int64_t u, int64_t v) const {
+        const int64_t wLimit = static_cast<int64_t>(sw) << 16;
+        const int64_t hLimit = static_cast<int64_t>(sh) << 16;
+        // Sample points (less half a texel) from which both neighbours lie inside.
+        const auto uInner = static_cast<uint64_t>(wLimit - 65536);
+        const auto vInner = static_cast<uint64_t>(hLimit - 65536);
+        for (int x = first; x < last; ++x, u += du, v += dv) {
+            const int64_t uc = u - 32768;
+            const int64_t vc = v - 32768;
+            if (static_cast<uint64_t>(uc) < uInner && static_cast<uint64_t>(vc) < vInner) {
+                // All four texels inside: no clamping, and a clear patch stays clear.
+                const uint32_t* r0 =
+                    base + static_cast<size_t>(vc >> 16) * stride + static_cast<size_t>(uc >> 16);
+                const uint32_t* r1 = r0 + stride;
+                if (alphaOr == 0 && ((r0[0] | r0[1] | r1[0] | r1[1]) >> 24) == 0) {
+                    row[x] = 0;
+                    continue;
+                }
+                const uint32_t p = bilinear(r0, r1, static_cast<uint32_t>((uc >> 8) & 0xFF),
+                                            static_cast<uint32_t>((vc >> 8) & 0xFF)) |
+                                   alphaOr;
+                row[x] = kFaded ? fade(p, opacity) : p;
+                continue;
+            }
+            if (u < 0 || v < 0 || u >= wLimit || v >= hLimit) {
+                row[x] = 0;
+                continue;
+            }
+            const int64_t ucc = std::clamp<int64_t>(uc, 0, wLimit - 65536);
+            const int64_t vcc = std::clamp<int64_t>(vc, 0, hLimit - 65536);
+            const int tx = static_cast<int>(ucc >> 16);
+            const int ty = static_cast<int>(vcc >> 16);
+            const int tx1 = std::min(tx + 1, sw - 1);
+            const int ty1 = std::min(ty + 1, sh - 1);
+            const uint32_t* r0 = base + static_cast<size_t>(ty) * stride;
+            const uint32_t* r1 = base + static_cast<size_t>(ty1) * stride;
+            row[x] =
+                fade(mix(r0[tx], r0[tx1], r1[tx], r1[tx1], static_cast<uint32_t>((ucc >> 8) & 0xFF),
+                         static_cast<uint32_t>((vcc >> 8) & 0xFF)) |
+                         alphaOr,
+                     opacity);
+        }
+    }
+};
 
 bool ensureScratch(int w, int h) {
     State& s = state();
@@ -49,6 +145,125 @@ void blitScratch(const SDL_Rect& area, int x, int y) {
     SDL_SetTextureAlphaMod(s.scratch, 255);
     const SDL_Rect dst{x, y, area.w, area.h};
     SDL_RenderCopy(s.renderer, s.scratch, &area, &dst);
+}
+
+// SDL's blend of a pixel with its own alpha over an opaque one (RGB888), in the two
+// forms SDL versions use; which one this SDL uses is found out once (blendRule).
+inline uint32_t blendScaled(uint32_t src, uint32_t dst) {
+    const uint32_t a = src >> 24;
+    if (a == 0) return dst;
+    if (a == 255) return src;
+    const uint32_t b = 255 - a;
+    const uint32_t rb =
+        ((((src & 0xFF00FFu) * a) >> 8) & 0xFF00FFu) + ((((dst & 0xFF00FFu) * b) >> 8) & 0xFF00FFu);
+    const uint32_t g = ((((src >> 8) & 0xFFu) * a) >> 8) + ((((dst >> 8) & 0xFFu) * b) >> 8);
+    return rb | (g << 8);
+}
+
+inline uint32_t blendStepped(uint32_t src, uint32_t dst) {
+    const int a = static_cast<int>(src >> 24);
+    if (a == 0) return dst;
+    if (a == 255) return src;
+    uint32_t out = 0;
+    for (int shift = 0; shift <= 16; shift += 8) {
+        const int sc = static_cast<int>((src >> shift) & 0xFF);
+        const int dc = static_cast<int>((dst >> shift) & 0xFF);
+        out |= static_cast<uint32_t>((dc + (((sc - dc) * a) >> 8)) & 0xFF) << shift;
+    }
+    return out;
+}
+
+enum class BlendRule { Scaled, Stepped, Unknown };
+
+// SDL's own blit of translucent ARGB pixels onto RGB888 compared with each form, over
+// every alpha and a spread of colours; Unknown when neither matches it to the bit.
+BlendRule findBlendRule() {
+    constexpr int kW = 256;
+    constexpr int kH = 24;
+    SDL_Surface* src = SDL_CreateRGBSurfaceWithFormat(0, kW, kH, 32, SDL_PIXELFORMAT_ARGB8888);
+    SDL_Surface* dst = SDL_CreateRGBSurfaceWithFormat(0, kW, kH, 32, SDL_PIXELFORMAT_RGB888);
+    BlendRule found = BlendRule::Unknown;
+    if (src != nullptr && dst != nullptr) {
+        std::vector<uint32_t> before(static_cast<size_t>(kW) * kH);
+        uint32_t seed = 12345;
+        auto next = [&seed] {
+            seed = seed * 1664525u + 1013904223u;
+            return seed >> 8;
+        };
+        for (int y = 0; y < kH; ++y) {
+            auto* s =
+                reinterpret_cast<uint32_t*>(static_cast<uint8_t*>(src->pixels) + y * src->pitch);
+            auto* d =
+                reinterpret_cast<uint32_t*>(static_cast<uint8_t*>(dst->pixels) + y * dst->pitch);
+            for (int x = 0; x < kW; ++x) {
+                s[x] = (static_cast<uint32_t>(x) << 24) | (next() & 0xFFFFFFu);
+                d[x] = 0xFF000000u | (next() & 0xFFFFFFu);
+                before[static_cast<size_t>(y) * kW + x] = d[x];
+            }
+        }
+        SDL_SetSurfaceBlendMode(src, SDL_BLENDMODE_BLEND);
+        if (SDL_BlitSurface(src, nullptr, dst, nullptr) == 0) {
+            bool scaled = true;
+            bool stepped = true;
+            for (int y = 0; y < kH; ++y) {
+                const auto* s = reinterpret_cast<const uint32_t*>(
+                    static_cast<const uint8_t*>(src->pixels) + y * src->pitch);
+                const auto* d = reinterpret_cast<const uint32_t*>(
+                    static_cast<const uint8_t*>(dst->pixels) + y * dst->pitch);
+                for (int x = 0; x < kW; ++x) {
+                    const uint32_t was = before[static_cast<size_t>(y) * kW + x];
+                    const uint32_t got = d[x] & 0xFFFFFFu;
+                    scaled = scaled && (blendScaled(s[x], was) & 0xFFFFFFu) == got;
+                    stepped = stepped && (blendStepped(s[x], was) & 0xFFFFFFu) == got;
+                }
+            }
+            found = scaled ? BlendRule::Scaled : stepped ? BlendRule::Stepped : BlendRule::Unknown;
+        }
+    }
+    if (src != nullptr) SDL_FreeSurface(src);
+    if (dst != nullptr) SDL_FreeSurface(dst);
+    return found;
+}
+
+BlendRule blendRule() {
+    static const BlendRule rule = findBlendRule();
+    return rule;
+}
+
+// Drawing straight into the window's pixels: only while the frame is drawn there and
+// the blend can be made exactly as SDL makes it. Sends queued draws out first.
+struct DirectTarget {
+    uint8_t* pixels = nullptr;
+    int pitch = 0;
+    BlendRule rule = BlendRule::Unknown;
+
+    uint32_t* row(int y) const {
+        return reinterpret_cast<uint32_t*>(pixels + static_cast<size_t>(y) * pitch);
+    }
+    void blend(const uint32_t* from, int count, uint32_t* to) const {
+        if (rule == BlendRule::Scaled) {
+            for (int i = 0; i < count; ++i) to[i] = blendScaled(from[i], to[i]);
+        } else {
+            for (int i = 0; i < count; ++i) to[i] = blendStepped(from[i], to[i]);
+        }
+    }
+};
+
+bool directTarget(DirectTarget& out) {
+    State& s = state();
+    if (!s.direct || !s.ownBlend) return false;
+    const BlendRule rule = blendRule();
+    if (rule == BlendRule::Unknown) return false;
+    SDL_Surface* surface = SDL_GetWindowSurface(s.window);
+    if (surface == nullptr || surface->format->format != SDL_PIXELFORMAT_RGB888 ||
+        surface->w < s.width || surface->h < s.height || SDL_MUSTLOCK(surface)) {
+        return false;
+    }
+    SDL_RenderFlush(s.renderer);
+    out.pixels = static_cast<uint8_t*>(surface->pixels);
+    out.pitch = surface->pitch;
+    out.rule = rule;
+    return true;
 }
 
 }  // namespace
@@ -77,12 +292,21 @@ void fDrawRotatedSoftware(const Image& image, bool keyed, double cx, double cy, 
     const int y1 = std::min(s.height, static_cast<int>(std::ceil(cy + by)));
     const int bw = x1 - x0;
     const int bh = y1 - y0;
-    if (bw <= 0 || bh <= 0 || !ensureScratch(bw, bh)) return;
-
+    if (bw <= 0 || bh <= 0) return;
+    // Rows go into the scratch picture, blended by SDL afterwards, or, drawing straight
+    // into the window, one by one into a row buffer blended here.
+    DirectTarget direct;
+    const bool toWindow = directTarget(direct);
+    if (!toWindow && !ensureScratch(bw, bh)) return;
     void* locked = nullptr;
     int pitch = 0;
     const SDL_Rect area{0, 0, bw, bh};
-    if (SDL_LockTexture(s.scratch, &area, &locked, &pitch) != 0) return;
+    static std::vector<uint32_t> rowBuffer;
+    if (toWindow) {
+        rowBuffer.resize(static_cast<size_t>(bw));
+    } else if (SDL_LockTexture(s.scratch, &area, &locked, &pitch) != 0) {
+        return;
+    }
 
     // Each screen pixel centre maps back into the picture: p = R(-angle)(q - centre)/scale.
     // Coordinates are 16.16 fixed point, stepped along the row.
@@ -91,8 +315,6 @@ void fDrawRotatedSoftware(const Image& image, bool keyed, double cx, double cy, 
     const double dv = -sn / scale;
     const int64_t duX = std::llround(du * kOne);
     const int64_t dvX = std::llround(dv * kOne);
-    const int64_t wLimit = static_cast<int64_t>(sw) << 16;
-    const int64_t hLimit = static_cast<int64_t>(sh) << 16;
     const bool linear = s.scaleMode != SDL_ScaleModeNearest;
     const int stride = t.width;
     const uint32_t* base = px.data() + static_cast<size_t>(image.src.y) * stride + image.src.x;
@@ -103,8 +325,9 @@ void fDrawRotatedSoftware(const Image& image, bool keyed, double cx, double cy, 
     const uint32_t opacity = static_cast<uint32_t>(alpha);
 
     for (int y = 0; y < bh; ++y) {
-        auto* row = reinterpret_cast<uint32_t*>(static_cast<uint8_t*>(locked) +
-                                                static_cast<size_t>(y) * pitch);
+        auto* row = toWindow ? rowBuffer.data()
+                             : reinterpret_cast<uint32_t*>(static_cast<uint8_t*>(locked) +
+                                                           static_cast<size_t>(y) * pitch);
         const double qx = x0 + 0.5 - cx;
         const double qy = y0 + y + 0.5 - cy;
         double u0 = (c * qx + sn * qy) / scale;
@@ -132,36 +355,23 @@ void fDrawRotatedSoftware(const Image& image, bool keyed, double cx, double cy, 
         const int first = static_cast<int>(std::clamp(lo, 0.0, static_cast<double>(bw)));
         const int last =
             std::max(first, static_cast<int>(std::clamp(hi, 0.0, static_cast<double>(bw))));
-        std::fill(row, row + first, 0u);
-        std::fill(row + last, row + bw, 0u);
+        if (!toWindow) {
+            std::fill(row, row + first, 0u);
+            std::fill(row + last, row + bw, 0u);
+        }
         int64_t u = std::llround(uStart * kOne) + duX * first;
         int64_t v = std::llround(vStart * kOne) + dvX * first;
-        for (int x = first; x < last; ++x, u += duX, v += dvX) {
-            if (u < 0 || v < 0 || u >= wLimit || v >= hLimit) {
-                row[x] = 0;
-                continue;
-            }
-            if (!linear) {
-                row[x] = fade(base[static_cast<size_t>(v >> 16) * stride + (u >> 16)] | alphaOr,
-                              opacity);
-                continue;
-            }
-            // Bilinear between texel centres, clamped to the picture's edge.
-            const int64_t uc = std::clamp<int64_t>(u - 32768, 0, wLimit - 65536);
-            const int64_t vc = std::clamp<int64_t>(v - 32768, 0, hLimit - 65536);
-            const int tx = static_cast<int>(uc >> 16);
-            const int ty = static_cast<int>(vc >> 16);
-            const int tx1 = std::min(tx + 1, sw - 1);
-            const int ty1 = std::min(ty + 1, sh - 1);
-            const uint32_t* r0 = base + static_cast<size_t>(ty) * stride;
-            const uint32_t* r1 = base + static_cast<size_t>(ty1) * stride;
-            row[x] =
-                fade(mix(r0[tx], r0[tx1], r1[tx], r1[tx1], static_cast<uint32_t>((uc >> 8) & 0xFF),
-                         static_cast<uint32_t>((vc >> 8) & 0xFF)) |
-                         alphaOr,
-                     opacity);
+        const RowSampler sampler{base, stride, sw, sh, duX, dvX, alphaOr, opacity};
+        if (!linear) {
+            sampler.nearest(row, first, last, u, v);
+        } else if (opacity == 255) {
+            sampler.linear<false>(row, first, last, u, v);
+        } else {
+            sampler.linear<true>(row, first, last, u, v);
         }
+        if (toWindow) direct.blend(row + first, last - first, direct.row(y0 + y) + x0 + first);
     }
+    if (toWindow) return;
     SDL_UnlockTexture(s.scratch);
     blitScratch(area, x0, y0);
 }
@@ -178,7 +388,22 @@ bool fDrawFadedSoftware(const Image& image, bool keyed, int x, int y) {
     const int y1 = std::min(y + image.src.h, s.height);
     const int bw = x1 - x0;
     const int bh = y1 - y0;
-    if (px.empty() || !ensureScratch(std::max(bw, 1), std::max(bh, 1))) return false;
+    if (px.empty()) return false;
+    DirectTarget direct;
+    if (alpha != 0 && bw > 0 && bh > 0 && directTarget(direct)) {
+        const uint32_t opacity = static_cast<uint32_t>(alpha);
+        static std::vector<uint32_t> rowBuffer;
+        rowBuffer.resize(static_cast<size_t>(bw));
+        for (int row = 0; row < bh; ++row) {
+            const uint32_t* from = px.data() +
+                                   static_cast<size_t>(image.src.y + y0 - y + row) * t.width +
+                                   image.src.x + x0 - x;
+            for (int col = 0; col < bw; ++col) rowBuffer[col] = fade(from[col], opacity);
+            direct.blend(rowBuffer.data(), bw, direct.row(y0 + row) + x0);
+        }
+        return true;
+    }
+    if (!ensureScratch(std::max(bw, 1), std::max(bh, 1))) return false;
     if (alpha == 0 || bw <= 0 || bh <= 0) return true;
     void* locked = nullptr;
     int pitch = 0;

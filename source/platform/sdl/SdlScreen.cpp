@@ -1,4 +1,6 @@
 // The back buffer, its presentation in the window, and every drawing operation.
+#include <SDL_syswm.h>
+
 #include <algorithm>
 #include <cmath>
 #include <numbers>
@@ -131,6 +133,90 @@ void composeWindow() {
     SDL_RenderCopy(s.renderer, from, nullptr, &dst);
 }
 
+// X11 without a window manager: going full screen, SDL takes the screen's size for the
+// window, but nobody resizes the X window, which then shows a corner of the frame. A
+// while after each change the X window is checked against SDL's size and, when a
+// window manager has not settled it by then, resized to it. Xlib is loaded the way SDL
+// loads it, so the game does not link it.
+struct XlibCalls {
+    using GetGeometry = int (*)(Display*, Drawable, Window*, int*, int*, unsigned int*,
+                                unsigned int*, unsigned int*, unsigned int*);
+    using MoveResize = int (*)(Display*, Window, int, int, unsigned int, unsigned int);
+    using Flush = int (*)(Display*);
+    GetGeometry getGeometry = nullptr;
+    MoveResize moveResize = nullptr;
+    Flush flush = nullptr;
+};
+
+const XlibCalls& xlib() {
+    static const XlibCalls calls = [] {
+        XlibCalls c;
+        if (void* lib = SDL_LoadObject("libX11.so.6")) {
+            c.getGeometry =
+                reinterpret_cast<XlibCalls::GetGeometry>(SDL_LoadFunction(lib, "XGetGeometry"));
+            c.moveResize =
+                reinterpret_cast<XlibCalls::MoveResize>(SDL_LoadFunction(lib, "XMoveResizeWindow"));
+            c.flush = reinterpret_cast<XlibCalls::Flush>(SDL_LoadFunction(lib, "XFlush"));
+        }
+        return c;
+    }();
+    return calls;
+}
+
+// Frames after a change of full screen at which the X window is checked.
+constexpr int kFitCheckFrames = 20;
+
+void fitXWindow() {
+    State& s = state();
+    const bool full = (SDL_GetWindowFlags(s.window) & SDL_WINDOW_FULLSCREEN) != 0;
+    if (full != s.fitFullscreen) {
+        s.fitFullscreen = full;
+        s.fitCountdown = kFitCheckFrames;
+    }
+    if (!full && s.fitCountdown == 0) SDL_GetWindowSize(s.window, &s.windowedW, &s.windowedH);
+    if (s.fitCountdown == 0 || --s.fitCountdown != 0) return;
+    if (!full && s.windowedW > 0) {
+        // Back from full screen: the size the window had before, which the resize made
+        // for full screen may have replaced.
+        int w = 0;
+        int h = 0;
+        SDL_GetWindowSize(s.window, &w, &h);
+        if (w != s.windowedW || h != s.windowedH) {
+            SDL_SetWindowSize(s.window, s.windowedW, s.windowedH);
+            SDL_SetWindowPosition(s.window, SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED);
+        }
+    }
+    SDL_SysWMinfo info;
+    SDL_VERSION(&info.version);
+    if (SDL_GetWindowWMInfo(s.window, &info) != SDL_TRUE || info.subsystem != SDL_SYSWM_X11) {
+        return;
+    }
+    const XlibCalls& x = xlib();
+    if (x.getGeometry == nullptr || x.moveResize == nullptr || x.flush == nullptr) return;
+    Window root = 0;
+    int left = 0;
+    int top = 0;
+    unsigned int realW = 0;
+    unsigned int realH = 0;
+    unsigned int border = 0;
+    unsigned int depth = 0;
+    if (x.getGeometry(info.info.x11.display, info.info.x11.window, &root, &left, &top, &realW,
+                      &realH, &border, &depth) == 0) {
+        return;
+    }
+    int w = 0;
+    int h = 0;
+    SDL_GetWindowSize(s.window, &w, &h);
+    if (static_cast<int>(realW) == w && static_cast<int>(realH) == h) return;
+    if (full) {
+        left = 0;
+        top = 0;
+    }
+    x.moveResize(info.info.x11.display, info.info.x11.window, left, top,
+                 static_cast<unsigned int>(w), static_cast<unsigned int>(h));
+    x.flush(info.info.x11.display);
+}
+
 // After a flip: the software renderer draws the next frame straight into the window
 // when that shows it unscaled, saving a full-frame copy; else into the back buffer.
 void chooseDrawTarget() {
@@ -212,6 +298,7 @@ int ClearDrawScreen() { return ClsDrawScreen(); }
 int ScreenFlip() {
     State& s = state();
     if (!s.initialised) return -1;
+    fitXWindow();
     composeWindow();
     SDL_RenderPresent(s.renderer);
     chooseDrawTarget();
@@ -271,7 +358,7 @@ int SetDrawBlendMode(int mode, int param) {
 int DrawGraph(int x, int y, int image, int trans) {
     State& s = state();
     const Image* img = findImage(image);
-    if (img == nullptr) return -1;
+    if (img == nullptr || !fReady(*img->tex)) return -1;
     bool hasAlpha = false;
     SDL_Texture* t = pickTexture(*img, trans, hasAlpha);
     const bool keyed = t == img->tex->keyed;
@@ -288,7 +375,7 @@ int DrawGraph(int x, int y, int image, int trans) {
 int DrawExtendGraph(int x1, int y1, int x2, int y2, int image, int trans) {
     State& s = state();
     const Image* img = findImage(image);
-    if (img == nullptr) return -1;
+    if (img == nullptr || !fReady(*img->tex)) return -1;
     bool hasAlpha = false;
     SDL_Texture* t = pickTexture(*img, trans, hasAlpha);
     if (!fPrepareTexture(t, hasAlpha, true)) return 0;
@@ -316,7 +403,7 @@ int DrawExtendGraph(int x1, int y1, int x2, int y2, int image, int trans) {
 int DrawRotaGraph(int x, int y, double scale, double angle, int image, int trans, int turn) {
     State& s = state();
     const Image* img = findImage(image);
-    if (img == nullptr) return -1;
+    if (img == nullptr || !fReady(*img->tex)) return -1;
     if (!std::isfinite(scale) || !std::isfinite(angle)) return -1;
     bool hasAlpha = false;
     SDL_Texture* t = pickTexture(*img, trans, hasAlpha);
@@ -371,8 +458,10 @@ void fFlushDrawing() {
 }
 
 void fSetOpaqueFastPath(bool on) { state().opaqueFastPath = on; }
+void fSetLazyUpload(bool on) { state().lazyUpload = on; }
 void fSetOwnRotation(bool on) { state().ownRotation = on; }
 void fSetOpaqueFormat(bool on) { state().opaqueFormat = on; }
+void fSetOwnBlend(bool on) { state().ownBlend = on; }
 void fSetDirectDraw(bool on) {
     State& s = state();
     s.directDraw = on;

@@ -29,6 +29,8 @@ void fSetFrameLongSleep(bool on);
 // flag asks for the key (on by default); off, pictures loaded or made afterwards get a
 // keyed texture all the same and such draws blend as keyed images do.
 void fSetOpaqueFastPath(bool on);
+// Loaded pictures keyed and uploaded at their first draw (on by default); off, at load.
+void fSetLazyUpload(bool on);
 // The software renderer's own one-pass rotation (on by default); off, rotated draws take
 // SDL's path.
 void fSetOwnRotation(bool on);
@@ -38,6 +40,10 @@ void fSetOpaqueFormat(bool on);
 // Drawing straight into the window while it shows the frame unscaled (software renderer,
 // on by default); off, every frame goes through the back buffer.
 void fSetDirectDraw(bool on);
+// Rotated and translucent draws blended by the platform itself straight into the window
+// while drawing goes there (on by default; only where it matches SDL's blend exactly);
+// off, they go through a scratch picture that SDL blends.
+void fSetOwnBlend(bool on);
 // The cache of rendered strings (on by default); off, every draw rasterises afresh and
 // the cache is left as it was.
 void fSetTextCache(bool on);

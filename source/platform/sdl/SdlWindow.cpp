@@ -1,5 +1,6 @@
 // Window, message loop and clock.
 #include <SDL_image.h>
+#include <sys/prctl.h>
 #include <unistd.h>
 
 #include <chrono>
@@ -297,6 +298,8 @@ int PlatformInit() {
     s.closed = false;
     s.lastMessageEnd = 0;
     fInitShell();
+    // The frame wait's sleeps end on time rather than up to the default 50 us slack late.
+    ::prctl(PR_SET_TIMERSLACK, 1UL, 0UL, 0UL, 0UL);
     fInitInput();
     fInitSound();
     return 0;
@@ -337,6 +340,8 @@ int PlatformEnd() {
     fresh.ownRotation = s.ownRotation;
     fresh.opaqueFormat = s.opaqueFormat;
     fresh.directDraw = s.directDraw;
+    fresh.ownBlend = s.ownBlend;
+    fresh.lazyUpload = s.lazyUpload;
     fresh.nextHandle = s.nextHandle;  // old handles stay invalid
     s = std::move(fresh);
     return 0;
@@ -378,6 +383,25 @@ void longSleep(State& s, uint64_t now) {
     if (sinceStart < target) {
         std::this_thread::sleep_for(std::chrono::duration<double>(target - sinceStart));
     }
+    s.nearDeadline = true;
+}
+
+uint64_t clockStart() {
+    static const uint64_t start = SDL_GetPerformanceCounter();
+    return start;
+}
+
+// Near the deadline the timer can only see a new millisecond: an empty poll sleeps
+// until just past the next one instead of polling several times within it.
+void sleepToNextTick() {
+    const uint64_t frequency = SDL_GetPerformanceFrequency();
+    const uint64_t start = clockStart();
+    const uint64_t elapsed = SDL_GetPerformanceCounter() - start;
+    const uint64_t ms = elapsed / frequency * 1000 + elapsed % frequency * 1000 / frequency;
+    const uint64_t next = (ms + 1) / 1000 * frequency + (ms + 1) % 1000 * frequency / 1000;
+    constexpr double kPastTickSeconds = 0.00005;
+    const double wait = seconds(next - elapsed) + kPastTickSeconds;
+    std::this_thread::sleep_for(std::chrono::duration<double>(std::min(wait, 0.0011)));
 }
 
 }  // namespace
@@ -402,6 +426,7 @@ int ProcessMessage() {
     if (s.flipped) {
         // The wait's first call: the frame began when the call before the flip ended.
         s.flipped = false;
+        s.nearDeadline = false;
         if (s.frameStart != 0) s.lastFrameLength = seconds(s.flipFrameStart - s.frameStart);
         s.frameStart = s.flipFrameStart;
         if (std::vector<double>* log = frameLog()) log->push_back(1000.0 * seconds(s.frameStart));
@@ -415,7 +440,13 @@ int ProcessMessage() {
     }
     // A frame timer polling us in a loop gets a short sleep per empty poll, so waiting
     // out a frame costs a sliver of a core instead of all of it.
-    if (!any && s.yield && polling) std::this_thread::sleep_for(kYieldTime);
+    if (!any && s.yield && polling) {
+        if (s.nearDeadline) {
+            sleepToNextTick();
+        } else {
+            std::this_thread::sleep_for(kYieldTime);
+        }
+    }
     fSnapshotKeyboard();
     fUpdateShellFrame();
     s.lastMessageEnd = SDL_GetPerformanceCounter();
@@ -426,8 +457,8 @@ int ProcessMessage() {
 // second boundaries (one tick a second lasts 2 ms, two others 0.6 and 0.4 ms), which
 // alone would put two frames a second 1 ms off their length.
 int GetNowCount(int /*useHighResolution*/) {
-    static const uint64_t start = SDL_GetPerformanceCounter();
     static const uint64_t frequency = SDL_GetPerformanceFrequency();
+    const uint64_t start = clockStart();
     const uint64_t elapsed = SDL_GetPerformanceCounter() - start;
     const uint64_t ms = elapsed / frequency * 1000 + elapsed % frequency * 1000 / frequency;
     return static_cast<int>(static_cast<uint32_t>(ms));

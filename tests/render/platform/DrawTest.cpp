@@ -324,6 +324,57 @@ TEST_F(DrawTest, KeyedImageRotatedBilinearHasNoKeyColourFringe) {
     EXPECT_GT(s.count(380, 140, 580, 340, [](uint32_t c) { return blue(c) > 200; }), 1000);
 }
 
+// Rotated and translucent draws over a busy background, at several angles, scales,
+// opacities and both filters.
+void drawTurnedAndFaded(int keyed, int gradientImage) {
+    for (int y = 0; y < 480; y += 16) DrawBox(0, y, 640, y + 8, gradient(y % 64, y % 32), 1);
+    int n = 0;
+    for (int filter = 0; filter <= 1; ++filter) {
+        SetDrawMode(filter);
+        for (const int opacity : {255, 200, 77}) {
+            for (const double angle : {0.3, 1.9, -2.7}) {
+                SetDrawBlendMode(1, opacity);
+                const int x = 40 + (n % 8) * 75;
+                const int y = 40 + (n / 8) * 110;
+                DrawRotaGraph(x, y, 1.0 + 0.4 * (n % 3), angle, n % 2 == 0 ? keyed : gradientImage,
+                              1, n % 4 == 0);
+                DrawGraph(x + 10, y + 30, keyed, 1);
+                ++n;
+            }
+        }
+    }
+    // Partly off the screen.
+    DrawRotaGraph(2, 478, 2.0, 0.7, keyed, 1, 0);
+    DrawGraph(630, -10, gradientImage, 1);
+    SetDrawBlendMode(0, 0);
+    SetDrawMode(0);
+}
+
+// Drawn straight into the window, the platform blends these itself; that must give
+// the very pixels SDL's own blend gives through the back buffer.
+TEST_F(DrawTest, OwnBlendInTheWindowMatchesTheBackBufferPath) {
+    const int keyed = load(keyedSquare());
+    const int graded = load(writePng("graded.png", 64, 64, [](int x, int y) {
+        return (static_cast<uint32_t>((x * 3 + y) & 0xFF) << 24) | gradient(x, y);
+    }));
+    auto frame = [&](bool direct, bool ownBlend) {
+        fSetDirectDraw(direct);
+        fSetOwnBlend(ownBlend);
+        ScreenFlip();  // drawing goes where the switches say from the next frame
+        ClsDrawScreen();
+        drawTurnedAndFaded(keyed, graded);
+        return shot();
+    };
+    const Shot reference = frame(false, false);
+    const Shot own = frame(true, true);
+    const Shot sdl = frame(true, false);
+    fSetDirectDraw(true);
+    fSetOwnBlend(true);
+    EXPECT_NE(reference.at(40, 40), kBlack);
+    EXPECT_EQ(own.px, reference.px);
+    EXPECT_EQ(sdl.px, reference.px);
+}
+
 TEST_F(DrawTest, LoadFailuresAndUnknownHandles) {
     const std::string junk = (scratch() / "junk.png").string();
     std::FILE* f = std::fopen(junk.c_str(), "wb");
