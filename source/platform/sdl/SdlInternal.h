@@ -100,6 +100,8 @@ struct State {
     int nextHandle = 1;
     std::unordered_map<int, Image> images;
     std::unordered_map<int, Mask> masks;
+    // Loaded pictures not yet keyed and uploaded, made ready in the frame wait's slack.
+    std::vector<std::weak_ptr<TexturePair>> pendingPairs;
 
     // Loop.
     bool yield = true;
@@ -129,6 +131,8 @@ SDL_Texture* fCreateTexture(const uint32_t* pixels, int width, int height, bool 
 // Makes a picture's textures (and keyed pixels) if they wait for their first draw.
 // False when they cannot be made.
 bool fReady(TexturePair& t);
+// Makes waiting pictures ready for about this long (the frame wait's spare time).
+void fReadySomeWaiting(double seconds);
 // ARGB8888 pixels (pitch = width) into a whole texture of whatever format it has.
 void fUploadTexture(SDL_Texture* texture, const uint32_t* pixels, int width, int height);
 // Draws on the software renderer done by hand (SdlRotate.cpp): a rotated draw sampled in

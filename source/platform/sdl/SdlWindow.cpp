@@ -342,6 +342,10 @@ constexpr double kLongSleepSeconds = 0.0135;
 // A frame longer than this may have left lateness to make up: its successor's deadline
 // may come early, so the long sleep is cut by the excess.
 constexpr double kOnTimeFrameSeconds = 0.0168;
+// Waiting pictures are made ready in a frame's wait only when it starts this early, and
+// for about this long.
+constexpr double kReadyBeforeSeconds = 0.008;
+constexpr double kReadyBudgetSeconds = 0.002;
 
 double seconds(uint64_t counts) {
     return static_cast<double>(counts) / static_cast<double>(SDL_GetPerformanceFrequency());
@@ -413,7 +417,15 @@ int ProcessMessage() {
         if (s.frameStart != 0) s.lastFrameLength = seconds(s.flipFrameStart - s.frameStart);
         s.frameStart = s.flipFrameStart;
         if (std::vector<double>* log = frameLog()) log->push_back(1000.0 * seconds(s.frameStart));
-        if (s.yield && s.longSleep && s.frameStart != 0) longSleep(s, now);
+        // Pictures still waiting for their first draw are made ready in the slack, so
+        // the first frame that shows them is not a long one.
+        if (!s.pendingPairs.empty() && s.frameStart != 0 &&
+            seconds(now - s.frameStart) < kReadyBeforeSeconds) {
+            fReadySomeWaiting(kReadyBudgetSeconds);
+        }
+        if (s.yield && s.longSleep && s.frameStart != 0) {
+            longSleep(s, SDL_GetPerformanceCounter());
+        }
     }
     SDL_Event e;
     bool any = false;
