@@ -260,6 +260,7 @@ int GetDrawScreenGraph(int x1, int y1, int x2, int y2, int image, int /*useClien
     const int w = std::min({x2, s.width, left + dst.src.w}) - left;
     const int h = std::min({y2, s.height, top + dst.src.h}) - top;
     if (w <= 0 || h <= 0) return 0;
+    fResolveClear();
     std::vector<uint32_t> copied(static_cast<size_t>(w) * h);
     const SDL_Rect rect{left, top, w, h};
     SDL_SetRenderTarget(s.renderer, fDrawTarget());

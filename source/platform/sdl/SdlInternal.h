@@ -92,6 +92,7 @@ struct State {
     int scratchH = 0;
 
     // Draw state.
+    bool clearPending = false;  // ClsDrawScreen waits for the next draw (SdlScreen.cpp)
     SDL_ScaleMode scaleMode = SDL_ScaleModeNearest;
     int blendMode = 0;
     int blendParam = 255;
@@ -144,6 +145,8 @@ bool fDrawFadedSoftware(const Image& image, bool keyed, int x, int y);
 // Blend, alpha and (for a scaled or rotated draw) filter of a texture for the next draw
 // under the current draw state. False when the draw would be invisible (alpha 0).
 bool fPrepareTexture(SDL_Texture* texture, bool hasAlpha, bool scaled);
+// Carries out a clear that waits for the next draw; every draw and read calls it first.
+void fResolveClear();
 // Scale mode change that keeps earlier queued draws of the texture as they were.
 void fSetScaleMode(SDL_Texture* texture, SDL_ScaleMode mode);
 // Where draws go now: the back buffer, or the window itself (null) while it is unscaled.

@@ -272,6 +272,7 @@ void fDrawRotatedSoftware(const Image& image, bool keyed, double cx, double cy, 
                           double angle, bool mirror) {
     const int alpha = fDrawAlpha();
     if (alpha == 0) return;
+    fResolveClear();
     State& s = state();
     const TexturePair& t = *image.tex;
     const std::vector<uint32_t>& px = keyed ? t.keyedPixels : t.rawPixels;
@@ -377,6 +378,7 @@ void fDrawRotatedSoftware(const Image& image, bool keyed, double cx, double cy, 
 }
 
 bool fDrawFadedSoftware(const Image& image, bool keyed, int x, int y) {
+    fResolveClear();
     State& s = state();
     const TexturePair& t = *image.tex;
     const std::vector<uint32_t>& px = keyed ? t.keyedPixels : t.rawPixels;
