@@ -15,6 +15,7 @@
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <functional>
 #include <map>
@@ -235,7 +236,17 @@ void registerFrames(const std::string& renderer, const Assets& a, const Assets& 
                        DrawBox(0, 0, 1, 1, 0xFFFFFF, 1);
                        ScreenFlip();
                    }},
-                  {"busy", [a] { busyFrame(a); }}});
+                  {"busy", [a] { busyFrame(a); }},
+                  // The floor a software frame is held to: 16 full-frame copies.
+                  {"memcpy16", [] {
+                       static std::vector<uint32_t> from(640 * 480, 0x123456);
+                       static std::vector<uint32_t> to(640 * 480);
+                       for (int i = 0; i < 16; ++i) {
+                           from[static_cast<size_t>(i)] = static_cast<uint32_t>(i);
+                           std::memcpy(to.data(), from.data(), from.size() * 4);
+                           benchmark::DoNotOptimize(to.data());
+                       }
+                   }}});
     if (!parts) return;
     reg("opaque_copy", {{"busy_with_opaque_copy", [a] { busyFrame(a); }},
                         {"busy_without_opaque_copy", [allKeyed] { busyFrame(allKeyed); }}});
@@ -352,6 +363,10 @@ void summary(const std::string& r) {
     std::printf("  bare clear+flip   median %8.1f us  p99 %8.1f us\n", bare->medianUs, bare->p99Us);
     std::printf("  busy frame        median %8.1f us  p99 %8.1f us   busy/bare %.2fx (medians)\n",
                 busy->medianUs, busy->p99Us, busy->medianUs / bare->medianUs);
+    if (const Figures* floor = get("memcpy16"); floor != nullptr) {
+        std::printf("  16 frame memcpys  median %8.1f us             busy/16 memcpys %.2fx\n",
+                    floor->medianUs, busy->medianUs / floor->medianUs);
+    }
     if (const Figures* one = get("one_pixel"); one != nullptr) {
         std::printf("  one pixel drawn   median %8.1f us  p99 %8.1f us   busy/one pixel %.2fx\n",
                     one->medianUs, one->p99Us, busy->medianUs / one->medianUs);

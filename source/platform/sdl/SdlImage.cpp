@@ -51,8 +51,20 @@ bool fReady(TexturePair& t) {
     return fillPair(t);
 }
 
+void fReadySomeWaiting(double seconds) {
+    State& s = state();
+    const uint64_t start = SDL_GetPerformanceCounter();
+    const auto budget = static_cast<uint64_t>(seconds * SDL_GetPerformanceFrequency());
+    while (!s.pendingPairs.empty() && SDL_GetPerformanceCounter() - start < budget) {
+        const std::shared_ptr<TexturePair> pair = s.pendingPairs.back().lock();
+        s.pendingPairs.pop_back();
+        if (pair != nullptr) fReady(*pair);
+    }
+}
+
 void fEndImages() {
     State& s = state();
+    s.pendingPairs.clear();
     s.images.clear();
     s.masks.clear();
 }
@@ -170,6 +182,7 @@ int addImage(std::vector<uint32_t> px, int w, int h, bool made) {
     pair->opaqueFormat = s.opaqueFormat;
     pair->pending = !made && s.lazyUpload;
     if (!pair->pending && !fillPair(*pair)) return -1;
+    if (pair->pending) state().pendingPairs.push_back(pair);
     Image image;
     image.tex = std::move(pair);
     image.src = SDL_Rect{0, 0, w, h};
@@ -247,6 +260,7 @@ int GetDrawScreenGraph(int x1, int y1, int x2, int y2, int image, int /*useClien
     const int w = std::min({x2, s.width, left + dst.src.w}) - left;
     const int h = std::min({y2, s.height, top + dst.src.h}) - top;
     if (w <= 0 || h <= 0) return 0;
+    fResolveClear();
     std::vector<uint32_t> copied(static_cast<size_t>(w) * h);
     const SDL_Rect rect{left, top, w, h};
     SDL_SetRenderTarget(s.renderer, fDrawTarget());

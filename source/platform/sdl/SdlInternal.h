@@ -92,6 +92,7 @@ struct State {
     int scratchH = 0;
 
     // Draw state.
+    bool clearPending = false;  // ClsDrawScreen waits for the next draw (SdlScreen.cpp)
     SDL_ScaleMode scaleMode = SDL_ScaleModeNearest;
     int blendMode = 0;
     int blendParam = 255;
@@ -100,6 +101,8 @@ struct State {
     int nextHandle = 1;
     std::unordered_map<int, Image> images;
     std::unordered_map<int, Mask> masks;
+    // Loaded pictures not yet keyed and uploaded, made ready in the frame wait's slack.
+    std::vector<std::weak_ptr<TexturePair>> pendingPairs;
 
     // Loop.
     bool yield = true;
@@ -129,6 +132,8 @@ SDL_Texture* fCreateTexture(const uint32_t* pixels, int width, int height, bool 
 // Makes a picture's textures (and keyed pixels) if they wait for their first draw.
 // False when they cannot be made.
 bool fReady(TexturePair& t);
+// Makes waiting pictures ready for about this long (the frame wait's spare time).
+void fReadySomeWaiting(double seconds);
 // ARGB8888 pixels (pitch = width) into a whole texture of whatever format it has.
 void fUploadTexture(SDL_Texture* texture, const uint32_t* pixels, int width, int height);
 // Draws on the software renderer done by hand (SdlRotate.cpp): a rotated draw sampled in
@@ -140,6 +145,8 @@ bool fDrawFadedSoftware(const Image& image, bool keyed, int x, int y);
 // Blend, alpha and (for a scaled or rotated draw) filter of a texture for the next draw
 // under the current draw state. False when the draw would be invisible (alpha 0).
 bool fPrepareTexture(SDL_Texture* texture, bool hasAlpha, bool scaled);
+// Carries out a clear that waits for the next draw; every draw and read calls it first.
+void fResolveClear();
 // Scale mode change that keeps earlier queued draws of the texture as they were.
 void fSetScaleMode(SDL_Texture* texture, SDL_ScaleMode mode);
 // Where draws go now: the back buffer, or the window itself (null) while it is unscaled.

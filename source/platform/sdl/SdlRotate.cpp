@@ -160,6 +160,36 @@ inline uint32_t blendScaled(uint32_t src, uint32_t dst) {
     return rb | (g << 8);
 }
 
+// blendScaled on four pixels at a time, the same products and shifts in 16-bit lanes;
+// answers how many pixels it did (a multiple of four).
+int blendScaledFours(const uint32_t* from, int count, uint32_t* to) {
+    const __m128i zero = _mm_setzero_si128();
+    const __m128i full = _mm_set1_epi32(255);
+    const __m128i ones = _mm_set1_epi16(255);
+    auto half = [&](__m128i src, __m128i dst) {
+        __m128i a = _mm_shufflelo_epi16(src, _MM_SHUFFLE(3, 3, 3, 3));
+        a = _mm_shufflehi_epi16(a, _MM_SHUFFLE(3, 3, 3, 3));
+        const __m128i b = _mm_sub_epi16(ones, a);
+        return _mm_add_epi16(_mm_srli_epi16(_mm_mullo_epi16(src, a), 8),
+                             _mm_srli_epi16(_mm_mullo_epi16(dst, b), 8));
+    };
+    int i = 0;
+    for (; i + 4 <= count; i += 4) {
+        const __m128i src = _mm_loadu_si128(reinterpret_cast<const __m128i*>(from + i));
+        const __m128i dst = _mm_loadu_si128(reinterpret_cast<const __m128i*>(to + i));
+        const __m128i alpha = _mm_srli_epi32(src, 24);
+        const __m128i clear = _mm_cmpeq_epi32(alpha, zero);
+        const __m128i opaque = _mm_cmpeq_epi32(alpha, full);
+        const __m128i mixed =
+            _mm_packus_epi16(half(_mm_unpacklo_epi8(src, zero), _mm_unpacklo_epi8(dst, zero)),
+                             half(_mm_unpackhi_epi8(src, zero), _mm_unpackhi_epi8(dst, zero)));
+        __m128i out = _mm_or_si128(_mm_and_si128(opaque, src), _mm_andnot_si128(opaque, mixed));
+        out = _mm_or_si128(_mm_and_si128(clear, dst), _mm_andnot_si128(clear, out));
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(to + i), out);
+    }
+    return i;
+}
+
 inline uint32_t blendStepped(uint32_t src, uint32_t dst) {
     const int a = static_cast<int>(src >> 24);
     if (a == 0) return dst;
@@ -242,7 +272,8 @@ struct DirectTarget {
     }
     void blend(const uint32_t* from, int count, uint32_t* to) const {
         if (rule == BlendRule::Scaled) {
-            for (int i = 0; i < count; ++i) to[i] = blendScaled(from[i], to[i]);
+            const int done = blendScaledFours(from, count, to);
+            for (int i = done; i < count; ++i) to[i] = blendScaled(from[i], to[i]);
         } else {
             for (int i = 0; i < count; ++i) to[i] = blendStepped(from[i], to[i]);
         }
@@ -272,6 +303,7 @@ void fDrawRotatedSoftware(const Image& image, bool keyed, double cx, double cy, 
                           double angle, bool mirror) {
     const int alpha = fDrawAlpha();
     if (alpha == 0) return;
+    fResolveClear();
     State& s = state();
     const TexturePair& t = *image.tex;
     const std::vector<uint32_t>& px = keyed ? t.keyedPixels : t.rawPixels;
@@ -377,6 +409,7 @@ void fDrawRotatedSoftware(const Image& image, bool keyed, double cx, double cy, 
 }
 
 bool fDrawFadedSoftware(const Image& image, bool keyed, int x, int y) {
+    fResolveClear();
     State& s = state();
     const TexturePair& t = *image.tex;
     const std::vector<uint32_t>& px = keyed ? t.keyedPixels : t.rawPixels;

@@ -31,6 +31,7 @@ SDL_Texture* pickTexture(const Image& image, int trans, bool& hasAlpha) {
 }
 
 void setDrawColor(unsigned int color, int alpha) {
+    fResolveClear();
     SDL_Renderer* r = state().renderer;
     SDL_SetRenderDrawBlendMode(r, alpha < 255 ? SDL_BLENDMODE_BLEND : SDL_BLENDMODE_NONE);
     SDL_SetRenderDrawColor(r, static_cast<Uint8>(color >> 16), static_cast<Uint8>(color >> 8),
@@ -41,6 +42,7 @@ void setDrawColor(unsigned int color, int alpha) {
 // the back buffer, so nothing drawn is lost (a screen copy may still read it).
 void leaveDirect() {
     State& s = state();
+    fResolveClear();
     std::vector<uint32_t> px(static_cast<size_t>(s.width) * s.height);
     const SDL_Rect all{0, 0, s.width, s.height};
     SDL_SetRenderTarget(s.renderer, nullptr);
@@ -265,9 +267,18 @@ void fSetScaleMode(SDL_Texture* texture, SDL_ScaleMode mode) {
     SDL_SetTextureScaleMode(texture, mode);
 }
 
+void fResolveClear() {
+    State& s = state();
+    if (!s.clearPending) return;
+    s.clearPending = false;
+    SDL_SetRenderDrawColor(s.renderer, 0, 0, 0, 255);
+    SDL_RenderClear(s.renderer);
+}
+
 bool fPrepareTexture(SDL_Texture* texture, bool hasAlpha, bool scaled) {
     const int alpha = fDrawAlpha();
     if (alpha == 0) return false;
+    fResolveClear();
     SDL_SetTextureBlendMode(texture,
                             hasAlpha || alpha < 255 ? SDL_BLENDMODE_BLEND : SDL_BLENDMODE_NONE);
     SDL_SetTextureAlphaMod(texture, static_cast<Uint8>(alpha));
@@ -285,11 +296,12 @@ int SetDrawScreen(int screen) {
     return 0;
 }
 
+// The clear waits for the next draw: a frame that starts with an opaque picture over
+// the whole screen (the title's) then skips it.
 int ClsDrawScreen() {
     State& s = state();
     if (!s.initialised) return -1;
-    SDL_SetRenderDrawColor(s.renderer, 0, 0, 0, 255);
-    SDL_RenderClear(s.renderer);
+    s.clearPending = true;
     return 0;
 }
 
@@ -298,6 +310,7 @@ int ClearDrawScreen() { return ClsDrawScreen(); }
 int ScreenFlip() {
     State& s = state();
     if (!s.initialised) return -1;
+    fResolveClear();
     fitXWindow();
     composeWindow();
     SDL_RenderPresent(s.renderer);
@@ -366,8 +379,13 @@ int DrawGraph(int x, int y, int image, int trans) {
         fDrawFadedSoftware(*img, keyed, x, y)) {
         return 0;
     }
-    if (!fPrepareTexture(t, hasAlpha, false)) return 0;
     const SDL_Rect dst{x, y, img->src.w, img->src.h};
+    // An opaque copy over the whole screen leaves nothing of a clear before it.
+    if (s.clearPending && !hasAlpha && fDrawAlpha() == 255 && x <= 0 && y <= 0 &&
+        x + dst.w >= s.width && y + dst.h >= s.height) {
+        s.clearPending = false;
+    }
+    if (!fPrepareTexture(t, hasAlpha, false)) return 0;
     SDL_RenderCopy(s.renderer, t, &img->src, &dst);
     return 0;
 }
@@ -428,6 +446,7 @@ int DrawRotaGraph(int x, int y, double scale, double angle, int image, int trans
 bool fReadBackBuffer(std::vector<uint32_t>& pixels) {
     State& s = state();
     if (!s.initialised) return false;
+    fResolveClear();
     pixels.assign(static_cast<size_t>(s.width) * s.height, 0);
     SDL_SetRenderTarget(s.renderer, fDrawTarget());
     const SDL_Rect all{0, 0, s.width, s.height};
@@ -442,6 +461,7 @@ bool fReadBackBuffer(std::vector<uint32_t>& pixels) {
 bool fReadWindow(std::vector<uint32_t>& pixels, int& width, int& height) {
     State& s = state();
     if (!s.initialised) return false;
+    fResolveClear();
     // Composed afresh: what a presented window holds afterwards is up to the driver.
     composeWindow();
     SDL_GetRendererOutputSize(s.renderer, &width, &height);

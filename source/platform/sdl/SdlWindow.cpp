@@ -126,24 +126,33 @@ SDL_Renderer* createSoftwareRenderer(SDL_Window* window) {
 // "software" and "accelerated" either regardless. SDL_RENDER_DRIVER=software always
 // means software. An accelerated renderer that SDL itself reports as unaccelerated is
 // replaced by the software one under "auto".
-SDL_Renderer* createRenderer(SDL_Window* window, bool vsync) {
+// Whether to try the accelerated renderer; made before the game's window opens, so a
+// GL probe's window comes and goes first.
+bool wantAccelerated() {
+    const State& s = state();
+    const ERendererChoice choice = s.optionsSet ? s.options.renderer : ERendererChoice::Auto;
+    if (hintIs(SDL_HINT_RENDER_DRIVER, "software")) {
+        gChoiceReason = "SDL_RENDER_DRIVER=software";
+        return false;
+    }
+    if (choice == ERendererChoice::Software) {
+        gChoiceReason = "renderer = software";
+        return false;
+    }
+    if (choice == ERendererChoice::Accelerated) {
+        gChoiceReason = "renderer = accelerated";
+        return true;
+    }
+    return autoAccelerated();
+}
+
+SDL_Renderer* createRenderer(SDL_Window* window, bool accelerated, bool vsync) {
     const State& s = state();
     const ERendererChoice choice = s.optionsSet ? s.options.renderer : ERendererChoice::Auto;
     const Uint32 vsyncFlag = vsync ? SDL_RENDERER_PRESENTVSYNC : 0;
     // Draws are queued and sent in batches even when a renderer is named; every state
     // change that batching could reorder is flushed for (see fSetScaleMode).
     SDL_SetHint(SDL_HINT_RENDER_BATCHING, "1");
-    bool accelerated = false;
-    if (hintIs(SDL_HINT_RENDER_DRIVER, "software")) {
-        gChoiceReason = "SDL_RENDER_DRIVER=software";
-    } else if (choice == ERendererChoice::Software) {
-        gChoiceReason = "renderer = software";
-    } else if (choice == ERendererChoice::Accelerated) {
-        gChoiceReason = "renderer = accelerated";
-        accelerated = true;
-    } else {
-        accelerated = autoAccelerated();
-    }
     if (accelerated) {
         if (SDL_Renderer* r = SDL_CreateRenderer(
                 window, -1, SDL_RENDERER_ACCELERATED | SDL_RENDERER_TARGETTEXTURE | vsyncFlag)) {
@@ -249,11 +258,13 @@ int PlatformInit() {
     }
     const bool full = s.optionsSet ? s.options.fullscreen : !s.windowed;
     const Uint32 fullscreen = full ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0;
+    const bool accelerated = wantAccelerated();
     s.window = SDL_CreateWindow(s.title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
                                 s.width, s.height, SDL_WINDOW_RESIZABLE | fullscreen);
     if (s.window != nullptr) {
         fInitScreen();
-        s.renderer = createRenderer(s.window, s.vsync || (s.optionsSet && s.options.vsync));
+        s.renderer =
+            createRenderer(s.window, accelerated, s.vsync || (s.optionsSet && s.options.vsync));
     }
     if (s.renderer != nullptr) {
         SDL_RendererInfo info;
@@ -359,6 +370,10 @@ constexpr double kLongSleepSeconds = 0.0135;
 // A frame longer than this may have left lateness to make up: its successor's deadline
 // may come early, so the long sleep is cut by the excess.
 constexpr double kOnTimeFrameSeconds = 0.0168;
+// Waiting pictures are made ready in a frame's wait only when it starts this early, and
+// for about this long.
+constexpr double kReadyBeforeSeconds = 0.008;
+constexpr double kReadyBudgetSeconds = 0.002;
 
 double seconds(uint64_t counts) {
     return static_cast<double>(counts) / static_cast<double>(SDL_GetPerformanceFrequency());
@@ -430,7 +445,15 @@ int ProcessMessage() {
         if (s.frameStart != 0) s.lastFrameLength = seconds(s.flipFrameStart - s.frameStart);
         s.frameStart = s.flipFrameStart;
         if (std::vector<double>* log = frameLog()) log->push_back(1000.0 * seconds(s.frameStart));
-        if (s.yield && s.longSleep && s.frameStart != 0) longSleep(s, now);
+        // Pictures still waiting for their first draw are made ready in the slack, so
+        // the first frame that shows them is not a long one.
+        if (!s.pendingPairs.empty() && s.frameStart != 0 &&
+            seconds(now - s.frameStart) < kReadyBeforeSeconds) {
+            fReadySomeWaiting(kReadyBudgetSeconds);
+        }
+        if (s.yield && s.longSleep && s.frameStart != 0) {
+            longSleep(s, SDL_GetPerformanceCounter());
+        }
     }
     SDL_Event e;
     bool any = false;

@@ -375,6 +375,52 @@ TEST_F(DrawTest, OwnBlendInTheWindowMatchesTheBackBufferPath) {
     EXPECT_EQ(sdl.px, reference.px);
 }
 
+// The clear waits for the next draw and is skipped only under an opaque picture that
+// covers the whole screen; after any other first draw the rest of the screen is black.
+TEST_F(DrawTest, ClearLeavesNothingOfTheLastFrame) {
+    const int full =
+        load(writePng("full.png", 640, 480, [](int x, int y) { return gradient(x % 64, y % 32); }));
+    const int half = load(writePng("half.png", 320, 480, [](int, int) { return kGreen; }));
+    struct Case {
+        const char* name;
+        void (*draw)(int full, int half);
+        int x, y;      // a point to look at
+        bool picture;  // it shows the picture (else black)
+    };
+    const Case cases[] = {
+        {"nothing drawn", [](int, int) {}, 600, 400, false},
+        {"half the screen", [](int, int h) { DrawGraph(0, 0, h, 0); }, 600, 400, false},
+        {"whole screen", [](int f, int) { DrawGraph(0, 0, f, 0); }, 600, 400, true},
+        {"whole screen, shifted", [](int f, int) { DrawGraph(1, 0, f, 0); }, 0, 10, false},
+        {"a box", [](int, int) { DrawBox(0, 0, 10, 10, kRed, 1); }, 600, 400, false},
+        {"a rotated picture", [](int, int h) { DrawRotaGraph(100, 100, 0.5, 0.3, h, 1, 0); }, 600,
+         400, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        fillScreen(kWhite);
+        ScreenFlip();
+        ClsDrawScreen();
+        c.draw(full, half);
+        const Shot s = shot();
+        if (c.picture) {
+            EXPECT_EQ(s.at(c.x, c.y), gradient(c.x % 64, c.y % 32));
+        } else {
+            EXPECT_EQ(s.at(c.x, c.y), kBlack);
+        }
+    }
+    // A translucent whole-screen picture blends over black, not over the last frame.
+    fillScreen(kWhite);
+    ScreenFlip();
+    ClsDrawScreen();
+    SetDrawBlendMode(1, 128);
+    DrawGraph(0, 0, half, 0);
+    SetDrawBlendMode(0, 0);
+    const Shot s = shot();
+    EXPECT_EQ(s.at(10, 10) & 0xFF0000, 0u);
+    EXPECT_LT((s.at(10, 10) >> 8) & 0xFF, 0xC0u);
+}
+
 TEST_F(DrawTest, LoadFailuresAndUnknownHandles) {
     const std::string junk = (scratch() / "junk.png").string();
     std::FILE* f = std::fopen(junk.c_str(), "wb");
