@@ -73,8 +73,7 @@ title)
 keys)
     start_x
     start_game
-    find_window
-    title_shown menu || fail "no title picture ($m)"
+    at_title
     press z
     seen start medrover_normal.png 40 100 || fail "Z did not start a game in the top lane ($m)"
     press Down
@@ -91,8 +90,7 @@ keys)
 close)
     start_x
     start_game
-    find_window
-    title_shown menu || fail "no title picture ($m)"
+    at_title
     t0=$(date +%s%N)
     "$MORVANE_CHECK" close "$win"
     wait_exit "after the window was closed" 5
@@ -119,15 +117,12 @@ no_audio)
     export SDL_AUDIODRIVER=no-such-driver
     start_x
     start_game
-    find_window
-    title_shown menu || fail "no title picture ($m)"
+    at_title
     press z
     seen silent medrover_normal.png 40 100 0 40 128 56 || fail "no game without an audio device"
     press z
     seen siren medrover_normal_on.png 40 100 || fail "no siren without an audio device ($m)"
-    "$MORVANE_CHECK" close "$win"
-    wait_exit "without audio" 5
-    [ "$code" = 0 ] || fail "exit code $code without an audio device"
+    close_game "without audio"
     ;;
 no_display)
     unset DISPLAY
@@ -141,8 +136,7 @@ whole_game)
     [ -n "${MORVANE_REPLAY:-}" ] || fail "the replay verifier is not built"
     start_x
     start_game
-    find_window
-    title_shown menu || fail "no title picture ($m)"
+    at_title
     # Z confirms every result window (and toggles the siren in play); Up and Down
     # change lanes. About 4 x 25 s of play.
     deadline=$(( $(date +%s) + 200 ))
@@ -160,9 +154,7 @@ whole_game)
         sleep 0.3
     done
     score=$(sed -n 's/^final score: //p' "$work/out" | head -n1)
-    "$MORVANE_CHECK" close "$win"
-    wait_exit "after the game" 5
-    [ "$code" = 0 ] || fail "exit code $code after the game"
+    close_game "after the game"
     [ "$(stat -c %s "$work/dat/replay/replay.dat")" = 4 ] || fail "replay.dat is not 4 bytes"
     keys=$(stat -c %s "$work/dat/replay/replay_key.dat")
     [ $(( keys % 112 )) = 0 ] && [ "$keys" -gt 0 ] || fail "key file of $keys bytes"
@@ -182,8 +174,7 @@ whole_game)
     # The records screen (the title's third entry now) plays it to the same score at 8x.
     : > "$work/out"
     start_game
-    find_window
-    title_shown menu2 || fail "no title picture ($m)"
+    at_title menu2
     press Down
     press Down
     press z
@@ -200,8 +191,7 @@ replay_8x)
         "$work/dat/replay/"
     start_x
     start_game
-    find_window
-    title_shown menu || fail "no title picture ($m)"
+    at_title
     press Down
     press z
     t0=$(date +%s)
@@ -209,9 +199,7 @@ replay_8x)
     echo "8x replay reached game over in $(( $(date +%s) - t0 )) s"
     [ "$score" = "$(cat "$MORVANE_GOLDEN/careful/played_score.txt")" ] || fail "8x replay scored $score"
     shot over
-    "$MORVANE_CHECK" close "$win"
-    wait_exit "after the replay" 5
-    [ "$code" = 0 ] || fail "exit code $code"
+    close_game "after the replay"
     # The last game's files are as they were, and no entry was added by a replay.
     cmp "$work/dat/replay/replay_key.dat" "$MORVANE_GOLDEN/careful/replay_key.dat" || fail "key file changed"
     [ ! -e "$work/dat/replay/library" ] || fail "a replay added a library entry"
@@ -231,17 +219,14 @@ records)
         "$work/verify" || fail "--verify does not name the tampered entry"
     start_x
     start_game
-    find_window
-    title_shown menu || fail "no title picture ($m)"
+    at_title
     press Down
     press z
     sleep 1
     press z
     final_score_at_8x 1 60
     [ "$score" = 113000 ] || fail "the best proven entry replayed to $score"
-    "$MORVANE_CHECK" close "$win"
-    wait_exit "after the records replay" 5
-    [ "$code" = 0 ] || fail "exit code $code"
+    close_game "after the records replay"
     ;;
 installed)
     cmake --install "$MORVANE_BUILD" --prefix "$work/prefix" >/dev/null
@@ -253,9 +238,7 @@ installed)
     title_shown installed || fail "the installed game shows no title ($m)"
     press z
     sleep 0.3
-    "$MORVANE_CHECK" close "$win"
-    wait_exit "the installed game" 5
-    [ "$code" = 0 ] || fail "exit code $code from the installed game"
+    close_game "the installed game"
     [ -d "$XDG_DATA_HOME/morvane/dat/replay" ] || fail "no per-user replay folder"
     # The game was closed midway: its temporary record is gone and nothing replaced.
     [ -z "$(ls -A "$XDG_DATA_HOME/morvane/dat/replay")" ] || fail "a game closed midway left files"
@@ -270,14 +253,11 @@ alt_enter_saved)
     [ ! -e "$settings" ] || fail "a settings file before the first run"
     start_x
     start_shipped
-    find_window
-    title_shown menu || fail "no title picture ($m)"
+    at_title
     xdotool key alt+Return
     saved_as true || fail "Alt+Enter was not saved"
     [ "$(ls -A "$XDG_CONFIG_HOME/morvane")" = settings.toml ] || fail "a temporary file was left"
-    "$MORVANE_CHECK" close "$win"
-    wait_exit "after Alt+Enter" 5
-    [ "$code" = 0 ] || fail "exit code $code after Alt+Enter"
+    close_game "after Alt+Enter"
     # The next run starts in fullscreen: its Alt+Enter goes back to a window.
     start_shipped
     find_window
@@ -305,9 +285,7 @@ broken_settings)
     # Z is still the confirm key: the unknown key name took its default.
     press z
     seen start medrover_normal.png 40 100 || fail "Z did not start a game ($m)"
-    "$MORVANE_CHECK" close "$win"
-    wait_exit "with a broken settings file" 5
-    [ "$code" = 0 ] || fail "exit code $code with a broken settings file"
+    close_game "with a broken settings file"
     grep -q "settings.toml:2: setting 'scale'" "$work/err" || fail "no line naming scale on line 2"
     grep -q "settings.toml:5: setting 'keys.z'" "$work/err" || fail "no line naming keys.z on line 5"
     [ "$(grep -c 'settings.toml' "$work/err")" = 2 ] || fail "not one line per broken setting"
@@ -348,9 +326,7 @@ data_dir)
     launch / "$MORVANE_SHIPPED" --data-dir "$work"
     find_window
     title_shown menu || fail "no title picture with --data-dir ($m)"
-    "$MORVANE_CHECK" close "$win"
-    wait_exit "with --data-dir" 5
-    [ "$code" = 0 ] || fail "exit code $code with --data-dir"
+    close_game "with --data-dir"
     ;;
 error_box)
     # Started from a desktop (standard error is not a terminal), a fatal error waits in a

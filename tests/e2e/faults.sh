@@ -96,8 +96,7 @@ unnamed_data)
     start_x
     # The same game without them first: its peak memory is the yardstick.
     start_game
-    find_window
-    title_shown base || fail "no title ($m)"
+    at_title base
     base=$(awk '/VmHWM/ { print $2 }' "/proc/$gpid/status")
     "$MORVANE_CHECK" close "$win"
     wait_exit "the plain game" 5
@@ -124,9 +123,7 @@ unnamed_data)
     [ "$rss" -lt $(( base + 30000 )) ] || fail "peak RSS $rss kB against $base kB: decoded?"
     press z
     seen play medrover_normal.png 40 100 0 40 128 56 || fail "no play after the warnings ($m)"
-    "$MORVANE_CHECK" close "$win"
-    wait_exit "after play" 5
-    [ "$code" = 0 ] || fail "exit code $code"
+    close_game "after play"
     ;;
 walk)
     # A FIFO, a socket-like device link, a dangling link and a link loop in the data folders.
@@ -155,9 +152,7 @@ walk)
     echo "title after $(( (t1 - t0) / 1000000 )) ms"
     press z
     seen play medrover_normal.png 40 100 0 40 128 56 || fail "no play ($m)"
-    "$MORVANE_CHECK" close "$win"
-    wait_exit "after play" 5
-    [ "$code" = 0 ] || fail "exit code $code"
+    close_game "after play"
     ;;
 replay_readonly)
     # dat/replay/ cannot be written: the game plays on unrecorded and says so once.
@@ -165,8 +160,7 @@ replay_readonly)
     chmod 555 "$work/dat/replay"
     start_x
     start_game
-    find_window
-    title_shown title || fail "no title ($m)"
+    at_title title
     press z
     seen play medrover_normal.png 40 100 0 40 128 56 || fail "no play in a read-only replay folder ($m)"
     notice_shown notice || fail "no notice on screen (brightness $b)"
@@ -174,9 +168,7 @@ replay_readonly)
     [ "$(grep -c "^$expected\$" "$work/err")" = 1 ] || fail "not one notice on standard error"
     press Down
     seen down medrover_normal.png 40 200 0 40 128 56 || fail "play did not go on ($m)"
-    "$MORVANE_CHECK" close "$win"
-    wait_exit "after play" 5
-    [ "$code" = 0 ] || fail "exit code $code"
+    close_game "after play"
     old_replay_intact
     no_temporary
     ;;
@@ -186,8 +178,7 @@ replay_full)
     old_replay
     start_x
     GAME_LIMIT=40 start_game
-    find_window
-    title_shown title || fail "no title ($m)"
+    at_title title
     press z
     seen play medrover_normal.png 40 100 0 40 128 56 || fail "no play ($m)"
     for _ in $(seq 200); do
@@ -218,9 +209,7 @@ replay_full)
     done
     at_least 0.5 "$m" || fail "the result window stayed ($m)"
     seen stage2 medrover_normal.png 40 100 0 40 128 56 || fail "no play in the second stage ($m)"
-    "$MORVANE_CHECK" close "$win"
-    wait_exit "after the second stage" 5
-    [ "$code" = 0 ] || fail "exit code $code"
+    close_game "after the second stage"
     [ "$(grep -c "not recorded" "$work/err")" = 1 ] || fail "the notice was given more than once"
     old_replay_intact
     no_temporary
@@ -257,9 +246,7 @@ replay_menu)
         else
             at_least 0.5 "$m" || fail "$name: no replay entry (match $m below the window)"
         fi
-        "$MORVANE_CHECK" close "$win"
-        wait_exit "$name" 5
-        [ "$code" = 0 ] || fail "$name: exit code $code"
+        close_game "$name"
         echo "$name: $entries entries"
     done
     ;;
@@ -277,8 +264,7 @@ stale)
     echo keep >"$work/dat/replay/replay_key.dat.notes"
     start_x
     start_game
-    find_window
-    title_shown title || fail "no title ($m)"
+    at_title title
     left=$(ls "$work/dat/replay" | tr '\n' ' ')
     kill "$alive"
     [ "$left" = "replay_key.dat.$alive-0.tmp replay_key.dat.notes " ] || fail "left in dat/replay/: $left"
@@ -291,8 +277,7 @@ hangup)
     start_x
     for sig in TERM HUP; do
         start_game
-        find_window
-        title_shown title || fail "no title ($m)"
+        at_title title
         press z
         seen play medrover_normal.png 40 100 0 40 128 56 || fail "no play ($m)"
         ls "$work/dat/replay" | grep -q '\.tmp$' || fail "no temporary record while playing"

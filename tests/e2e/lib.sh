@@ -106,6 +106,10 @@ seen() {
 # The title picture above the menu window, in screenshot SHOT.
 title_shown() { seen "$1" title_bg.jpg 0 0 0 0 640 300; }
 
+# The game's window found and the title picture shown in it (screenshot SHOT, "menu"
+# unless named).
+at_title() { find_window; title_shown "${1:-menu}" || fail "no title picture ($m)"; }
+
 # Mean brightness (0..1) of a screenshot, or of its rectangle W H X Y.
 #   brightness SHOT [W H X Y]
 brightness() {
@@ -133,4 +137,12 @@ wait_exit() {
         sleep 0.05
     done
     fail "$1: the game did not end within $2 s"
+}
+
+# Closes the window as a player does; the game must end within 5 s with exit code 0.
+#   close_game WHAT (WHAT names the moment in the failure)
+close_game() {
+    "$MORVANE_CHECK" close "$win"
+    wait_exit "$1" 5
+    [ "$code" = 0 ] || fail "$1: exit code $code"
 }

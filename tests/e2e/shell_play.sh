@@ -52,8 +52,7 @@ fake_replay() {
 start_playing() {
     start_x
     start_game "${1:-}"
-    find_window
-    title_shown menu || fail "no title picture ($m)"
+    at_title
     press z
     seen start medrover_normal.png 40 100 || fail "Z did not start a game ($m)"
 }
@@ -111,8 +110,7 @@ leave_replay)
     fake_replay 3000
     start_x
     start_game
-    find_window
-    title_shown menu || fail "no title picture ($m)"
+    at_title
     press Down
     press z
     seen replay medrover_normal.png 40 100 || fail "the replay did not start ($m)"
@@ -126,8 +124,7 @@ replay_end)
     fake_replay 120
     start_x
     start_game "$MORVANE_LANG_GAME"
-    find_window
-    title_shown menu || fail "no title picture ($m)"
+    at_title
     press Down
     press z
     seen replay medrover_normal.png 40 100 || fail "the replay did not start ($m)"
