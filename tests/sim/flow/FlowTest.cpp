@@ -66,14 +66,8 @@ protected:
         fake::releaseAllKeys();
         for (int code : held) fake::setKey(code, true);
         ASSERT_EQ(ProcessMessage(), 0);
-        std::shared_ptr<CScene> scene = gCurrentScene;
-        scene->fProcessInput();
-        scene = gCurrentScene;
-        scene->fUpdate();
-        ClsDrawScreen();
-        scene = gCurrentScene;
-        scene->fDraw();
-        scene.reset();
+        fStepScene();
+        fDrawFrame();
         ScreenFlip();
         ++frames;
     }

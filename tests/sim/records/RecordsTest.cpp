@@ -61,9 +61,11 @@ protected:
         fake::setRecording(false);
         drivers = fMakeReplayDrivers();
         controls = std::dynamic_pointer_cast<CReplayControls>(drivers.front());
+        fSetSceneDrivers(drivers);
         fInitGlobals();
     }
     void TearDown() override {
+        fSetSceneDrivers({});
         drivers.clear();
         controls.reset();
         CStage::fSetObserver({});
@@ -78,24 +80,8 @@ protected:
         fake::releaseAllKeys();
         for (int code : held) fake::setKey(code, true);
         ASSERT_EQ(ProcessMessage(), 0);
-        int steps = 1;
-        bool hold = false;
-        for (const auto& d : drivers) {
-            const int n = d->fSteps();
-            hold = hold || n <= 0;
-            steps = std::max(steps, n);
-        }
-        for (int s = 0; s < (hold ? 0 : steps); ++s) {
-            const std::shared_ptr<CScene> first = gCurrentScene;
-            first->fProcessInput();
-            const std::shared_ptr<CScene> now = gCurrentScene;
-            now->fUpdate();
-            if (gCurrentScene != first) break;
-        }
-        ClsDrawScreen();
-        const std::shared_ptr<CScene> scene = gCurrentScene;
-        scene->fDraw();
-        for (const auto& d : drivers) d->fDrawOver();
+        fStepScene();
+        fDrawFrame();
         ScreenFlip();
     }
     std::shared_ptr<CStage> fStage() const {
