@@ -18,6 +18,7 @@
 #include "scenes/CStage.h"
 #include "scenes/CStartMenu.h"
 #include "scenes/CSubSceneStageClear.h"
+#include "support/FakeFrame.h"
 #include "support/TempFolder.h"
 #include "util/CKeyManager.h"
 
@@ -63,12 +64,7 @@ protected:
 
     // One frame as the main loop runs it, with exactly these keys held.
     void fFrame(const std::vector<int>& held) {
-        fake::releaseAllKeys();
-        for (int code : held) fake::setKey(code, true);
-        ASSERT_EQ(ProcessMessage(), 0);
-        fStepScene();
-        fDrawFrame();
-        ScreenFlip();
+        fRunFakeFrame(held);
         ++frames;
     }
 

@@ -23,6 +23,7 @@
 #include "records/ReplayRun.h"
 #include "scenes/CStage.h"
 #include "scenes/CStartMenu.h"
+#include "support/FakeFrame.h"
 #include "support/TempFolder.h"
 #include "util/CKeyManager.h"
 
@@ -76,14 +77,7 @@ protected:
     }
 
     // One frame as the main loop runs it with the records' layers, these keys held.
-    void fFrame(const std::vector<int>& held) {
-        fake::releaseAllKeys();
-        for (int code : held) fake::setKey(code, true);
-        ASSERT_EQ(ProcessMessage(), 0);
-        fStepScene();
-        fDrawFrame();
-        ScreenFlip();
-    }
+    void fFrame(const std::vector<int>& held) { fRunFakeFrame(held); }
     std::shared_ptr<CStage> fStage() const {
         return std::dynamic_pointer_cast<CStage>(gCurrentScene);
     }
