@@ -116,29 +116,33 @@ void fInitGlobals() {
     gKeyManager = std::make_shared<CKeyManager>();
 }
 
+void fStepScene() {
+    // Each step reads the current scene anew and holds it for the call, since a scene
+    // may store its successor (and so drop itself) from fProcessInput.
+    const int steps = fSceneSteps();
+    for (int step = 0; step < steps; ++step) {
+        const std::shared_ptr<CScene> first = gCurrentScene;
+        std::shared_ptr<CScene> scene = first;
+        scene->fProcessInput();
+        scene = gCurrentScene;
+        scene->fUpdate();
+        if (gCurrentScene != first) break;  // a new scene starts at the next frame
+    }
+}
+
+void fDrawFrame() {
+    ClsDrawScreen();
+    const std::shared_ptr<CScene> scene = gCurrentScene;
+    scene->fDraw();
+    for (const auto& driver : sceneDrivers) driver->fDrawOver();
+}
+
 void fMainLoop() {
     CFpsTimer timer(false, true);
     quitRequested = false;
-    // Each step reads the current scene anew and holds it for the call, since a scene
-    // may store its successor (and so drop itself) from fProcessInput.
     while (!quitRequested && ProcessMessage() == 0) {
-        std::shared_ptr<CScene> scene;
-        const int steps = fSceneSteps();
-        for (int step = 0; step < steps; ++step) {
-            const std::shared_ptr<CScene> first = gCurrentScene;
-            scene = first;
-            scene->fProcessInput();
-            scene = gCurrentScene;
-            scene->fUpdate();
-            if (gCurrentScene != first) break;  // a new scene starts at the next frame
-        }
-        if (!timer.fIsSkipFrame()) {
-            ClsDrawScreen();
-            scene = gCurrentScene;
-            scene->fDraw();
-            for (const auto& driver : sceneDrivers) driver->fDrawOver();
-        }
-        scene.reset();
+        fStepScene();
+        if (!timer.fIsSkipFrame()) fDrawFrame();
         ScreenFlip();
         timer.fWaitNextFrame();
     }

@@ -56,6 +56,11 @@ bool fRun();
 void fInitGlobals();
 // Runs frames until the window is closed or a quit was asked for.
 void fMainLoop();
+// The two halves of one frame of fMainLoop, for tests that run frames one by one: the
+// current scene's steps as the drivers ask, then the back buffer cleared and the scene
+// and the drivers' overlays drawn (the caller flips).
+void fStepScene();
+void fDrawFrame();
 // Ends the loop after the current frame, as closing the window does.
 void fRequestQuit();
 // The drivers fMainLoop asks, in order: 0 from any holds the scene, else the largest

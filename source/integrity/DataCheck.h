@@ -6,6 +6,8 @@
 #include <string>
 #include <vector>
 
+#include "integrity/NamedFiles.h"
+
 class CImageManager;
 class CSoundManager;
 
@@ -18,11 +20,6 @@ inline constexpr long long kMaxImageSide = 4096;
 int fLoadImageFile(const std::string& path, const std::string& name);
 int fLoadMaskFile(const std::string& path, const std::string& name);
 int fLoadSoundFile(const std::string& path, const std::string& name, int buffers, int unionHandle);
-
-// The images and sounds the rules draw and play, by their names under dat/image/ and
-// dat/sound/.
-const std::vector<std::string>& fNamedImages();
-const std::vector<std::string>& fNamedSounds();
 
 // Throws CError for the first named file that did not load:
 // "cannot load image 'dat/image/police.png': <reason>" (or "sound"), or the managers'

@@ -50,22 +50,12 @@ CRecordsScene::CRecordsScene(const std::string& folder) {
     background = CDrawData::fCreateDrawData(gImageManager->fGetImage("title_bg.jpg"));
 
     CSetupWindowInfo info;
-    const unsigned int darkBrown = GetColor(67, 36, 18);
-    info.fSetupUniform(fNewPoint(150.0, 110.0), gFontMenu, darkBrown, GetColor(208, 182, 166), 25,
-                       20);
-    info.fAddBackground(gImageManager->fGetImage("ui_parts/window3_bg.png"), 20, 20, 20, 20, 200,
-                        true);
-    info.fAddBackground(gImageManager->fGetImage("ui_parts/window3_waku.png"), 20, 20, 20, 20, 255,
-                        true);
+    fSetupTitleMenuLook(info, fNewPoint(150.0, 110.0));
     for (size_t i = 0; i < bests.ranked.size(); ++i)
         info.fAddLabel("entry" + std::to_string(i), fLine(i + 1, bests.ranked[i]));
     info.fAddLabel(kBackId, fTr("もどる"));
-    auto focusStyle = std::make_shared<CFocusBgInfo>(true, true, darkBrown, darkBrown, 255, 255, 2);
-    mainWindow = fCreateWindow(info, 340, std::nullopt, focusStyle);
-
-    keyRepeat = std::make_unique<CKeyRepeatManager>();
-    keyRepeat->fAddKey(ENUM_GAME_KEY::DOWN);
-    keyRepeat->fAddKey(ENUM_GAME_KEY::UP);
+    mainWindow = fCreateWindow(info, 340, std::nullopt, fMakeTitleMenuFocusStyle());
+    keyRepeat = fMakeMenuKeyRepeat();
 }
 
 CRecordsScene::~CRecordsScene() = default;
@@ -75,17 +65,7 @@ void CRecordsScene::fUpdate() { mainWindow->fUpdate(); }
 void CRecordsScene::fProcessInput() {
     CKeyManagerBase& keys = *gKeyManager;
     keys.fUpdate();
-    keyRepeat->fUpdate(keys);
-    if (keys.fIsPushed(ENUM_GAME_KEY::DOWN, true) ||
-        keyRepeat->fIsRepeated(keys, ENUM_GAME_KEY::DOWN)) {
-        mainWindow->fMoveFocus(DIRECTION_DOWN);
-        return;
-    }
-    if (keys.fIsPushed(ENUM_GAME_KEY::UP, true) ||
-        keyRepeat->fIsRepeated(keys, ENUM_GAME_KEY::UP)) {
-        mainWindow->fMoveFocus(DIRECTION_UP);
-        return;
-    }
+    if (fMoveMenuFocus(*mainWindow, *keyRepeat, keys)) return;
     if (keys.fIsPushed(ENUM_GAME_KEY::KEY_X, true)) {
         gCurrentScene = std::make_shared<CStartMenu>();
         return;

@@ -12,8 +12,8 @@
 #include <map>
 #include <system_error>
 
-#include "lang/Text.h"
 #include "integrity/Recording.h"
+#include "lang/Text.h"
 #include "platform/Platform.h"
 #include "scenes/CStartMenu.h"
 #include "scenes/CSubSceneStageClear.h"
@@ -303,14 +303,7 @@ void CStage::fProcessInput() {
             const std::shared_ptr<CKeyPlayer> replayer = keyPlayer;
             replayer->fEndPlayback();
             // The way back follows the real Z key, held now, not the recording.
-            if (replayer->fIsLivePushed(ENUM_GAME_KEY::KEY_Z, true)) {
-                const std::shared_ptr<CSoundManager> sound = gSoundManager;
-                gCurrentScene = std::make_shared<CStartMenu>();
-                auto live = std::make_shared<CKeyManager>();
-                live->pushLatch[static_cast<size_t>(ENUM_GAME_KEY::KEY_Z)] = true;
-                gKeyManager = live;
-                sound->fStopAllSe();
-            }
+            if (replayer->fIsLivePushed(ENUM_GAME_KEY::KEY_Z, true)) fLeaveReplayToTitle();
         }
         return;
     }
@@ -347,6 +340,15 @@ void CStage::fNextStage() {
 
 void CStage::fSetGameOverListener(std::function<void(int32_t score)> listener) {
     gameOverListener = std::move(listener);
+}
+
+void CStage::fLeaveReplayToTitle() {
+    const std::shared_ptr<CSoundManager> sound = gSoundManager;
+    gCurrentScene = std::make_shared<CStartMenu>();
+    auto live = std::make_shared<CKeyManager>();
+    live->pushLatch[static_cast<size_t>(ENUM_GAME_KEY::KEY_Z)] = true;
+    gKeyManager = live;
+    sound->fStopAllSe();
 }
 
 void CStage::fSetObserver(SObserver o) { observer = std::move(o); }

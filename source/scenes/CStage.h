@@ -65,6 +65,11 @@ public:
     };
     static void fSetObserver(SObserver observer);
 
+    // Leaves a replay for the title menu as the replay's own end does: a fresh live key
+    // manager whose Z counts as already pushed (the title does not take it), no sound
+    // left. Storing the menu may release the current stage: callers use only locals after.
+    static void fLeaveReplayToTitle();
+
     // The numbers of the current stage, as the stage-clear window shows them.
     int32_t fGetKillCount() const { return killCount; }
     int32_t fGetMissCount() const { return missCount; }

@@ -10,7 +10,19 @@
 #include "gui/Window.h"
 #include "util/CDrawData.h"
 
+class CKeyManagerBase;
 class CKeyRepeatManager;
+class CSetupWindowInfo;
+
+// The title menu's window look, for every menu drawn over the title picture: the window
+// at `at` in the menu font and colours, on its two frame layers (labels still to add),
+// and its focus box.
+void fSetupTitleMenuLook(CSetupWindowInfo& info, PointD at);
+FocusBgInfoPtr fMakeTitleMenuFocusStyle();
+// The menus' key repeat (UP and DOWN held), and the focus move it drives: answers true
+// when UP or DOWN moved the focus this frame, which ends the frame's input.
+std::unique_ptr<CKeyRepeatManager> fMakeMenuKeyRepeat();
+bool fMoveMenuFocus(CMainWindow& window, CKeyRepeatManager& repeat, CKeyManagerBase& keys);
 
 class CStartMenu : public CScene {
 public:

@@ -8,7 +8,6 @@
 #include "platform/Platform.h"
 #include "platform/PlatformShell.h"
 #include "scenes/CStage.h"
-#include "scenes/CStartMenu.h"
 #include "util/CKeyManager.h"
 #include "util/CSoundManager.h"
 #include "util/Encoding.h"
@@ -26,16 +25,6 @@ std::shared_ptr<CStage> fReplayStage() {
 
 }  // namespace
 
-void fLeaveReplayToTitle() {
-    // As the replay's own end does after its game over.
-    const std::shared_ptr<CSoundManager> sound = gSoundManager;
-    gCurrentScene = std::make_shared<CStartMenu>();
-    auto live = std::make_shared<CKeyManager>();
-    live->pushLatch[static_cast<size_t>(ENUM_GAME_KEY::KEY_Z)] = true;
-    gKeyManager = live;
-    sound->fStopAllSe();
-}
-
 CReplayExitDriver::CReplayExitDriver() : leaveKey(SShellKey{{kEscape}, kPadStart | kPadBack}) {}
 
 int CReplayExitDriver::fSteps() {
@@ -47,11 +36,11 @@ int CReplayExitDriver::fSteps() {
     }
     if (leavePushed) {
         noticeFrames = 0;
-        fLeaveReplayToTitle();
+        CStage::fLeaveReplayToTitle();
         return 0;
     }
     if (noticeFrames > 0) {
-        if (--noticeFrames == 0) fLeaveReplayToTitle();
+        if (--noticeFrames == 0) CStage::fLeaveReplayToTitle();
         return 0;
     }
     const auto player = std::dynamic_pointer_cast<CKeyPlayer>(gKeyManager);

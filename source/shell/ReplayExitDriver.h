@@ -22,6 +22,3 @@ private:
     CShellKeyEdge leaveKey;
     int noticeFrames = 0;
 };
-
-// Ends a replay at once: the title menu, a fresh live key manager, no sound left.
-void fLeaveReplayToTitle();

@@ -5,19 +5,8 @@
 set -euo pipefail
 case_name=$1
 work=$(mktemp -d /tmp/morvane-e2e.XXXXXX)
-xpid=""
-gpid=""
-cleanup() {
-    [ -n "$gpid" ] && kill "$gpid" 2>/dev/null || true
-    [ -n "$xpid" ] && kill "$xpid" 2>/dev/null || true
-    [ -n "${KEEP_WORK:-}" ] && echo "kept $work" >&2 || rm -rf "$work"
-}
-trap cleanup EXIT
-fail() {
-    echo "FAIL ($case_name): $*" >&2
-    [ -f "$work/err" ] && sed 's/^/  game stderr: /' "$work/err" >&2
-    exit 1
-}
+# shellcheck source=lib.sh
+source "$(dirname "$0")/lib.sh"
 
 cp -r "$MORVANE_DAT" "$work/dat"
 # Standard error is not a terminal here: no fatal error may wait on a message box.
@@ -26,62 +15,10 @@ export MORVANE_NO_ERROR_DIALOG=1
 export XDG_CONFIG_HOME="$work/config"
 settings="$XDG_CONFIG_HOME/morvane/settings.toml"
 
-start_x() {
-    exec 3>"$work/display"
-    Xvfb -displayfd 3 -screen 0 800x600x24 -nolisten tcp >/dev/null 2>&1 &
-    xpid=$!
-    for _ in $(seq 100); do
-        [ -s "$work/display" ] && break
-        sleep 0.05
-    done
-    export DISPLAY=":$(head -n1 "$work/display")"
-}
-
-start_game() {
-    (cd "$work" && exec "$MORVANE_GAME" "$@" >"$work/out" 2>"$work/err") &
-    gpid=$!
-}
+start_game() { launch "$work" "$MORVANE_GAME" "$@"; }
 
 # The shipped binary as the README starts it, from the folder that holds dat/.
-start_shipped() {
-    (cd "$work" && exec "$MORVANE_SHIPPED" "$@" >"$work/out" 2>"$work/err") &
-    gpid=$!
-}
-
-# Waits for the game's window and gives it the keyboard focus. The platform may replace
-# its first X window while it starts (a renderer that needs another visual): the window
-# counts once the same one is found twice, 0.3 s apart.
-find_window() {
-    win=""
-    local last=""
-    for _ in $(seq 200); do
-        win=$(xdotool search --name '^Morvane ver1\.1$' 2>/dev/null | tail -n1 || true)
-        [ -n "$win" ] && [ "$win" = "$last" ] && break
-        kill -0 "$gpid" 2>/dev/null || fail "the game ended before its window opened"
-        if [ -n "$win" ]; then
-            last=$win
-            sleep 0.3
-        else
-            sleep 0.05
-        fi
-    done
-    [ -n "$win" ] || fail "no window titled 'Morvane ver1.1'"
-    xdotool windowfocus --sync "$win" 2>/dev/null || xdotool windowfocus "$win"
-}
-
-# A key held for several frames: a shorter tap may fall between two frames of a busy
-# machine.
-press() {
-    xdotool keydown "$1"
-    sleep 0.2
-    xdotool keyup "$1"
-    sleep 0.05
-}
-
-shot() { import -window "$win" "$work/$1.png"; }
-
-# Fraction of an image's opaque pixels that a screenshot shows at (x, y).
-match() { "$MORVANE_CHECK" match "$work/$1.png" "$work/dat/image/$2" "${@:3}"; }
+start_shipped() { launch "$work" "$MORVANE_SHIPPED" "$@"; }
 
 # Waits up to 5 s for the settings file to hold fullscreen = VALUE.
 saved_as() {
@@ -90,38 +27,6 @@ saved_as() {
         sleep 0.1
     done
     return 1
-}
-
-at_least() { awk -v a="$1" -v b="$2" 'BEGIN { exit !(a >= b) }'; }
-
-# Takes screenshots until IMAGE shows at (X, Y) in at least 90% of its pixels, for up to
-# 5 s: a loaded machine may take a few frames to show what was asked for.
-#   seen SHOT IMAGE X Y [RX RY RW RH]; leaves the last fraction in $m.
-seen() {
-    for _ in $(seq 25); do
-        shot "$1"
-        m=$(match "$@")
-        at_least "$m" 0.9 && return 0
-        sleep 0.2
-    done
-    return 1
-}
-
-# Waits up to $2 seconds for the game to end; answers its exit code in $code.
-wait_exit() {
-    code=""
-    for _ in $(seq $(( $2 * 20 ))); do
-        if ! kill -0 "$gpid" 2>/dev/null; then
-            set +e
-            wait "$gpid"
-            code=$?
-            set -e
-            gpid=""
-            return 0
-        fi
-        sleep 0.05
-    done
-    fail "$1: the game did not end within $2 s"
 }
 
 # Waits up to $2 s for the game's $1-th "final score:" line, holding G (8x in a
@@ -158,7 +63,7 @@ title)
     find_window
     geometry=$(xdotool getwindowgeometry "$win" | sed -n 's/.*Geometry: //p')
     [ "$geometry" = "640x480" ] || fail "window is $geometry, not 640x480"
-    seen title title_bg.jpg 0 0 0 0 640 300 || fail "title picture not shown (match $m)"
+    title_shown title || fail "title picture not shown (match $m)"
     m=$(match title title_bg.jpg 0 0 100 310 150 80)
     at_least 0.5 "$m" || fail "no menu window at (100, 310) (title match $m there)"
     # Two entries make the window 80 px high: the picture shows again below it.
@@ -168,8 +73,7 @@ title)
 keys)
     start_x
     start_game
-    find_window
-    seen menu title_bg.jpg 0 0 0 0 640 300 || fail "no title picture ($m)"
+    at_title
     press z
     seen start medrover_normal.png 40 100 || fail "Z did not start a game in the top lane ($m)"
     press Down
@@ -186,8 +90,7 @@ keys)
 close)
     start_x
     start_game
-    find_window
-    seen menu title_bg.jpg 0 0 0 0 640 300 || fail "no title picture ($m)"
+    at_title
     t0=$(date +%s%N)
     "$MORVANE_CHECK" close "$win"
     wait_exit "after the window was closed" 5
@@ -214,15 +117,12 @@ no_audio)
     export SDL_AUDIODRIVER=no-such-driver
     start_x
     start_game
-    find_window
-    seen menu title_bg.jpg 0 0 0 0 640 300 || fail "no title picture ($m)"
+    at_title
     press z
     seen silent medrover_normal.png 40 100 0 40 128 56 || fail "no game without an audio device"
     press z
     seen siren medrover_normal_on.png 40 100 || fail "no siren without an audio device ($m)"
-    "$MORVANE_CHECK" close "$win"
-    wait_exit "without audio" 5
-    [ "$code" = 0 ] || fail "exit code $code without an audio device"
+    close_game "without audio"
     ;;
 no_display)
     unset DISPLAY
@@ -236,8 +136,7 @@ whole_game)
     [ -n "${MORVANE_REPLAY:-}" ] || fail "the replay verifier is not built"
     start_x
     start_game
-    find_window
-    seen menu title_bg.jpg 0 0 0 0 640 300 || fail "no title picture ($m)"
+    at_title
     # Z confirms every result window (and toggles the siren in play); Up and Down
     # change lanes. About 4 x 25 s of play.
     deadline=$(( $(date +%s) + 200 ))
@@ -255,9 +154,7 @@ whole_game)
         sleep 0.3
     done
     score=$(sed -n 's/^final score: //p' "$work/out" | head -n1)
-    "$MORVANE_CHECK" close "$win"
-    wait_exit "after the game" 5
-    [ "$code" = 0 ] || fail "exit code $code after the game"
+    close_game "after the game"
     [ "$(stat -c %s "$work/dat/replay/replay.dat")" = 4 ] || fail "replay.dat is not 4 bytes"
     keys=$(stat -c %s "$work/dat/replay/replay_key.dat")
     [ $(( keys % 112 )) = 0 ] && [ "$keys" -gt 0 ] || fail "key file of $keys bytes"
@@ -277,8 +174,7 @@ whole_game)
     # The records screen (the title's third entry now) plays it to the same score at 8x.
     : > "$work/out"
     start_game
-    find_window
-    seen menu2 title_bg.jpg 0 0 0 0 640 300 || fail "no title picture ($m)"
+    at_title menu2
     press Down
     press Down
     press z
@@ -295,8 +191,7 @@ replay_8x)
         "$work/dat/replay/"
     start_x
     start_game
-    find_window
-    seen menu title_bg.jpg 0 0 0 0 640 300 || fail "no title picture ($m)"
+    at_title
     press Down
     press z
     t0=$(date +%s)
@@ -304,9 +199,7 @@ replay_8x)
     echo "8x replay reached game over in $(( $(date +%s) - t0 )) s"
     [ "$score" = "$(cat "$MORVANE_GOLDEN/careful/played_score.txt")" ] || fail "8x replay scored $score"
     shot over
-    "$MORVANE_CHECK" close "$win"
-    wait_exit "after the replay" 5
-    [ "$code" = 0 ] || fail "exit code $code"
+    close_game "after the replay"
     # The last game's files are as they were, and no entry was added by a replay.
     cmp "$work/dat/replay/replay_key.dat" "$MORVANE_GOLDEN/careful/replay_key.dat" || fail "key file changed"
     [ ! -e "$work/dat/replay/library" ] || fail "a replay added a library entry"
@@ -326,32 +219,26 @@ records)
         "$work/verify" || fail "--verify does not name the tampered entry"
     start_x
     start_game
-    find_window
-    seen menu title_bg.jpg 0 0 0 0 640 300 || fail "no title picture ($m)"
+    at_title
     press Down
     press z
     sleep 1
     press z
     final_score_at_8x 1 60
     [ "$score" = 113000 ] || fail "the best proven entry replayed to $score"
-    "$MORVANE_CHECK" close "$win"
-    wait_exit "after the records replay" 5
-    [ "$code" = 0 ] || fail "exit code $code"
+    close_game "after the records replay"
     ;;
 installed)
     cmake --install "$MORVANE_BUILD" --prefix "$work/prefix" >/dev/null
     export XDG_DATA_HOME="$work/xdg"
     before=$(find "$work/prefix" | sort)
     start_x
-    (cd / && exec "$work/prefix/bin/morvane" >"$work/out" 2>"$work/err") &
-    gpid=$!
+    launch / "$work/prefix/bin/morvane"
     find_window
-    seen installed title_bg.jpg 0 0 0 0 640 300 || fail "the installed game shows no title ($m)"
+    title_shown installed || fail "the installed game shows no title ($m)"
     press z
     sleep 0.3
-    "$MORVANE_CHECK" close "$win"
-    wait_exit "the installed game" 5
-    [ "$code" = 0 ] || fail "exit code $code from the installed game"
+    close_game "the installed game"
     [ -d "$XDG_DATA_HOME/morvane/dat/replay" ] || fail "no per-user replay folder"
     # The game was closed midway: its temporary record is gone and nothing replaced.
     [ -z "$(ls -A "$XDG_DATA_HOME/morvane/dat/replay")" ] || fail "a game closed midway left files"
@@ -366,14 +253,11 @@ alt_enter_saved)
     [ ! -e "$settings" ] || fail "a settings file before the first run"
     start_x
     start_shipped
-    find_window
-    seen menu title_bg.jpg 0 0 0 0 640 300 || fail "no title picture ($m)"
+    at_title
     xdotool key alt+Return
     saved_as true || fail "Alt+Enter was not saved"
     [ "$(ls -A "$XDG_CONFIG_HOME/morvane")" = settings.toml ] || fail "a temporary file was left"
-    "$MORVANE_CHECK" close "$win"
-    wait_exit "after Alt+Enter" 5
-    [ "$code" = 0 ] || fail "exit code $code after Alt+Enter"
+    close_game "after Alt+Enter"
     # The next run starts in fullscreen: its Alt+Enter goes back to a window.
     start_shipped
     find_window
@@ -397,13 +281,11 @@ broken_settings)
     start_x
     start_shipped
     find_window
-    seen menu title_bg.jpg 0 0 0 0 640 300 || fail "no title picture with a broken file ($m)"
+    title_shown menu || fail "no title picture with a broken file ($m)"
     # Z is still the confirm key: the unknown key name took its default.
     press z
     seen start medrover_normal.png 40 100 || fail "Z did not start a game ($m)"
-    "$MORVANE_CHECK" close "$win"
-    wait_exit "with a broken settings file" 5
-    [ "$code" = 0 ] || fail "exit code $code with a broken settings file"
+    close_game "with a broken settings file"
     grep -q "settings.toml:2: setting 'scale'" "$work/err" || fail "no line naming scale on line 2"
     grep -q "settings.toml:5: setting 'keys.z'" "$work/err" || fail "no line naming keys.z on line 5"
     [ "$(grep -c 'settings.toml' "$work/err")" = 2 ] || fail "not one line per broken setting"
@@ -441,13 +323,10 @@ unknown_option)
 data_dir)
     # Started from elsewhere, --data-dir names the folder that holds dat/.
     start_x
-    (cd / && exec "$MORVANE_SHIPPED" --data-dir "$work" >"$work/out" 2>"$work/err") &
-    gpid=$!
+    launch / "$MORVANE_SHIPPED" --data-dir "$work"
     find_window
-    seen menu title_bg.jpg 0 0 0 0 640 300 || fail "no title picture with --data-dir ($m)"
-    "$MORVANE_CHECK" close "$win"
-    wait_exit "with --data-dir" 5
-    [ "$code" = 0 ] || fail "exit code $code with --data-dir"
+    title_shown menu || fail "no title picture with --data-dir ($m)"
+    close_game "with --data-dir"
     ;;
 error_box)
     # Started from a desktop (standard error is not a terminal), a fatal error waits in a

@@ -7,37 +7,16 @@ work=$(mktemp -d /tmp/morvane-faults.XXXXXX)
 # The game keeps its settings here, never in the player's or another test's folder.
 export XDG_CONFIG_HOME="$work/config"
 chmod 755 "$work"
-xpid=""
-gpid=""
-cleanup() {
-    [ -n "$gpid" ] && kill "$gpid" 2>/dev/null || true
-    [ -n "$xpid" ] && kill "$xpid" 2>/dev/null || true
-    chmod -R u+rwX "$work" 2>/dev/null || true
-    # FAULTS_SHOTS=DIR keeps the screenshots for a person to look at.
-    [ -n "${FAULTS_SHOTS:-}" ] && mkdir -p "$FAULTS_SHOTS" && cp "$work"/*.png "$FAULTS_SHOTS/" 2>/dev/null
-    rm -rf "$work"
-}
-trap cleanup EXIT
-fail() {
-    echo "FAIL ($case_name): $*" >&2
-    [ -f "$work/err" ] && sed 's/^/  game stderr: /' "$work/err" >&2
-    exit 1
-}
+# FAULTS_SHOTS=DIR keeps the screenshots for a person to look at, as MORVANE_SHOTS does.
+MORVANE_SHOTS=${MORVANE_SHOTS:-${FAULTS_SHOTS:-}}
+# A case may leave folders without write permission: give them back before they go.
+on_cleanup() { chmod -R u+rwX "$work" 2>/dev/null || true; }
+# shellcheck source=lib.sh
+source "$(dirname "$0")/lib.sh"
 
 cp -r "$MORVANE_DAT" "$work/dat"
 mkdir -p "$work/dat/replay"
 export MORVANE_NO_ERROR_DIALOG=1
-
-start_x() {
-    exec 3>"$work/display"
-    Xvfb -displayfd 3 -screen 0 800x600x24 -nolisten tcp >/dev/null 2>&1 &
-    xpid=$!
-    for _ in $(seq 100); do
-        [ -s "$work/display" ] && break
-        sleep 0.05
-    done
-    export DISPLAY=":$(head -n1 "$work/display")"
-}
 
 # The game in the work folder. As root, permission bits bind only without the override
 # capabilities: they are dropped so that a read-only folder is read-only to the game too.
@@ -53,39 +32,6 @@ start_game() {
     gpid=$!
 }
 
-find_window() {
-    win=""
-    for _ in $(seq 200); do
-        win=$(xdotool search --name '^Morvane ver1\.1$' 2>/dev/null | head -n1 || true)
-        [ -n "$win" ] && break
-        kill -0 "$gpid" 2>/dev/null || fail "the game ended before its window opened"
-        sleep 0.05
-    done
-    [ -n "$win" ] || fail "no window titled 'Morvane ver1.1'"
-    xdotool windowfocus --sync "$win" 2>/dev/null || xdotool windowfocus "$win"
-}
-
-press() {
-    xdotool keydown "$1"
-    sleep 0.2
-    xdotool keyup "$1"
-    sleep 0.05
-}
-
-shot() { import -window "$win" "$work/$1.png"; }
-match() { "$MORVANE_CHECK" match "$work/$1.png" "$work/dat/image/$2" "${@:3}"; }
-at_least() { awk -v a="$1" -v b="$2" 'BEGIN { exit !(a >= b) }'; }
-seen() {
-    for _ in $(seq 25); do
-        shot "$1"
-        m=$(match "$@")
-        at_least "$m" 0.9 && return 0
-        sleep 0.2
-    done
-    return 1
-}
-# Mean brightness (0..1) of the screenshot's rectangle W H X Y.
-brightness() { convert "$work/$1.png" -crop "$2x$3+$4+$5" -colorspace gray -format '%[fx:mean]' info:; }
 # The notice box: dark just above the key help, over the light verge or the title.
 notice_shown() {
     for _ in $(seq 25); do
@@ -96,22 +42,6 @@ notice_shown() {
     done
     return 1
 }
-wait_exit() {
-    code=""
-    for _ in $(seq $(( $2 * 20 ))); do
-        if ! kill -0 "$gpid" 2>/dev/null; then
-            set +e
-            wait "$gpid"
-            code=$?
-            set -e
-            gpid=""
-            return 0
-        fi
-        sleep 0.05
-    done
-    fail "$1: the game did not end within $2 s"
-}
-title_shown() { seen "$1" title_bg.jpg 0 0 0 0 640 300; }
 # A finished game's files, for the cases that must leave them as they are.
 old_replay() {
     head -c 4 /dev/urandom >"$work/dat/replay/replay.dat"
@@ -166,8 +96,7 @@ unnamed_data)
     start_x
     # The same game without them first: its peak memory is the yardstick.
     start_game
-    find_window
-    title_shown base || fail "no title ($m)"
+    at_title base
     base=$(awk '/VmHWM/ { print $2 }' "/proc/$gpid/status")
     "$MORVANE_CHECK" close "$win"
     wait_exit "the plain game" 5
@@ -194,9 +123,7 @@ unnamed_data)
     [ "$rss" -lt $(( base + 30000 )) ] || fail "peak RSS $rss kB against $base kB: decoded?"
     press z
     seen play medrover_normal.png 40 100 0 40 128 56 || fail "no play after the warnings ($m)"
-    "$MORVANE_CHECK" close "$win"
-    wait_exit "after play" 5
-    [ "$code" = 0 ] || fail "exit code $code"
+    close_game "after play"
     ;;
 walk)
     # A FIFO, a socket-like device link, a dangling link and a link loop in the data folders.
@@ -225,9 +152,7 @@ walk)
     echo "title after $(( (t1 - t0) / 1000000 )) ms"
     press z
     seen play medrover_normal.png 40 100 0 40 128 56 || fail "no play ($m)"
-    "$MORVANE_CHECK" close "$win"
-    wait_exit "after play" 5
-    [ "$code" = 0 ] || fail "exit code $code"
+    close_game "after play"
     ;;
 replay_readonly)
     # dat/replay/ cannot be written: the game plays on unrecorded and says so once.
@@ -235,8 +160,7 @@ replay_readonly)
     chmod 555 "$work/dat/replay"
     start_x
     start_game
-    find_window
-    title_shown title || fail "no title ($m)"
+    at_title title
     press z
     seen play medrover_normal.png 40 100 0 40 128 56 || fail "no play in a read-only replay folder ($m)"
     notice_shown notice || fail "no notice on screen (brightness $b)"
@@ -244,9 +168,7 @@ replay_readonly)
     [ "$(grep -c "^$expected\$" "$work/err")" = 1 ] || fail "not one notice on standard error"
     press Down
     seen down medrover_normal.png 40 200 0 40 128 56 || fail "play did not go on ($m)"
-    "$MORVANE_CHECK" close "$win"
-    wait_exit "after play" 5
-    [ "$code" = 0 ] || fail "exit code $code"
+    close_game "after play"
     old_replay_intact
     no_temporary
     ;;
@@ -256,8 +178,7 @@ replay_full)
     old_replay
     start_x
     GAME_LIMIT=40 start_game
-    find_window
-    title_shown title || fail "no title ($m)"
+    at_title title
     press z
     seen play medrover_normal.png 40 100 0 40 128 56 || fail "no play ($m)"
     for _ in $(seq 200); do
@@ -288,9 +209,7 @@ replay_full)
     done
     at_least 0.5 "$m" || fail "the result window stayed ($m)"
     seen stage2 medrover_normal.png 40 100 0 40 128 56 || fail "no play in the second stage ($m)"
-    "$MORVANE_CHECK" close "$win"
-    wait_exit "after the second stage" 5
-    [ "$code" = 0 ] || fail "exit code $code"
+    close_game "after the second stage"
     [ "$(grep -c "not recorded" "$work/err")" = 1 ] || fail "the notice was given more than once"
     old_replay_intact
     no_temporary
@@ -327,9 +246,7 @@ replay_menu)
         else
             at_least 0.5 "$m" || fail "$name: no replay entry (match $m below the window)"
         fi
-        "$MORVANE_CHECK" close "$win"
-        wait_exit "$name" 5
-        [ "$code" = 0 ] || fail "$name: exit code $code"
+        close_game "$name"
         echo "$name: $entries entries"
     done
     ;;
@@ -347,8 +264,7 @@ stale)
     echo keep >"$work/dat/replay/replay_key.dat.notes"
     start_x
     start_game
-    find_window
-    title_shown title || fail "no title ($m)"
+    at_title title
     left=$(ls "$work/dat/replay" | tr '\n' ' ')
     kill "$alive"
     [ "$left" = "replay_key.dat.$alive-0.tmp replay_key.dat.notes " ] || fail "left in dat/replay/: $left"
@@ -361,8 +277,7 @@ hangup)
     start_x
     for sig in TERM HUP; do
         start_game
-        find_window
-        title_shown title || fail "no title ($m)"
+        at_title title
         press z
         seen play medrover_normal.png 40 100 0 40 128 56 || fail "no play ($m)"
         ls "$work/dat/replay" | grep -q '\.tmp$' || fail "no temporary record while playing"

@@ -8,70 +8,13 @@ case_name=$1
 work=$(mktemp -d /tmp/morvane-platform.XXXXXX)
 # The game keeps its settings here, never in the player's or another test's folder.
 export XDG_CONFIG_HOME="$work/config"
-xpid=""
-gpid=""
-cleanup() {
-    [ -n "$gpid" ] && kill "$gpid" 2>/dev/null || true
-    [ -n "$xpid" ] && kill "$xpid" 2>/dev/null || true
-    rm -rf "$work"
-}
-trap cleanup EXIT
-fail() {
-    echo "FAIL ($case_name): $*" >&2
-    [ -f "$work/err" ] && sed 's/^/  game stderr: /' "$work/err" >&2
-    exit 1
-}
+# shellcheck source=lib.sh
+source "$(dirname "$0")/lib.sh"
 # A player's start: no test-only driver choice, no error box in the way of the test.
 unset SDL_VIDEODRIVER SDL_RENDER_DRIVER
 export MORVANE_NO_ERROR_DIALOG=1
 
-start_x() {
-    exec 3>"$work/display"
-    Xvfb -displayfd 3 -screen 0 800x600x24 -nolisten tcp >/dev/null 2>&1 &
-    xpid=$!
-    for _ in $(seq 100); do
-        [ -s "$work/display" ] && break
-        sleep 0.05
-    done
-    export DISPLAY=":$(head -n1 "$work/display")"
-}
-
-start_game() {
-    (cd "$(dirname "$MORVANE_BIN")" && exec ./"$(basename "$MORVANE_BIN")" >"$work/out" 2>"$work/err") &
-    gpid=$!
-}
-
-find_window() {
-    win=""
-    for _ in $(seq 200); do
-        win=$(xdotool search --name '^Morvane ver1\.1$' 2>/dev/null | head -n1 || true)
-        [ -n "$win" ] && break
-        kill -0 "$gpid" 2>/dev/null || fail "the game ended before its window opened"
-        sleep 0.05
-    done
-    [ -n "$win" ] || fail "no window titled 'Morvane ver1.1'"
-}
-
-# Waits up to $2 seconds for the game to end; answers its exit code in $code and the
-# time it took in $ms.
-wait_exit() {
-    code=""
-    local t0
-    t0=$(date +%s%N)
-    for _ in $(seq $(( $2 * 20 ))); do
-        if ! kill -0 "$gpid" 2>/dev/null; then
-            set +e
-            wait "$gpid"
-            code=$?
-            set -e
-            gpid=""
-            ms=$(( ($(date +%s%N) - t0) / 1000000 ))
-            return 0
-        fi
-        sleep 0.05
-    done
-    fail "$1: the game did not end within $2 s"
-}
+start_game() { launch "$(dirname "$MORVANE_BIN")" ./"$(basename "$MORVANE_BIN")"; }
 
 says() { grep -qF -- "$1" "$work/err" || fail "stderr does not say: $1"; }
 
@@ -94,7 +37,7 @@ dark_pixels() {
 # Dark pixels (the entry's letters) on the menu's "おわる" line, once the menu window's
 # light fill shows beside them (-1 before: a black window has no menu yet).
 menu_ink() {
-    import -window "$win" "$work/menu.png"
+    shot menu
     if [ "$(dark_pixels 12x20+178+355)" != 0 ]; then
         echo -1
         return
@@ -161,9 +104,7 @@ fonts)
             done
             [ "$ink" -ge 30 ] || fail "fonts '$name': the menu's entries are not drawn ($ink px)"
             echo "fonts '$name': menu drawn ($ink dark px on the second entry)"
-            kill "$gpid"
-            wait "$gpid" 2>/dev/null || true
-            gpid=""
+            stop_game
         fi
     done
     ;;
@@ -178,7 +119,7 @@ cursor)
     cursor_becomes hidden 3 || fail "the arrow is still there two seconds after the mouse stopped"
     xdotool mousemove --window "$win" 260 200
     cursor_becomes shown 2 || fail "the arrow did not come back when the mouse moved"
-    xdotool windowfocus --sync "$win" 2>/dev/null || xdotool windowfocus "$win"
+    focus "$win"
     xdotool key alt+Return
     cursor_becomes hidden 2 || fail "the arrow shows in full screen"
     for x in 10 20 30 40; do

@@ -7,84 +7,22 @@ case_name=$1
 work=$(mktemp -d /tmp/morvane-shell.XXXXXX)
 # The game keeps its settings here, never in the player's or another test's folder.
 export XDG_CONFIG_HOME="$work/config"
-xpid=""
-gpid=""
+# The other X client of pause_focus.
 opid=""
-cleanup() {
-    [ -n "$opid" ] && kill "$opid" 2>/dev/null || true
-    [ -n "$gpid" ] && kill "$gpid" 2>/dev/null || true
-    [ -n "$xpid" ] && kill "$xpid" 2>/dev/null || true
-    rm -rf "$work"
-}
-trap cleanup EXIT
-fail() {
-    echo "FAIL ($case_name): $*" >&2
-    [ -f "$work/err" ] && sed 's/^/  game stderr: /' "$work/err" >&2
-    exit 1
-}
+on_cleanup() { [ -n "$opid" ] && kill "$opid" 2>/dev/null || true; }
+# shellcheck source=lib.sh
+source "$(dirname "$0")/lib.sh"
 
 cp -r "$MORVANE_DAT" "$work/dat"
 mkdir -p "$work/dat/replay"
 
-start_x() {
-    exec 3>"$work/display"
-    Xvfb -displayfd 3 -screen 0 800x600x24 -nolisten tcp >/dev/null 2>&1 &
-    xpid=$!
-    for _ in $(seq 100); do
-        [ -s "$work/display" ] && break
-        sleep 0.05
-    done
-    export DISPLAY=":$(head -n1 "$work/display")"
-    export SDL_VIDEODRIVER=x11
-}
+# Only on the X11 video driver: these cases take screenshots of an X window.
+export SDL_VIDEODRIVER=x11
 
-start_game() {
-    (cd "$work" && exec "${1:-$MORVANE_PLAY}" >"$work/out" 2>"$work/err") &
-    gpid=$!
-}
-
-find_window() {
-    win=""
-    for _ in $(seq 200); do
-        win=$(xdotool search --name '^Morvane ver1\.1$' 2>/dev/null | head -n1 || true)
-        [ -n "$win" ] && break
-        kill -0 "$gpid" 2>/dev/null || fail "the game ended before its window opened"
-        sleep 0.05
-    done
-    [ -n "$win" ] || fail "no window titled 'Morvane ver1.1'"
-    focus "$win"
-}
-
-focus() { xdotool windowfocus --sync "$1" 2>/dev/null || xdotool windowfocus "$1"; }
-
-press() {
-    xdotool keydown "$1"
-    sleep 0.2
-    xdotool keyup "$1"
-    sleep 0.05
-}
-
-shot() {
-    import -window "$win" "$work/$1.png"
-    if [ -n "${MORVANE_SHOTS:-}" ]; then mkdir -p "$MORVANE_SHOTS" && cp "$work/$1.png" "$MORVANE_SHOTS/"; fi
-}
-
-match() { "$MORVANE_CHECK" match "$work/$1.png" "$work/dat/image/$2" "${@:3}"; }
-at_least() { awk -v a="$1" -v b="$2" 'BEGIN { exit !(a >= b) }'; }
-
-seen() {
-    for _ in $(seq 25); do
-        shot "$1"
-        m=$(match "$@")
-        at_least "$m" 0.9 && return 0
-        sleep 0.2
-    done
-    return 1
-}
+start_game() { launch "$work" "${1:-$MORVANE_PLAY}"; }
 
 # Pixels that differ between two screenshots.
 changed() { compare -metric AE "$work/$1.png" "$work/$2.png" null: 2>&1 | cut -d' ' -f1 || true; }
-brightness() { convert "$work/$1.png" -colorspace Gray -format "%[fx:mean]" info:; }
 
 # The play field moves: two screenshots half a second apart differ.
 expect_moving() {
@@ -114,8 +52,7 @@ fake_replay() {
 start_playing() {
     start_x
     start_game "${1:-}"
-    find_window
-    seen menu title_bg.jpg 0 0 0 0 640 300 || fail "no title picture ($m)"
+    at_title
     press z
     seen start medrover_normal.png 40 100 || fail "Z did not start a game ($m)"
 }
@@ -162,9 +99,9 @@ leave_title)
     expect_paused play_a paused "Escape"
     press Down
     press z  # タイトルへ
-    seen title title_bg.jpg 0 0 0 0 640 300 || fail "タイトルへ did not return to the title ($m)"
+    title_shown title || fail "タイトルへ did not return to the title ($m)"
     sleep 0.5
-    seen still_title title_bg.jpg 0 0 0 0 640 300 || fail "the Z of タイトルへ started a game ($m)"
+    title_shown still_title || fail "the Z of タイトルへ started a game ($m)"
     cmp -s "$work/seed.kept" "$work/dat/replay/replay.dat" || fail "the last replay's seed changed"
     cmp -s "$work/keys.kept" "$work/dat/replay/replay_key.dat" || fail "the last replay's keys changed"
     [ -z "$(find "$work/dat/replay" -name '*.tmp')" ] || fail "the unfinished game left its temporary file"
@@ -173,14 +110,13 @@ leave_replay)
     fake_replay 3000
     start_x
     start_game
-    find_window
-    seen menu title_bg.jpg 0 0 0 0 640 300 || fail "no title picture ($m)"
+    at_title
     press Down
     press z
     seen replay medrover_normal.png 40 100 || fail "the replay did not start ($m)"
     expect_moving replay "in the replay"
     press Escape
-    seen title title_bg.jpg 0 0 0 0 640 300 || fail "Escape did not leave the replay ($m)"
+    title_shown title || fail "Escape did not leave the replay ($m)"
     cmp -s "$work/keys.kept" "$work/dat/replay/replay_key.dat" || fail "the replay's keys changed"
     ;;
 replay_end)
@@ -188,15 +124,14 @@ replay_end)
     fake_replay 120
     start_x
     start_game "$MORVANE_LANG_GAME"
-    find_window
-    seen menu title_bg.jpg 0 0 0 0 640 300 || fail "no title picture ($m)"
+    at_title
     press Down
     press z
     seen replay medrover_normal.png 40 100 || fail "the replay did not start ($m)"
     t0=$(date +%s)
     sleep 2.5
     shot notice
-    seen title title_bg.jpg 0 0 0 0 640 300 || fail "the replay did not end by itself ($m)"
+    title_shown title || fail "the replay did not end by itself ($m)"
     (( $(date +%s) - t0 <= 8 )) || fail "the replay took too long to end"
     ;;
 pause_shots)
@@ -209,7 +144,7 @@ pause_shots)
         expect_paused play_a "pause_$lang" "Escape ($lang)"
         press equal
         shot "volume_$lang"
-        kill "$gpid"; wait "$gpid" 2>/dev/null || true; gpid=""
+        stop_game
         kill "$xpid"; wait "$xpid" 2>/dev/null || true; xpid=""
     done
     ;;

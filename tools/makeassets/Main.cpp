@@ -19,6 +19,7 @@
 #include "PixelMap.h"
 #include "Sound.h"
 #include "SourceText.h"
+#include "integrity/NamedFiles.h"
 
 namespace fs = std::filesystem;
 using namespace makeassets;
@@ -29,29 +30,6 @@ namespace {
 std::string explosionName(int frame) {
     const std::string digits = std::to_string(frame);
     return "Explosion" + std::string(digits.size() < 2 ? 1 : 0, '0') + digits + ".png";
-}
-
-// Every image the game asks for by name; the sources must make each of them.
-const std::vector<std::string>& requiredImages() {
-    static const std::vector<std::string> names = [] {
-        std::vector<std::string> n = {"title_bg.jpg",
-                                      "bg.png",
-                                      "taxi.png",
-                                      "police.png",
-                                      "medrover_normal.png",
-                                      "medrover_normal_on.png",
-                                      "medrover_yellow.png",
-                                      "medrover_yellow_on.png",
-                                      "ui_parts/window1_bg.png",
-                                      "ui_parts/window1_waku.png",
-                                      "ui_parts/window3_bg.png",
-                                      "ui_parts/window3_waku.png"};
-        for (int i = 1; i <= 16; ++i) {
-            n.push_back(explosionName(i));
-        }
-        return n;
-    }();
-    return names;
 }
 
 void run(const fs::path& src, const fs::path& out) {
@@ -102,7 +80,8 @@ void run(const fs::path& src, const fs::path& out) {
     ParamFile iconParams(src / "icon.txt");
     const Canvas icon = paintIcon(iconParams, palette, medrover);
 
-    for (const std::string& name : requiredImages()) {
+    // Every image the game asks for by name.
+    for (const std::string& name : fNamedImages()) {
         if (images.count(name) == 0) {
             throw SourceError("the sources make no " + name + " (the game loads it)");
         }

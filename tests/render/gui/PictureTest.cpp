@@ -4,12 +4,9 @@
 // difference picture beside the test program for a look.
 #include <gtest/gtest.h>
 
-#include <algorithm>
-#include <cstdlib>
 #include <filesystem>
 #include <memory>
 #include <string>
-#include <vector>
 
 #include "GameMain.h"
 #include "RenderSupport.h"
@@ -20,13 +17,8 @@
 
 using rendertest::SPicture;
 
-namespace fs = std::filesystem;
 
 namespace {
-
-// Anti-aliased text may differ by a few levels between font builds.
-constexpr int kChannelTolerance = 8;
-constexpr double kMaxOffShare = 0.0002;  // about 60 pixels of a frame
 
 class PictureTest : public ::testing::Test {
 protected:
@@ -47,44 +39,7 @@ protected:
     }
 
     static void fCompareWithReference(const std::string& name, const SPicture& frame) {
-        ASSERT_EQ(frame.pixels.size(), size_t{640 * 480});
-        const fs::path reference = fs::path(MORVANE_GUI_REFERENCE_DIR) / (name + ".png");
-        const char* update = std::getenv("MORVANE_UPDATE_REFERENCES");
-        const bool updating = update != nullptr && std::string(update) == "1";
-        if (updating) {
-            rendertest::fWritePng(reference, frame);
-            GTEST_SKIP() << "reference written: " << reference;
-        }
-        ASSERT_TRUE(fs::exists(reference))
-            << reference << " is missing; run once with MORVANE_UPDATE_REFERENCES=1";
-        const SPicture expected = rendertest::fReadPngThroughPlatform(reference, 640, 480);
-        ASSERT_EQ(expected.pixels.size(), frame.pixels.size()) << "unreadable " << reference;
-
-        SPicture diff{640, 480, std::vector<uint32_t>(frame.pixels.size(), 0)};
-        int off = 0;
-        int worst = 0;
-        for (size_t i = 0; i < frame.pixels.size(); ++i) {
-            int d = 0;
-            for (int shift : {16, 8, 0}) {
-                const int a = static_cast<int>((frame.pixels[i] >> shift) & 0xFF);
-                const int b = static_cast<int>((expected.pixels[i] >> shift) & 0xFF);
-                d = std::max(d, std::abs(a - b));
-            }
-            worst = std::max(worst, d);
-            if (d > kChannelTolerance) {
-                ++off;
-                diff.pixels[i] = 0xFF0000;
-            }
-        }
-        const double share = static_cast<double>(off) / static_cast<double>(frame.pixels.size());
-        if (share > kMaxOffShare) {
-            rendertest::fWritePng(fs::path(MORVANE_RENDER_OUTPUT_DIR) / (name + "_actual.png"),
-                                  frame);
-            rendertest::fWritePng(fs::path(MORVANE_RENDER_OUTPUT_DIR) / (name + "_diff.png"), diff);
-        }
-        EXPECT_LE(share, kMaxOffShare)
-            << off << " pixels off by more than " << kChannelTolerance << " (worst " << worst
-            << "); see " << MORVANE_RENDER_OUTPUT_DIR;
+        rendertest::fCompareWithReference(MORVANE_GUI_REFERENCE_DIR, name, frame);
     }
 
     rendertest::CGameFolder folder;

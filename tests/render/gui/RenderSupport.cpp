@@ -1,9 +1,12 @@
 #include "RenderSupport.h"
 
+#include <gtest/gtest.h>
 #include <unistd.h>
 #include <zlib.h>
 
+#include <algorithm>
 #include <atomic>
+#include <cstdlib>
 #include <fstream>
 
 #include "platform/Platform.h"
@@ -93,6 +96,48 @@ void fWriteReplay(int32_t seed, int frames) {
     const std::vector<char> frame(112, 0);
     for (int i = 0; i < frames; ++i)
         keys.write(frame.data(), static_cast<std::streamsize>(frame.size()));
+}
+
+void fCompareWithReference(const fs::path& referenceDir, const std::string& name,
+                           const SPicture& frame) {
+    // Anti-aliased text may differ by a few levels between font builds.
+    constexpr int kChannelTolerance = 8;
+    constexpr double kMaxOffShare = 0.0002;  // about 60 pixels of a frame
+
+    ASSERT_EQ(frame.pixels.size(), size_t{640 * 480});
+    const fs::path reference = referenceDir / (name + ".png");
+    const fs::path output(MORVANE_RENDER_OUTPUT_DIR);
+    fWritePng(output / (name + "_actual.png"), frame);
+    const char* update = std::getenv("MORVANE_UPDATE_REFERENCES");
+    if (update != nullptr && std::string(update) == "1") {
+        fWritePng(reference, frame);
+        GTEST_SKIP() << "reference written: " << reference;
+    }
+    ASSERT_TRUE(fs::exists(reference))
+        << reference << " is missing; run once with MORVANE_UPDATE_REFERENCES=1";
+    const SPicture expected = fReadPngThroughPlatform(reference, 640, 480);
+    ASSERT_EQ(expected.pixels.size(), frame.pixels.size()) << "unreadable " << reference;
+
+    SPicture diff{640, 480, std::vector<uint32_t>(frame.pixels.size(), 0)};
+    int off = 0;
+    int worst = 0;
+    for (size_t i = 0; i < frame.pixels.size(); ++i) {
+        int d = 0;
+        for (int shift : {16, 8, 0}) {
+            const int a = static_cast<int>((frame.pixels[i] >> shift) & 0xFF);
+            const int b = static_cast<int>((expected.pixels[i] >> shift) & 0xFF);
+            d = std::max(d, std::abs(a - b));
+        }
+        worst = std::max(worst, d);
+        if (d > kChannelTolerance) {
+            ++off;
+            diff.pixels[i] = 0xFF0000;
+        }
+    }
+    const double share = static_cast<double>(off) / static_cast<double>(frame.pixels.size());
+    if (share > kMaxOffShare) fWritePng(output / (name + "_diff.png"), diff);
+    EXPECT_LE(share, kMaxOffShare) << off << " pixels off by more than " << kChannelTolerance
+                                   << " (worst " << worst << "); see " << output;
 }
 
 }  // namespace rendertest

@@ -1,6 +1,6 @@
 // Helpers of the window toolkit's render tests on the real platform: the platform
 // started once per process, a working folder with the game's data tree, PNG writing
-// and reading, and pixel access to the back buffer.
+// and reading, pixel access to the back buffer and the comparison with reference pictures.
 #pragma once
 
 #include <cstdint>
@@ -35,6 +35,14 @@ SPicture fReadBackBuffer();
 // A PNG read through the platform: loaded, drawn opaque at (0, 0) on a cleared back
 // buffer and read back. Empty when it cannot be loaded.
 SPicture fReadPngThroughPlatform(const std::filesystem::path& path, int width, int height);
+
+// Compares a whole frame with the reference picture referenceDir/NAME.png, with a
+// little room for anti-aliased text that differs by a few levels between font builds.
+// The frame is left as NAME_actual.png beside the test program, and on a mismatch a
+// difference picture NAME_diff.png (off pixels red). MORVANE_UPDATE_REFERENCES=1
+// writes the reference instead and skips the test.
+void fCompareWithReference(const std::filesystem::path& referenceDir, const std::string& name,
+                           const SPicture& frame);
 
 // A temporary working folder holding a copy of the game's data tree.
 class CGameFolder : public ::CGameFolder {

@@ -4,8 +4,6 @@
 // out. MORVANE_UPDATE_REFERENCES=1 writes a missing or changed reference.
 #include <gtest/gtest.h>
 
-#include <algorithm>
-#include <cstdlib>
 #include <filesystem>
 #include <memory>
 #include <nlohmann/json.hpp>
@@ -28,34 +26,8 @@ namespace fs = std::filesystem;
 
 namespace {
 
-constexpr int kChannelTolerance = 8;
-constexpr double kMaxOffShare = 0.0002;
-
 void fCompareWithReference(const std::string& name, const SPicture& frame) {
-    ASSERT_EQ(frame.pixels.size(), size_t{640 * 480});
-    const fs::path reference = fs::path(MORVANE_RECORDS_REFERENCE_DIR) / (name + ".png");
-    rendertest::fWritePng(fs::path(MORVANE_RENDER_OUTPUT_DIR) / (name + "_actual.png"), frame);
-    const char* update = std::getenv("MORVANE_UPDATE_REFERENCES");
-    if (update != nullptr && std::string(update) == "1") {
-        rendertest::fWritePng(reference, frame);
-        GTEST_SKIP() << "reference written: " << reference;
-    }
-    ASSERT_TRUE(fs::exists(reference))
-        << reference << " is missing; run once with MORVANE_UPDATE_REFERENCES=1";
-    const SPicture expected = rendertest::fReadPngThroughPlatform(reference, 640, 480);
-    ASSERT_EQ(expected.pixels.size(), frame.pixels.size());
-    int off = 0;
-    for (size_t i = 0; i < frame.pixels.size(); ++i) {
-        int d = 0;
-        for (int shift : {16, 8, 0}) {
-            const int a = static_cast<int>((frame.pixels[i] >> shift) & 0xFF);
-            const int b = static_cast<int>((expected.pixels[i] >> shift) & 0xFF);
-            d = std::max(d, std::abs(a - b));
-        }
-        if (d > kChannelTolerance) ++off;
-    }
-    EXPECT_LE(static_cast<double>(off) / static_cast<double>(frame.pixels.size()), kMaxOffShare)
-        << off << " pixels off; see " << MORVANE_RENDER_OUTPUT_DIR << "/" << name << "_actual.png";
+    rendertest::fCompareWithReference(MORVANE_RECORDS_REFERENCE_DIR, name, frame);
 }
 
 // The three golden games kept in the library with fixed dates, and a copy of the

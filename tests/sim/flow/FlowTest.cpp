@@ -18,6 +18,7 @@
 #include "scenes/CStage.h"
 #include "scenes/CStartMenu.h"
 #include "scenes/CSubSceneStageClear.h"
+#include "support/FakeFrame.h"
 #include "support/TempFolder.h"
 #include "util/CKeyManager.h"
 
@@ -63,18 +64,7 @@ protected:
 
     // One frame as the main loop runs it, with exactly these keys held.
     void fFrame(const std::vector<int>& held) {
-        fake::releaseAllKeys();
-        for (int code : held) fake::setKey(code, true);
-        ASSERT_EQ(ProcessMessage(), 0);
-        std::shared_ptr<CScene> scene = gCurrentScene;
-        scene->fProcessInput();
-        scene = gCurrentScene;
-        scene->fUpdate();
-        ClsDrawScreen();
-        scene = gCurrentScene;
-        scene->fDraw();
-        scene.reset();
-        ScreenFlip();
+        fRunFakeFrame(held);
         ++frames;
     }
 

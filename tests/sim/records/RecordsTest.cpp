@@ -23,6 +23,7 @@
 #include "records/ReplayRun.h"
 #include "scenes/CStage.h"
 #include "scenes/CStartMenu.h"
+#include "support/FakeFrame.h"
 #include "support/TempFolder.h"
 #include "util/CKeyManager.h"
 
@@ -61,9 +62,11 @@ protected:
         fake::setRecording(false);
         drivers = fMakeReplayDrivers();
         controls = std::dynamic_pointer_cast<CReplayControls>(drivers.front());
+        fSetSceneDrivers(drivers);
         fInitGlobals();
     }
     void TearDown() override {
+        fSetSceneDrivers({});
         drivers.clear();
         controls.reset();
         CStage::fSetObserver({});
@@ -74,30 +77,7 @@ protected:
     }
 
     // One frame as the main loop runs it with the records' layers, these keys held.
-    void fFrame(const std::vector<int>& held) {
-        fake::releaseAllKeys();
-        for (int code : held) fake::setKey(code, true);
-        ASSERT_EQ(ProcessMessage(), 0);
-        int steps = 1;
-        bool hold = false;
-        for (const auto& d : drivers) {
-            const int n = d->fSteps();
-            hold = hold || n <= 0;
-            steps = std::max(steps, n);
-        }
-        for (int s = 0; s < (hold ? 0 : steps); ++s) {
-            const std::shared_ptr<CScene> first = gCurrentScene;
-            first->fProcessInput();
-            const std::shared_ptr<CScene> now = gCurrentScene;
-            now->fUpdate();
-            if (gCurrentScene != first) break;
-        }
-        ClsDrawScreen();
-        const std::shared_ptr<CScene> scene = gCurrentScene;
-        scene->fDraw();
-        for (const auto& d : drivers) d->fDrawOver();
-        ScreenFlip();
-    }
+    void fFrame(const std::vector<int>& held) { fRunFakeFrame(held); }
     std::shared_ptr<CStage> fStage() const {
         return std::dynamic_pointer_cast<CStage>(gCurrentScene);
     }

@@ -6,12 +6,12 @@
 
 #include <atomic>
 #include <cstdint>
-#include <cstdio>
 #include <filesystem>
 #include <fstream>
 #include <string>
 #include <vector>
 
+#include "integrity/NamedFiles.h"
 #include "platform/fake/FakePlatform.h"
 #include "support/TempFolder.h"
 
@@ -35,27 +35,15 @@ inline void fWritePngHeader(const std::string& path, uint32_t width, uint32_t he
 
 // Every image and sound the game names, as placeholders; window sources are 64x64.
 inline void fWriteGameTree() {
-    const char* const pngs[] = {"bg.png",
-                                "taxi.png",
-                                "police.png",
-                                "medrover_normal.png",
-                                "medrover_normal_on.png",
-                                "medrover_yellow.png",
-                                "medrover_yellow_on.png",
-                                "ui_parts/window1_bg.png",
-                                "ui_parts/window1_waku.png",
-                                "ui_parts/window3_bg.png",
-                                "ui_parts/window3_waku.png"};
-    for (const char* name : pngs) fWritePngHeader(std::string("dat/image/") + name, 64, 64);
-    for (int i = 1; i <= 16; ++i) {
-        char name[32];
-        std::snprintf(name, sizeof name, "dat/image/Explosion%02d.png", i);
-        fWritePngHeader(name, 64, 64);
+    for (const std::string& name : fNamedImages()) {
+        if (name.size() > 4 && name.compare(name.size() - 4, 4, ".jpg") == 0) {
+            fWriteFile("dat/image/" + name, {0xFF, 0xD8, 0xFF});
+        } else {
+            fWritePngHeader("dat/image/" + name, 64, 64);
+        }
     }
-    fWriteFile("dat/image/title_bg.jpg", {0xFF, 0xD8, 0xFF});
-    for (const char* name : {"se017-0006.wav", "get_50.wav", "bom10.wav"}) {
-        fWriteFile(std::string("dat/sound/") + name, {'R', 'I', 'F', 'F'});
-    }
+    for (const std::string& name : fNamedSounds())
+        fWriteFile("dat/sound/" + name, {'R', 'I', 'F', 'F'});
     std::filesystem::create_directories("dat/replay");
 }
 
