@@ -42,7 +42,7 @@ endforeach()
 add_executable(render_platform_fullscreen platform/FullscreenTest.cpp)
 target_link_libraries(render_platform_fullscreen PRIVATE platform_sdl GTest::gtest_main)
 add_test(NAME render_platform_fullscreen
-  COMMAND xvfb-run -a -s "-screen 0 1024x768x24" $<TARGET_FILE:render_platform_fullscreen>)
+  COMMAND bash ${CMAKE_SOURCE_DIR}/tests/support/with-xvfb.sh $<TARGET_FILE:render_platform_fullscreen>)
 set_tests_properties(render_platform_fullscreen PROPERTIES
   LABELS render TIMEOUT 120
   ENVIRONMENT "SDL_VIDEODRIVER=x11;SDL_AUDIODRIVER=dummy;LSAN_OPTIONS=suppressions=${CMAKE_CURRENT_SOURCE_DIR}/platform/lsan.supp")
@@ -53,7 +53,7 @@ set_tests_properties(render_platform_fullscreen PROPERTIES
 add_executable(render_platform_renderer platform/RendererTest.cpp)
 target_link_libraries(render_platform_renderer PRIVATE platform_sdl GTest::gtest_main)
 add_test(NAME render_platform_renderer
-  COMMAND xvfb-run -a -s "-screen 0 1024x768x24" $<TARGET_FILE:render_platform_renderer>)
+  COMMAND bash ${CMAKE_SOURCE_DIR}/tests/support/with-xvfb.sh $<TARGET_FILE:render_platform_renderer>)
 set_tests_properties(render_platform_renderer PROPERTIES
   LABELS render TIMEOUT 120
   ENVIRONMENT "SDL_VIDEODRIVER=x11;SDL_AUDIODRIVER=dummy;ASAN_OPTIONS=detect_leaks=0")
@@ -62,7 +62,7 @@ set_tests_properties(render_platform_renderer PROPERTIES
 add_executable(render_platform_keys platform/KeyboardTest.cpp)
 target_link_libraries(render_platform_keys PRIVATE platform_sdl GTest::gtest_main)
 add_test(NAME render_platform_keys
-  COMMAND xvfb-run -a -s "-screen 0 1024x768x24" $<TARGET_FILE:render_platform_keys>)
+  COMMAND bash ${CMAKE_SOURCE_DIR}/tests/support/with-xvfb.sh $<TARGET_FILE:render_platform_keys>)
 set_tests_properties(render_platform_keys PROPERTIES
   LABELS render TIMEOUT 120
   ENVIRONMENT "SDL_VIDEODRIVER=x11;SDL_RENDER_DRIVER=software;SDL_AUDIODRIVER=dummy;LSAN_OPTIONS=suppressions=${CMAKE_CURRENT_SOURCE_DIR}/platform/lsan.supp")
@@ -81,7 +81,7 @@ add_executable(render_platform_x platform/WindowStateTest.cpp)
 target_link_libraries(render_platform_x PRIVATE platform_sdl GTest::gtest_main)
 target_compile_definitions(render_platform_x PRIVATE X_PROBE="$<TARGET_FILE:x_probe>")
 add_test(NAME render_platform_x
-  COMMAND xvfb-run -a -s "-screen 0 1024x768x24" $<TARGET_FILE:render_platform_x>)
+  COMMAND bash ${CMAKE_SOURCE_DIR}/tests/support/with-xvfb.sh $<TARGET_FILE:render_platform_x>)
 set_tests_properties(render_platform_x PROPERTIES
   LABELS render TIMEOUT 120
   ENVIRONMENT "SDL_VIDEODRIVER=x11;SDL_RENDER_DRIVER=software;SDL_AUDIODRIVER=dummy;LSAN_OPTIONS=suppressions=${CMAKE_CURRENT_SOURCE_DIR}/platform/lsan.supp")
@@ -89,7 +89,7 @@ set_tests_properties(render_platform_x PROPERTIES
 find_program(TWM twm)
 if(TWM)
   add_test(NAME render_platform_x_wm
-    COMMAND xvfb-run -a -s "-screen 0 1024x768x24"
+    COMMAND bash ${CMAKE_SOURCE_DIR}/tests/support/with-xvfb.sh
       sh -c "${TWM} >/dev/null 2>&1 & sleep 0.5; exec $<TARGET_FILE:render_platform_x>")
   set_tests_properties(render_platform_x_wm PROPERTIES
     LABELS render TIMEOUT 120
