@@ -42,7 +42,7 @@ Opened openWith(ERendererChoice choice) {
         DrawBox(10, 300, 200, 310, GetColor(0, 255, 0), 0);
         if (frame == 0) ScreenFlip();
     }
-    fReadBackBuffer(o.picture);
+    if (!fReadBackBuffer(o.picture)) o.reason += std::string("; read-back: ") + PlatformLastError();
     PlatformEnd();
     return o;
 }
@@ -74,7 +74,7 @@ TEST(RendererTest, ForcedAcceleratedDrawsWhatSoftwareDraws) {
     const Opened accelerated = openWith(ERendererChoice::Accelerated);
     ASSERT_EQ(software.renderer, "software");
     ASSERT_NE(accelerated.renderer, "software") << accelerated.reason;
-    ASSERT_EQ(accelerated.picture.size(), software.picture.size());
+    ASSERT_EQ(accelerated.picture.size(), software.picture.size()) << accelerated.reason;
     ASSERT_FALSE(software.picture.empty());
     // Same colours everywhere, to a rounding step of the blend.
     int off = 0;
