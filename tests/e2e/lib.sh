@@ -20,10 +20,11 @@ fail() {
     exit 1
 }
 
-# An X server of its own for the test; DISPLAY names it.
+# An X server of its own for the test; DISPLAY names it. -noreset: a game that ends
+# must not leave the next one a server in the middle of starting over.
 start_x() {
     exec 3>"$work/display"
-    Xvfb -displayfd 3 -screen 0 800x600x24 -nolisten tcp >/dev/null 2>&1 &
+    Xvfb -displayfd 3 -screen 0 800x600x24 -nolisten tcp -noreset >/dev/null 2>&1 &
     xpid=$!
     for _ in $(seq 100); do
         [ -s "$work/display" ] && break
