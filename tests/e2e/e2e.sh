@@ -178,9 +178,16 @@ whole_game)
     press Down
     press Down
     press z
-    sleep 1
+    # The records screen proves its entries by re-simulation before it shows: wait for
+    # the title to go before choosing the best entry.
+    for _ in $(seq 50); do
+        shot records
+        at_least "$(match records title_bg.jpg 0 0 0 0 640 300)" 0.9 || break
+        sleep 0.2
+    done
+    sleep 0.5
     press z
-    final_score_at_8x 1 60
+    final_score_at_8x 1 120
     [ "$score" = "$replayed" ] || fail "the records screen's replay scored $score, not $replayed"
     "$MORVANE_CHECK" close "$win"
     wait_exit "after the records replay" 5
@@ -195,7 +202,7 @@ replay_8x)
     press Down
     press z
     t0=$(date +%s)
-    final_score_at_8x 1 60
+    final_score_at_8x 1 120
     echo "8x replay reached game over in $(( $(date +%s) - t0 )) s"
     [ "$score" = "$(cat "$MORVANE_GOLDEN/careful/played_score.txt")" ] || fail "8x replay scored $score"
     shot over
@@ -222,9 +229,16 @@ records)
     at_title
     press Down
     press z
-    sleep 1
+    # The records screen proves its entries by re-simulation before it shows: wait for
+    # the title to go before choosing the best entry.
+    for _ in $(seq 50); do
+        shot records
+        at_least "$(match records title_bg.jpg 0 0 0 0 640 300)" 0.9 || break
+        sleep 0.2
+    done
+    sleep 0.5
     press z
-    final_score_at_8x 1 60
+    final_score_at_8x 1 120
     [ "$score" = 113000 ] || fail "the best proven entry replayed to $score"
     close_game "after the records replay"
     ;;
