@@ -1,10 +1,12 @@
 #include "platform/fake/FakePlatform.h"
 
+#include <array>
 #include <cstdio>
 #include <fstream>
 #include <map>
 #include <sstream>
 #include <string>
+#include <unordered_map>
 
 #include "platform/Platform.h"
 #include "platform/WideChar.h"
@@ -24,17 +26,19 @@ struct State {
     bool closed = false;
     std::function<int()> hook;
     int processMessageCount = 0;
-    std::map<int, bool> keys;
+    // Scan codes are below 256; CheckHitKey is asked for every bound key every frame.
+    std::array<bool, 256> keys{};
     int pad = 0;
     bool initFails = false;
     int nextHandle = 1;
-    std::map<int, Image> images;
-    std::map<int, int> fonts;  // handle -> size
-    std::map<int, bool> sounds;
+    std::unordered_map<int, Image> images;
+    std::unordered_map<int, int> fonts;  // handle -> size
+    std::unordered_map<int, bool> sounds;
     int fontSize = 16;
 };
 
-State& state() {
+// Inlined: every platform call asks for it, most only to learn that logging is off.
+[[gnu::always_inline]] inline State& state() {
     static State s;
     return s;
 }
@@ -65,14 +69,19 @@ void joinArgs(std::ostringstream& out, T first, Rest... rest) {
 }
 
 template <class... Args>
-void record(const char* name, Args... args) {
+[[gnu::noinline]] void recordCall(const char* name, Args... args) {
     State& s = state();
-    if (!s.recording) return;
     std::ostringstream out;
     out << name << '(';
     joinArgs(out, args...);
     out << ')';
     s.calls.push_back(out.str());
+}
+
+// With logging off a call costs one test: nothing is formatted.
+template <class... Args>
+[[gnu::always_inline]] inline void record(const char* name, Args... args) {
+    if (state().recording) recordCall(name, args...);
 }
 
 bool fileExists(const char* path) {
@@ -149,8 +158,11 @@ void setClockStep(int ms) { state().clockStep = ms; }
 void closeWindow() { state().closed = true; }
 void setProcessMessageHook(std::function<int()> hook) { state().hook = std::move(hook); }
 int processMessageCount() { return state().processMessageCount; }
-void setKey(int scanCode, bool down) { state().keys[scanCode] = down; }
-void releaseAllKeys() { state().keys.clear(); }
+void setKey(int scanCode, bool down) {
+    if (scanCode >= 0 && scanCode < static_cast<int>(state().keys.size()))
+        state().keys[static_cast<size_t>(scanCode)] = down;
+}
+void releaseAllKeys() { state().keys.fill(false); }
 void setPad(int bits) { state().pad = bits; }
 void setInitFails(bool fails) { state().initFails = fails; }
 void setGraphSize(int handle, int width, int height) { state().images[handle] = {width, height}; }
@@ -350,7 +362,8 @@ int DeleteSoundMem(int sound, int logOut) {
 
 // --- Input ---------------------------------------------------------------------
 int CheckHitKey(int code) {
-    auto it = state().keys.find(code);
-    return (it != state().keys.end() && it->second) ? 1 : 0;
+    const State& s = state();
+    if (code < 0 || code >= static_cast<int>(s.keys.size())) return 0;
+    return s.keys[static_cast<size_t>(code)] ? 1 : 0;
 }
 int GetJoypadInputState(int) { return state().pad; }
