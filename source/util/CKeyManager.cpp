@@ -282,10 +282,11 @@ void CKeyPlayer::fUpdate() {
         dataUsedUp = true;
         return;
     }
-    const unsigned char* bytes = playBuffer.data() + playAt;
+    // Zero or not is the same question in either byte order: the words are taken whole.
+    std::array<uint32_t, KEY_COUNT> words;
+    std::memcpy(words.data(), playBuffer.data() + playAt, kFrameBytes);
     playAt += kFrameBytes;
-    for (size_t k = 0; k < static_cast<size_t>(KEY_COUNT); ++k)
-        keyState[k] = (bytes[4 * k] | bytes[4 * k + 1] | bytes[4 * k + 2] | bytes[4 * k + 3]) != 0;
+    for (size_t k = 0; k < static_cast<size_t>(KEY_COUNT); ++k) keyState[k] = words[k] != 0;
 }
 
 void CKeyPlayer::fFillPlayBuffer() {

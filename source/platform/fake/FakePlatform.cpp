@@ -2,8 +2,8 @@
 
 #include <array>
 #include <cstdio>
-#include <fstream>
 #include <map>
+#include <optional>
 #include <sstream>
 #include <string>
 #include <unordered_map>
@@ -85,22 +85,27 @@ template <class... Args>
 }
 
 bool fileExists(const char* path) {
-    std::ifstream f(path, std::ios::binary);
-    return f.good();
+    std::FILE* f = std::fopen(path, "rb");
+    if (f == nullptr) return false;
+    std::fclose(f);
+    return true;
 }
 
-// Width and height from a PNG's header; 64x64 for anything else.
-Image readImageSize(const char* path) {
-    std::ifstream f(path, std::ios::binary);
+// Width and height from a PNG's header; 64x64 for anything else; nullopt when the file
+// cannot be opened. One open a picture: headless runs load every picture at start.
+std::optional<Image> readImageSize(const char* path) {
+    std::FILE* f = std::fopen(path, "rb");
+    if (f == nullptr) return std::nullopt;
     unsigned char h[24] = {};
-    f.read(reinterpret_cast<char*>(h), sizeof h);
-    if (f.gcount() == 24 && h[0] == 0x89 && h[1] == 'P' && h[2] == 'N' && h[3] == 'G') {
+    const size_t got = std::fread(h, 1, sizeof h, f);
+    std::fclose(f);
+    if (got == 24 && h[0] == 0x89 && h[1] == 'P' && h[2] == 'N' && h[3] == 'G') {
         auto be = [&](int i) {
             return (h[i] << 24) | (h[i + 1] << 16) | (h[i + 2] << 8) | h[i + 3];
         };
-        return {be(16), be(20)};
+        return Image{be(16), be(20)};
     }
-    return {64, 64};
+    return Image{64, 64};
 }
 
 int newImage(int w, int h) {
@@ -266,9 +271,9 @@ int DrawRotaGraph(int x, int y, double scale, double angle, int image, int trans
 // --- Images --------------------------------------------------------------------
 int LoadGraph(const char* path, int notUse3D) {
     record("LoadGraph", path, notUse3D);
-    if (!fileExists(path)) return -1;
-    const Image size = readImageSize(path);
-    return newImage(size.width, size.height);
+    const std::optional<Image> size = readImageSize(path);
+    if (!size) return -1;
+    return newImage(size->width, size->height);
 }
 int LoadMask(const char* path) {
     record("LoadMask", path);
