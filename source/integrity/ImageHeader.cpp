@@ -76,8 +76,20 @@ std::optional<SImageSize> fImageSizeFromHeader(const unsigned char* b, size_t n)
 std::optional<SImageSize> fImageSizeOfFile(const std::string& path) {
     std::FILE* file = std::fopen(path.c_str(), "rb");
     if (file == nullptr) return std::nullopt;
-    std::vector<unsigned char> bytes(64 * 1024);
-    const size_t got = std::fread(bytes.data(), 1, bytes.size(), file);
+    // The first kilobyte holds the size of nearly every file; a header that needs more
+    // (a JPEG with long segments before its frame) is read on, up to 64 KB. Each reader
+    // answers from a prefix as it would from the whole.
+    constexpr size_t kFirst = 1024;
+    constexpr size_t kMost = 64 * 1024;
+    unsigned char first[kFirst];
+    const size_t got = std::fread(first, 1, kFirst, file);
+    std::optional<SImageSize> size = fImageSizeFromHeader(first, got);
+    if (!size && got == kFirst) {
+        std::vector<unsigned char> bytes(first, first + kFirst);
+        bytes.resize(kMost);
+        const size_t more = std::fread(bytes.data() + kFirst, 1, kMost - kFirst, file);
+        size = fImageSizeFromHeader(bytes.data(), kFirst + more);
+    }
     std::fclose(file);
-    return fImageSizeFromHeader(bytes.data(), got);
+    return size;
 }

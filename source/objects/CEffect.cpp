@@ -35,7 +35,13 @@ void CEffect::fUpdate() {
     if (x < kMinX || x > kMaxX || y < kMinY || y > kMaxY) alive = false;
     if (life <= 0) alive = false;
     // A new point object: the car that handed its position over keeps the old one.
-    position = position->fAdd(*velocity);
+    // A point no one else holds is moved where it is, with the same sums.
+    if (position.use_count() == 1) {
+        position->fSetX(position->fGetX() + velocity->fGetX());
+        position->fSetY(position->fGetY() + velocity->fGetY());
+    } else {
+        position = position->fAdd(*velocity);
+    }
     position->fSetX(position->fGetX() + scrollSpeed);
     --life;
 }

@@ -383,15 +383,33 @@ void CStage::fDraw() {
 }
 
 void CStage::fDrawHud() {
-    const std::vector<char>& keyHelp = fConvertedOnce(fTr("Z:サイレン X:黄色くなる 上下:車線変更"));
+    // The texts are built and converted only when what they show changes: the HUD is
+    // drawn every frame, headless runs included.
+    const ELanguage language = fGetLanguage();
+    const size_t lang = language == ELanguage::JA ? 0 : 1;
+    static const std::vector<char>* keyHelpIn[2] = {};
+    if (keyHelpIn[lang] == nullptr)
+        keyHelpIn[lang] = &fConvertedOnce(fTr("Z:サイレン X:黄色くなる 上下:車線変更"));
+    const std::vector<char>& keyHelp = *keyHelpIn[lang];
 
     const unsigned int black = GetColor(0, 0, 0);
-    const std::string status = fTr("スコア:") + std::to_string(score) + " " + fTr("残り時間:") +
-                               std::to_string(remainingTime / 60) + " " +
-                               fTr(std::to_string(static_cast<int32_t>(speedType) + 1) + "速");
-    fDrawText(0, 0, hudStatus.fFor(status), black, gFontHud);
-    if (combo >= 10)
-        fDrawText(400, 0, hudCombo.fFor(fTr("Combo:") + std::to_string(combo)), black, gFontHud);
+    const std::array<int64_t, 4> statusKey{
+        score, remainingTime / 60, static_cast<int64_t>(speedType), static_cast<int64_t>(language)};
+    if (!hudStatus.fShows(statusKey)) {
+        hudStatus.fFor(fTr("スコア:") + std::to_string(score) + " " + fTr("残り時間:") +
+                       std::to_string(remainingTime / 60) + " " +
+                       fTr(std::to_string(static_cast<int32_t>(speedType) + 1) + "速"));
+        hudStatus.key = statusKey;
+    }
+    fDrawText(0, 0, hudStatus.bytes, black, gFontHud);
+    if (combo >= 10) {
+        const std::array<int64_t, 4> comboKey{combo, static_cast<int64_t>(language), 0, 0};
+        if (!hudCombo.fShows(comboKey)) {
+            hudCombo.fFor(fTr("Combo:") + std::to_string(combo));
+            hudCombo.key = comboKey;
+        }
+        fDrawText(400, 0, hudCombo.bytes, black, gFontHud);
+    }
     fDrawText(0, 455, keyHelp, black, gFontHud);
     if (isGameOver)
         fDrawText(100, 200, fConvertedOnce(fTr("げーむおーばー")), GetColor(200, 200, 200),
@@ -403,5 +421,6 @@ const std::vector<char>& CStage::SHudText::fFor(const std::string& now) {
         bytes = fToMultiByteZ(now);
         text = now;
     }
+    built = true;
     return bytes;
 }

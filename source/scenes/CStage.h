@@ -3,6 +3,7 @@
 // stage, the stage-clear window. A normal game is recorded; a replay plays a recording.
 #pragma once
 
+#include <array>
 #include <cstdint>
 #include <functional>
 #include <memory>
@@ -140,6 +141,10 @@ private:
     struct SHudText {
         std::string text;
         std::vector<char> bytes;
+        // What the text was built from; the text is rebuilt only when it changes.
+        std::array<int64_t, 4> key{};
+        bool built = false;
+        bool fShows(const std::array<int64_t, 4>& now) const { return built && key == now; }
         const std::vector<char>& fFor(const std::string& now);
     };
     SHudText hudStatus;

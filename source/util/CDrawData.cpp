@@ -181,7 +181,8 @@ void CDrawData::fDraw(const CPointT<double>& position) const {
     const int trans = transFlag ? 1 : 0;
     const double drawScale = scale;
 
-    const PointI frameOffset = fGetCurrentFrameOffset();
+    MORVANE_CHECK_INDEX(frameIndex, frames.size());
+    const PointI& frameOffset = frames[static_cast<size_t>(frameIndex)]->offset;
     // The offsets are summed as integers (without wrapping), then added in double.
     const auto dx = static_cast<int64_t>(offsetX) + frameOffset->fGetX();
     const auto dy = static_cast<int64_t>(offsetY) + frameOffset->fGetY();

@@ -276,21 +276,28 @@ void CKeyPlayer::fUpdate() {
     // A whole frame is read when one is there. Fewer bytes left (none, at most 10, or a
     // frame cut short by a game that ended mid-write) mean the data are used up: every
     // key reads up from then on, never a half-read frame.
-    unsigned char bytes[kFrameBytes];
-    const size_t got =
-        playFile != nullptr ? std::fread(bytes, 1, kFrameBytes, playFile) : size_t{0};
-    if (got != kFrameBytes) {
+    if (playEnd - playAt < kFrameBytes) fFillPlayBuffer();
+    if (playEnd - playAt < kFrameBytes) {
         keyState.fill(false);
         dataUsedUp = true;
         return;
     }
-    for (size_t k = 0; k < static_cast<size_t>(KEY_COUNT); ++k) {
-        const uint32_t v = static_cast<uint32_t>(bytes[4 * k]) |
-                           (static_cast<uint32_t>(bytes[4 * k + 1]) << 8) |
-                           (static_cast<uint32_t>(bytes[4 * k + 2]) << 16) |
-                           (static_cast<uint32_t>(bytes[4 * k + 3]) << 24);
-        keyState[k] = v != 0;
-    }
+    // Zero or not is the same question in either byte order: the words are taken whole.
+    std::array<uint32_t, KEY_COUNT> words;
+    std::memcpy(words.data(), playBuffer.data() + playAt, kFrameBytes);
+    playAt += kFrameBytes;
+    for (size_t k = 0; k < static_cast<size_t>(KEY_COUNT); ++k) keyState[k] = words[k] != 0;
+}
+
+void CKeyPlayer::fFillPlayBuffer() {
+    // The unread tail moves to the front and the file tops the buffer up: one read
+    // every few seconds of play instead of one a frame.
+    const size_t left = playEnd - playAt;
+    std::memmove(playBuffer.data(), playBuffer.data() + playAt, left);
+    playAt = 0;
+    playEnd = left;
+    if (playFile == nullptr) return;
+    playEnd += std::fread(playBuffer.data() + left, 1, playBuffer.size() - left, playFile);
 }
 
 EDirectionTenkey CKeyPlayer::fGetDirection() {
@@ -347,6 +354,7 @@ void CKeyPlayer::fPausePlayback() { playing = false; }
 
 void CKeyPlayer::fEndPlayback() {
     playing = false;
+    playAt = playEnd = 0;  // what was read ahead goes with the file
     if (playFile != nullptr) {
         std::fclose(playFile);
         playFile = nullptr;

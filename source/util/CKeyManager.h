@@ -174,9 +174,15 @@ public:
     bool fIsDataUsedUp() const { return dataUsedUp; }
 
 private:
+    void fFillPlayBuffer();
+
     bool playing = false;
     bool dataUsedUp = false;
     std::FILE* playFile = nullptr;
+    // Read ahead of the frames in use: playBuffer[playAt, playEnd) is still to play.
+    std::array<unsigned char, 146 * 4 * KEY_COUNT> playBuffer{};
+    size_t playAt = 0;
+    size_t playEnd = 0;
     std::array<bool, KEY_COUNT> keyState{};
     std::unique_ptr<CKeyManager> liveManager;
 };

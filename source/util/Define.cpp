@@ -15,12 +15,10 @@
     throw CError(std::string(base) + ":" + std::to_string(line) + ": " + text);
 }
 
-void fCheckIndex(long long index, long long size, const char* file, int line) {
-    if (index < 0 || index >= size) {
-        fAssertFail(
-            file, line,
-            "index " + std::to_string(index) + " out of range (size " + std::to_string(size) + ")");
-    }
+void fIndexFail(long long index, long long size, const char* file, int line) {
+    fAssertFail(
+        file, line,
+        "index " + std::to_string(index) + " out of range (size " + std::to_string(size) + ")");
 }
 
 // Multiplication first, then division: sprite angles must come out bit for bit the same.

@@ -26,7 +26,12 @@ public:
 // An index out of range: same stop, with the index and the size in the text.
 #define MORVANE_CHECK_INDEX(index, size) \
     fCheckIndex(static_cast<long long>(index), static_cast<long long>(size), __FILE__, __LINE__)
-void fCheckIndex(long long index, long long size, const char* file, int line);
+[[noreturn]] void fIndexFail(long long index, long long size, const char* file, int line);
+// Inline: the check sits on every key and sprite query of every frame.
+inline void fCheckIndex(long long index, long long size, const char* file, int line) {
+    if (index < 0 || index >= size) [[unlikely]]
+        fIndexFail(index, size, file, line);
+}
 
 template <class A, class B>
 class CPair {

@@ -1,10 +1,12 @@
 #include "platform/fake/FakePlatform.h"
 
+#include <array>
 #include <cstdio>
-#include <fstream>
 #include <map>
+#include <optional>
 #include <sstream>
 #include <string>
+#include <unordered_map>
 
 #include "platform/Platform.h"
 #include "platform/WideChar.h"
@@ -24,17 +26,19 @@ struct State {
     bool closed = false;
     std::function<int()> hook;
     int processMessageCount = 0;
-    std::map<int, bool> keys;
+    // Scan codes are below 256; CheckHitKey is asked for every bound key every frame.
+    std::array<bool, 256> keys{};
     int pad = 0;
     bool initFails = false;
     int nextHandle = 1;
-    std::map<int, Image> images;
-    std::map<int, int> fonts;  // handle -> size
-    std::map<int, bool> sounds;
+    std::unordered_map<int, Image> images;
+    std::unordered_map<int, int> fonts;  // handle -> size
+    std::unordered_map<int, bool> sounds;
     int fontSize = 16;
 };
 
-State& state() {
+// Inlined: every platform call asks for it, most only to learn that logging is off.
+[[gnu::always_inline]] inline State& state() {
     static State s;
     return s;
 }
@@ -65,9 +69,8 @@ void joinArgs(std::ostringstream& out, T first, Rest... rest) {
 }
 
 template <class... Args>
-void record(const char* name, Args... args) {
+[[gnu::noinline]] void recordCall(const char* name, Args... args) {
     State& s = state();
-    if (!s.recording) return;
     std::ostringstream out;
     out << name << '(';
     joinArgs(out, args...);
@@ -75,23 +78,34 @@ void record(const char* name, Args... args) {
     s.calls.push_back(out.str());
 }
 
-bool fileExists(const char* path) {
-    std::ifstream f(path, std::ios::binary);
-    return f.good();
+// With logging off a call costs one test: nothing is formatted.
+template <class... Args>
+[[gnu::always_inline]] inline void record(const char* name, Args... args) {
+    if (state().recording) recordCall(name, args...);
 }
 
-// Width and height from a PNG's header; 64x64 for anything else.
-Image readImageSize(const char* path) {
-    std::ifstream f(path, std::ios::binary);
+bool fileExists(const char* path) {
+    std::FILE* f = std::fopen(path, "rb");
+    if (f == nullptr) return false;
+    std::fclose(f);
+    return true;
+}
+
+// Width and height from a PNG's header; 64x64 for anything else; nullopt when the file
+// cannot be opened. One open a picture: headless runs load every picture at start.
+std::optional<Image> readImageSize(const char* path) {
+    std::FILE* f = std::fopen(path, "rb");
+    if (f == nullptr) return std::nullopt;
     unsigned char h[24] = {};
-    f.read(reinterpret_cast<char*>(h), sizeof h);
-    if (f.gcount() == 24 && h[0] == 0x89 && h[1] == 'P' && h[2] == 'N' && h[3] == 'G') {
+    const size_t got = std::fread(h, 1, sizeof h, f);
+    std::fclose(f);
+    if (got == 24 && h[0] == 0x89 && h[1] == 'P' && h[2] == 'N' && h[3] == 'G') {
         auto be = [&](int i) {
             return (h[i] << 24) | (h[i + 1] << 16) | (h[i + 2] << 8) | h[i + 3];
         };
-        return {be(16), be(20)};
+        return Image{be(16), be(20)};
     }
-    return {64, 64};
+    return Image{64, 64};
 }
 
 int newImage(int w, int h) {
@@ -149,8 +163,11 @@ void setClockStep(int ms) { state().clockStep = ms; }
 void closeWindow() { state().closed = true; }
 void setProcessMessageHook(std::function<int()> hook) { state().hook = std::move(hook); }
 int processMessageCount() { return state().processMessageCount; }
-void setKey(int scanCode, bool down) { state().keys[scanCode] = down; }
-void releaseAllKeys() { state().keys.clear(); }
+void setKey(int scanCode, bool down) {
+    if (scanCode >= 0 && scanCode < static_cast<int>(state().keys.size()))
+        state().keys[static_cast<size_t>(scanCode)] = down;
+}
+void releaseAllKeys() { state().keys.fill(false); }
 void setPad(int bits) { state().pad = bits; }
 void setInitFails(bool fails) { state().initFails = fails; }
 void setGraphSize(int handle, int width, int height) { state().images[handle] = {width, height}; }
@@ -254,9 +271,9 @@ int DrawRotaGraph(int x, int y, double scale, double angle, int image, int trans
 // --- Images --------------------------------------------------------------------
 int LoadGraph(const char* path, int notUse3D) {
     record("LoadGraph", path, notUse3D);
-    if (!fileExists(path)) return -1;
-    const Image size = readImageSize(path);
-    return newImage(size.width, size.height);
+    const std::optional<Image> size = readImageSize(path);
+    if (!size) return -1;
+    return newImage(size->width, size->height);
 }
 int LoadMask(const char* path) {
     record("LoadMask", path);
@@ -350,7 +367,8 @@ int DeleteSoundMem(int sound, int logOut) {
 
 // --- Input ---------------------------------------------------------------------
 int CheckHitKey(int code) {
-    auto it = state().keys.find(code);
-    return (it != state().keys.end() && it->second) ? 1 : 0;
+    const State& s = state();
+    if (code < 0 || code >= static_cast<int>(s.keys.size())) return 0;
+    return s.keys[static_cast<size_t>(code)] ? 1 : 0;
 }
 int GetJoypadInputState(int) { return state().pad; }

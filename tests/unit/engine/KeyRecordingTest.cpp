@@ -265,6 +265,52 @@ TEST_F(KeyRecordingTest, PlaybackReproducesEachFrameThenAllUp) {
     }
 }
 
+// A whole game's file is far longer than what the player reads ahead: every frame still
+// comes in order across the refills, through a pause, and a cut last frame reads all up.
+TEST_F(KeyRecordingTest, LongFilePlaysEveryFrameInOrder) {
+    constexpr int kFrames = 1000;
+    std::vector<Frame> frames;
+    for (int i = 0; i < kFrames; ++i) {
+        Frame f{};
+        for (int k = 0; k < KEY_COUNT; ++k) {
+            const bool live =
+                k == static_cast<int>(K::KEY_ESCAPE) || k == static_cast<int>(K::KEY_F1);
+            // A value in one byte only, so each byte of a word is seen alone.
+            if (!live && (i * 7 + k * 3) % 5 == 0)
+                f[static_cast<size_t>(k)] = 1 << (8 * ((i + k) % 4));
+        }
+        frames.push_back(f);
+    }
+    std::vector<unsigned char> bytes = fBytes(frames);
+    bytes.insert(bytes.end(), 57, 0x01);
+    CTempFolder::fWrite(kFile, bytes);
+    CKeyPlayer player(kFile);
+    player.fStartPlayback();
+    for (int i = 0; i < kFrames; ++i) {
+        if (i == 400) {
+            player.fPausePlayback();
+            player.fUpdate();  // paused: the frame stays, nothing is used up
+            EXPECT_EQ(fPressed(player), fPressedOf(frames[399]));
+            player.fStartPlayback();
+        }
+        player.fUpdate();
+        ASSERT_EQ(fPressed(player), fPressedOf(frames[static_cast<size_t>(i)]))
+            << "frame " << i + 1;
+    }
+    EXPECT_FALSE(player.fIsDataUsedUp());
+    player.fUpdate();
+    EXPECT_EQ(fPressed(player), fPressedOf(fAll(0)));
+    EXPECT_TRUE(player.fIsDataUsedUp());
+    // Ended playback reads nothing more, even what was read ahead.
+    CKeyPlayer ended(kFile);
+    ended.fStartPlayback();
+    ended.fUpdate();
+    ended.fEndPlayback();
+    ended.fStartPlayback();
+    ended.fUpdate();
+    EXPECT_EQ(fPressed(ended), fPressedOf(fAll(0)));
+}
+
 TEST_F(KeyRecordingTest, RecordedGamePlaysBackAsItWasSeen) {
     const std::vector<std::vector<int>> script = {{},         {kZ}, {kZ, kK}, {kLeftArrow},
                                                   {kX, kF12}, {},   {kK},     {kZ, kX, kLeftArrow}};
