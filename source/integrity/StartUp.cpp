@@ -4,10 +4,13 @@
 #include <sys/types.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <filesystem>
-#include <regex>
+#include <string>
+#include <string_view>
 #include <system_error>
+#include <vector>
 
 #include "integrity/Notice.h"
 
@@ -27,11 +30,33 @@ void fOnHangUp(int /*signal*/) {
     ::raise(SIGTERM);
 }
 
+// The process id in a temporary record's name, "replay_key.dat.PID-N.tmp" or
+// "replay.dat.PID-N.tmp"; -1 for any other name.
+long long fTemporaryRecordPid(const std::string& name) {
+    std::string_view rest = name;
+    bool known = false;
+    for (const std::string_view stem : {"replay_key.dat.", "replay.dat."}) {
+        if (rest.substr(0, stem.size()) == stem) {
+            rest.remove_prefix(stem.size());
+            known = true;
+            break;
+        }
+    }
+    if (!known || rest.size() < 4 || rest.substr(rest.size() - 4) != ".tmp") return -1;
+    rest.remove_suffix(4);
+    const size_t dash = rest.find('-');
+    if (dash == std::string_view::npos || dash == 0 || dash > 10 || dash + 1 == rest.size())
+        return -1;
+    const auto digits = [](std::string_view v) {
+        return std::all_of(v.begin(), v.end(), [](char c) { return c >= '0' && c <= '9'; });
+    };
+    if (!digits(rest.substr(0, dash)) || !digits(rest.substr(dash + 1))) return -1;
+    return std::stoll(std::string(rest.substr(0, dash)));
+}
+
 }  // namespace
 
 std::vector<std::string> fRemoveStaleRecords(const std::string& folder) {
-    static const std::regex kTemporary(
-        R"((replay_key\.dat|replay\.dat)\.([0-9]{1,10})-[0-9]+\.tmp)");
     std::vector<std::string> removed;
     std::error_code ec;
     fs::directory_iterator it(folder, ec);
@@ -39,9 +64,8 @@ std::vector<std::string> fRemoveStaleRecords(const std::string& folder) {
     for (; it != fs::directory_iterator(); it.increment(ec)) {
         if (ec) break;
         const std::string name = it->path().filename().string();
-        std::smatch match;
-        if (!std::regex_match(name, match, kTemporary)) continue;
-        if (fRuns(std::stoll(match[2].str()))) continue;
+        const long long pid = fTemporaryRecordPid(name);
+        if (pid < 0 || fRuns(pid)) continue;
         std::error_code typeError;
         if (!it->is_regular_file(typeError)) continue;
         std::error_code removeError;

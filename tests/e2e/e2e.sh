@@ -43,6 +43,18 @@ final_score_at_8x() {
     score=$(sed -n 's/^final score: //p' "$work/out" | sed -n "$1p")
 }
 
+# On the records screen (just chosen on the title), plays its first entry. The screen
+# proves its entries by re-simulation before it shows: wait for the title to go first.
+play_first_record() {
+    for _ in $(seq 50); do
+        shot records
+        at_least "$(match records title_bg.jpg 0 0 0 0 640 300)" 0.9 || break
+        sleep 0.2
+    done
+    sleep 0.5
+    press z
+}
+
 # A library entry of a golden game, made with the zstd tool and the verifier's figures.
 golden_entry() {
     local game=$MORVANE_GOLDEN/$1 lib=$work/dat/replay/library
@@ -178,15 +190,7 @@ whole_game)
     press Down
     press Down
     press z
-    # The records screen proves its entries by re-simulation before it shows: wait for
-    # the title to go before choosing the best entry.
-    for _ in $(seq 50); do
-        shot records
-        at_least "$(match records title_bg.jpg 0 0 0 0 640 300)" 0.9 || break
-        sleep 0.2
-    done
-    sleep 0.5
-    press z
+    play_first_record
     final_score_at_8x 1 120
     [ "$score" = "$replayed" ] || fail "the records screen's replay scored $score, not $replayed"
     "$MORVANE_CHECK" close "$win"
@@ -229,15 +233,7 @@ records)
     at_title
     press Down
     press z
-    # The records screen proves its entries by re-simulation before it shows: wait for
-    # the title to go before choosing the best entry.
-    for _ in $(seq 50); do
-        shot records
-        at_least "$(match records title_bg.jpg 0 0 0 0 640 300)" 0.9 || break
-        sleep 0.2
-    done
-    sleep 0.5
-    press z
+    play_first_record
     final_score_at_8x 1 120
     [ "$score" = 113000 ] || fail "the best proven entry replayed to $score"
     close_game "after the records replay"

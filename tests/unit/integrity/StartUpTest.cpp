@@ -43,6 +43,10 @@ TEST(StaleRecords, OnlyThoseOfEndedProcessesGo) {
         "replay_key.dat." + dead + ".tmp",
         "notes.dat." + dead + "-0.tmp",
         "replay.dat." + dead + "-0.tmp.bak",
+        "replay.dat.-1.tmp",
+        "replay.dat." + dead + "-.tmp",
+        "replay.dat." + dead + "x-0.tmp",
+        "replay.dat.12345678901-0.tmp",
     };
     for (const auto& name : stale) CTempFolder::fWriteText("dat/replay/" + name, "x");
     for (const auto& name : kept) CTempFolder::fWriteText("dat/replay/" + name, "x");
