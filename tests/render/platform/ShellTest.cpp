@@ -9,9 +9,10 @@
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
-#include <regex>
 #include <sstream>
+#include <string>
 #include <thread>
+#include <vector>
 
 #include "RenderSupport.h"
 #include "platform/PlatformShell.h"
@@ -427,11 +428,24 @@ TEST_F(NoFontTest, WithoutTheDefaultFaceAnotherThatHasTheGlyphsOrAClearFailure) 
     }
 }
 
+// The double-quoted literals of a source text, quotes included (escapes kept as written).
+std::vector<std::string> fStringLiterals(const std::string& code) {
+    std::vector<std::string> out;
+    size_t i = 0;
+    while ((i = code.find('"', i)) != std::string::npos) {
+        size_t j = i + 1;
+        while (j < code.size() && code[j] != '"') j += code[j] == '\\' ? 2 : 1;
+        if (j >= code.size()) break;
+        out.push_back(code.substr(i, j - i + 1));
+        i = j + 1;
+    }
+    return out;
+}
+
 // The face is chosen for every character of the game's texts; a text added with one it
 // was not chosen for could show as an empty box on a machine without the default face.
 TEST(FontCoverTest, EveryTextTheGameDrawsIsInTheFacesCharacterSet) {
     const std::filesystem::path root = MORVANE_SOURCE_DIR "/source";
-    const std::regex literal("\"([^\"\\\\]|\\\\.)*\"");
     int checked = 0;
     for (const auto& entry : std::filesystem::recursive_directory_iterator(root)) {
         const auto ext = entry.path().extension();
@@ -439,8 +453,7 @@ TEST(FontCoverTest, EveryTextTheGameDrawsIsInTheFacesCharacterSet) {
         if (entry.path().string().find("/platform/") != std::string::npos) continue;
         std::ifstream in(entry.path());
         const std::string code((std::istreambuf_iterator<char>(in)), {});
-        for (std::sregex_iterator it(code.begin(), code.end(), literal), end; it != end; ++it) {
-            const std::string text = it->str();
+        for (const std::string& text : fStringLiterals(code)) {
             if (std::all_of(text.begin(), text.end(),
                             [](char ch) { return static_cast<unsigned char>(ch) < 0x80; })) {
                 continue;
