@@ -9,7 +9,6 @@
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
-#include <map>
 #include <system_error>
 
 #include "integrity/Recording.h"
@@ -78,14 +77,6 @@ size_t fLevelIndex(int32_t level) {
 
 void fDrawText(int x, int y, const std::vector<char>& text, unsigned int color, int font) {
     DrawStringToHandle(x, y, text.data(), color, font, 0, 0);
-}
-
-// The fixed texts of the HUD, converted once for each language they are shown in.
-const std::vector<char>& fConvertedOnce(const std::string& text) {
-    static std::map<std::string, std::vector<char>> converted;
-    auto it = converted.find(text);
-    if (it == converted.end()) it = converted.emplace(text, fToMultiByteZ(text)).first;
-    return it->second;
 }
 
 template <class T>
@@ -383,44 +374,26 @@ void CStage::fDraw() {
 }
 
 void CStage::fDrawHud() {
-    // The texts are built and converted only when what they show changes: the HUD is
-    // drawn every frame, headless runs included.
-    const ELanguage language = fGetLanguage();
-    const size_t lang = language == ELanguage::JA ? 0 : 1;
-    static const std::vector<char>* keyHelpIn[2] = {};
-    if (keyHelpIn[lang] == nullptr)
-        keyHelpIn[lang] = &fConvertedOnce(fTr("Z:サイレン X:黄色くなる 上下:車線変更"));
-    const std::vector<char>& keyHelp = *keyHelpIn[lang];
-
+    const auto language = static_cast<int64_t>(fGetLanguage());
     const unsigned int black = GetColor(0, 0, 0);
-    const std::array<int64_t, 4> statusKey{
-        score, remainingTime / 60, static_cast<int64_t>(speedType), static_cast<int64_t>(language)};
-    if (!hudStatus.fShows(statusKey)) {
-        hudStatus.fFor(fTr("スコア:") + std::to_string(score) + " " + fTr("残り時間:") +
-                       std::to_string(remainingTime / 60) + " " +
-                       fTr(std::to_string(static_cast<int32_t>(speedType) + 1) + "速"));
-        hudStatus.key = statusKey;
-    }
-    fDrawText(0, 0, hudStatus.bytes, black, gFontHud);
+    const auto& status =
+        hudStatus.fFor({score, remainingTime / 60, static_cast<int64_t>(speedType), language}, [&] {
+            return fTr("スコア:") + std::to_string(score) + " " + fTr("残り時間:") +
+                   std::to_string(remainingTime / 60) + " " +
+                   fTr(std::to_string(static_cast<int32_t>(speedType) + 1) + "速");
+        });
+    fDrawText(0, 0, status, black, gFontHud);
     if (combo >= 10) {
-        const std::array<int64_t, 4> comboKey{combo, static_cast<int64_t>(language), 0, 0};
-        if (!hudCombo.fShows(comboKey)) {
-            hudCombo.fFor(fTr("Combo:") + std::to_string(combo));
-            hudCombo.key = comboKey;
-        }
-        fDrawText(400, 0, hudCombo.bytes, black, gFontHud);
+        const auto& text = hudCombo.fFor({combo, language, 0, 0},
+                                         [&] { return fTr("Combo:") + std::to_string(combo); });
+        fDrawText(400, 0, text, black, gFontHud);
     }
+    const auto& keyHelp = hudKeyHelp.fFor(
+        {language, 0, 0, 0}, [] { return fTr("Z:サイレン X:黄色くなる 上下:車線変更"); });
     fDrawText(0, 455, keyHelp, black, gFontHud);
-    if (isGameOver)
-        fDrawText(100, 200, fConvertedOnce(fTr("げーむおーばー")), GetColor(200, 200, 200),
-                  gFontLarge);
-}
-
-const std::vector<char>& CStage::SHudText::fFor(const std::string& now) {
-    if (bytes.empty() || now != text) {
-        bytes = fToMultiByteZ(now);
-        text = now;
+    if (isGameOver) {
+        const auto& gameOver =
+            hudGameOver.fFor({language, 0, 0, 0}, [] { return fTr("げーむおーばー"); });
+        fDrawText(100, 200, gameOver, GetColor(200, 200, 200), gFontLarge);
     }
-    built = true;
-    return bytes;
 }

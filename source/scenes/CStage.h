@@ -16,6 +16,7 @@
 #include "objects/CMedrover.h"
 #include "objects/CObject.h"
 #include "objects/COtherCar.h"
+#include "util/Encoding.h"
 
 class CKeyManager;
 class CKeyPlayer;
@@ -137,18 +138,27 @@ private:
     std::string tempKeyFile;
     std::string tempSeedFile;
 
-    // The HUD's changing texts, converted for the platform only when they change.
+    // The HUD's texts, converted for the platform only when what they show changes: the
+    // HUD is drawn every frame, headless runs included.
     struct SHudText {
-        std::string text;
-        std::vector<char> bytes;
-        // What the text was built from; the text is rebuilt only when it changes.
-        std::array<int64_t, 4> key{};
+        std::array<int64_t, 4> key{};  // what the text was built from
         bool built = false;
-        bool fShows(const std::array<int64_t, 4>& now) const { return built && key == now; }
-        const std::vector<char>& fFor(const std::string& now);
+        std::vector<char> bytes;
+        // make() gives the text; it is called only when now differs from the last key.
+        template <class Make>
+        const std::vector<char>& fFor(const std::array<int64_t, 4>& now, Make make) {
+            if (!built || key != now) {
+                bytes = fToMultiByteZ(make());
+                key = now;
+                built = true;
+            }
+            return bytes;
+        }
     };
     SHudText hudStatus;
     SHudText hudCombo;
+    SHudText hudKeyHelp;
+    SHudText hudGameOver;
 
     static std::function<void(int32_t)> gameOverListener;
     static SObserver observer;
