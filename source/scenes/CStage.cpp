@@ -147,10 +147,15 @@ CStage::~CStage() {
     if (!tempSeedFile.empty()) fs::remove(tempSeedFile, ignored);
 }
 
+bool CStage::fRecordsOwnFile() const {
+    // Temporary names are unique: a manager still writing ours is still this game's.
+    return recorder != nullptr && !tempKeyFile.empty() &&
+           recorder->fGetRecordFileName() == tempKeyFile;
+}
+
 void CStage::fStopOwnRecording() noexcept {
     if (recorder == nullptr) return;
-    // Temporary names are unique: a manager still writing ours is still this game's.
-    if (!tempKeyFile.empty() && recorder->fGetRecordFileName() == tempKeyFile) {
+    if (fRecordsOwnFile()) {
         try {
             recorder->fEndRecording();
         } catch (...) {
@@ -163,9 +168,7 @@ void CStage::fStopOwnRecording() noexcept {
 void CStage::fSaveReplay() {
     // A recording that never started or failed has said so: the last finished game's
     // files stay as they are.
-    const bool complete = recorder != nullptr && !tempKeyFile.empty() &&
-                          recorder->fGetRecordFileName() == tempKeyFile &&
-                          recorder->fFlushRecording();
+    const bool complete = fRecordsOwnFile() && recorder->fFlushRecording();
     fStopOwnRecording();
     if (!complete) return;
 
@@ -315,9 +318,7 @@ void CStage::fNextStage() {
         enemyGenerator = std::make_unique<CEnemyGenerator>(stageIndex);
         fSpeedUp();
         // The finished stage's frames go to the file now, not at a later buffer's end.
-        if (recorder != nullptr && !tempKeyFile.empty() &&
-            recorder->fGetRecordFileName() == tempKeyFile)
-            recorder->fFlushRecording();
+        if (fRecordsOwnFile()) recorder->fFlushRecording();
         // The road, the vehicle and the score carry over.
         return;
     }

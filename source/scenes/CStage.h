@@ -128,6 +128,8 @@ private:
     // Normal mode: ends the recording, then puts the complete key file and a new seed
     // file in place of the last finished game's, each by a rename.
     void fSaveReplay();
+    // The live manager is still writing this game's own temporary key file.
+    bool fRecordsOwnFile() const;
     // Ends the recording this stage started, if it is still on and still its own.
     void fStopOwnRecording() noexcept;
 
