@@ -120,6 +120,7 @@ struct State {
     bool opaqueFormat = true;
     bool directDraw = true;
     bool ownBlend = true;
+    bool rotationSpans = true;
     bool lazyUpload = true;
 };
 

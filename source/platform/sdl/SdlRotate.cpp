@@ -6,13 +6,18 @@
 #include <emmintrin.h>
 
 #include <algorithm>
+#include <array>
 #include <cmath>
+#include <optional>
 
 #include "platform/sdl/SdlInternal.h"
+#include "platform/sdl/SdlTestHooks.h"
 
 namespace sdlplat {
 
 namespace {
+
+int gSpanDraws = 0;
 
 // Blend of two ARGB texels, f/256 of the way from a to b, two channels per multiply.
 inline uint32_t lerp(uint32_t a, uint32_t b, uint32_t f) {
@@ -110,20 +115,26 @@ struct RowSampler {
                 row[x] = 0;
                 continue;
             }
-            const int64_t ucc = std::clamp<int64_t>(uc, 0, wLimit - 65536);
-            const int64_t vcc = std::clamp<int64_t>(vc, 0, hLimit - 65536);
-            const int tx = static_cast<int>(ucc >> 16);
-            const int ty = static_cast<int>(vcc >> 16);
-            const int tx1 = std::min(tx + 1, sw - 1);
-            const int ty1 = std::min(ty + 1, sh - 1);
-            const uint32_t* r0 = base + static_cast<size_t>(ty) * stride;
-            const uint32_t* r1 = base + static_cast<size_t>(ty1) * stride;
-            row[x] =
-                fade(mix(r0[tx], r0[tx1], r1[tx], r1[tx1], static_cast<uint32_t>((ucc >> 8) & 0xFF),
-                         static_cast<uint32_t>((vcc >> 8) & 0xFF)) |
-                         alphaOr,
-                     opacity);
+            row[x] = fade(edge(u, v), opacity);
         }
+    }
+
+    // A sample near the picture's edge (inside it, but not all four texels are):
+    // the neighbours beyond the edge are the edge's own.
+    uint32_t edge(int64_t u, int64_t v) const {
+        const int64_t wLimit = static_cast<int64_t>(sw) << 16;
+        const int64_t hLimit = static_cast<int64_t>(sh) << 16;
+        const int64_t ucc = std::clamp<int64_t>(u - 32768, 0, wLimit - 65536);
+        const int64_t vcc = std::clamp<int64_t>(v - 32768, 0, hLimit - 65536);
+        const int tx = static_cast<int>(ucc >> 16);
+        const int ty = static_cast<int>(vcc >> 16);
+        const int tx1 = std::min(tx + 1, sw - 1);
+        const int ty1 = std::min(ty + 1, sh - 1);
+        const uint32_t* r0 = base + static_cast<size_t>(ty) * stride;
+        const uint32_t* r1 = base + static_cast<size_t>(ty1) * stride;
+        return mix(r0[tx], r0[tx1], r1[tx], r1[tx1], static_cast<uint32_t>((ucc >> 8) & 0xFF),
+                   static_cast<uint32_t>((vcc >> 8) & 0xFF)) |
+               alphaOr;
     }
 };
 
@@ -297,6 +308,155 @@ bool directTarget(DirectTarget& out) {
     return true;
 }
 
+// The first x in [from, to] at which start + step * x >= bound (step > 0), else to:
+// guessed in floating point, settled exactly in whole numbers.
+int64_t firstReaching(int64_t start, int64_t step, double perStep, int64_t bound, int from,
+                      int to) {
+    const double guess = std::ceil(static_cast<double>(bound - start) * perStep);
+    auto x =
+        static_cast<int64_t>(std::clamp(guess, static_cast<double>(from), static_cast<double>(to)));
+    while (x > from && start + step * (x - 1) >= bound) --x;
+    while (x < to && start + step * x < bound) ++x;
+    return x;
+}
+
+// Narrows [from, to) to the x at which lo <= start + step * x < hi; perStep is 1 / step.
+void keepWhere(int64_t start, int64_t step, double perStep, int64_t lo, int64_t hi, int& from,
+               int& to) {
+    int64_t a = from;
+    int64_t b = to;
+    if (step == 0) {
+        if (start < lo || start >= hi) b = a;
+    } else if (step > 0) {
+        a = firstReaching(start, step, perStep, lo, from, to);
+        b = firstReaching(start, step, perStep, hi, from, to);
+    } else {
+        // Counted the other way: -start - step x > -hi, and <= -lo.
+        a = firstReaching(-start, -step, -perStep, 1 - hi, from, to);
+        b = firstReaching(-start, -step, -perStep, 1 - lo, from, to);
+    }
+    b = std::max(b, a);
+    from = static_cast<int>(a);
+    to = static_cast<int>(b);
+}
+
+// A smooth turned picture blended straight into the window by SDL's scaled rule, each
+// pixel as it is sampled. A row splits exactly into the run whose four texels all lie
+// inside the picture, sampled without a test, and the runs at the edge, sampled as
+// RowSampler does; samples outside the picture are clear and leave the window as it is.
+struct SpanBlender {
+    RowSampler sampler;
+    std::array<uint8_t, 256> faded{};  // alpha under the draw's opacity
+    double perDu;
+    double perDv;
+
+    explicit SpanBlender(const RowSampler& from)
+        : sampler(from),
+          perDu(from.du == 0 ? 0.0 : 1.0 / static_cast<double>(from.du)),
+          perDv(from.dv == 0 ? 0.0 : 1.0 / static_cast<double>(from.dv)) {
+        for (uint32_t a = 0; a < 256; ++a) {
+            faded[a] = static_cast<uint8_t>((a * sampler.opacity + 127) / 255);
+        }
+    }
+
+    // Pixels [first, last) of a window row; the sample at x is (u0, v0) + x (du, dv).
+    void row(uint32_t* to, int first, int last, int64_t u0, int64_t v0) const {
+        const RowSampler& r = sampler;
+        const int64_t wLimit = static_cast<int64_t>(r.sw) << 16;
+        const int64_t hLimit = static_cast<int64_t>(r.sh) << 16;
+        int inFrom = first;
+        int inTo = last;
+        keepWhere(u0, r.du, perDu, 0, wLimit, inFrom, inTo);
+        keepWhere(v0, r.dv, perDv, 0, hLimit, inFrom, inTo);
+        int from = inFrom;
+        int end = inTo;
+        keepWhere(u0 - 32768, r.du, perDu, 0, wLimit - 65536, from, end);
+        keepWhere(v0 - 32768, r.dv, perDv, 0, hLimit - 65536, from, end);
+        edge(to, inFrom, from, u0, v0);
+        const int64_t u = u0 + r.du * from;
+        const int64_t v = v0 + r.dv * from;
+        if (r.alphaOr != 0) {
+            if (r.opacity == 255) {
+                inner<false, true>(to, from, end, u, v);
+            } else {
+                inner<true, true>(to, from, end, u, v);
+            }
+        } else if (r.opacity == 255) {
+            inner<false, false>(to, from, end, u, v);
+        } else {
+            inner<true, false>(to, from, end, u, v);
+        }
+        edge(to, end, inTo, u0, v0);
+    }
+
+    void edge(uint32_t* to, int from, int end, int64_t u0, int64_t v0) const {
+        for (int x = from; x < end; ++x) {
+            const uint32_t p =
+                fade(sampler.edge(u0 + sampler.du * x, v0 + sampler.dv * x), sampler.opacity);
+            to[x] = blendScaled(p, to[x]);
+        }
+    }
+
+    // The same sums as bilinear() and blendScaled(), the weights kept in 16-bit lanes
+    // and stepped with the sample; a + ((b - a) f >> 8) is (a (256 - f) + b f) >> 8.
+    template <bool kFaded, bool kOpaque>
+    void inner(uint32_t* to, int from, int end, int64_t u, int64_t v) const {
+        const RowSampler& r = sampler;
+        const __m128i zero = _mm_setzero_si128();
+        const __m128i weightBits = _mm_set1_epi16(0x7F80);
+        const __m128i full = _mm_set1_epi16(255);
+        const __m128i alphaLane = _mm_set_epi16(0, 0, 0, 0, 255, 0, 0, 0);
+        int64_t uc = u - 32768;
+        int64_t vc = v - 32768;
+        auto lanes = [](int64_t a, int64_t b) {
+            const auto lo = static_cast<short>(static_cast<uint16_t>(a & 0xFFFF));
+            const auto hi = static_cast<short>(static_cast<uint16_t>(b & 0xFFFF));
+            return _mm_set_epi16(hi, hi, hi, hi, lo, lo, lo, lo);
+        };
+        __m128i uv = lanes(uc, vc);  // low 16 bits of the sample: its fractions
+        const __m128i step = lanes(r.du, r.dv);
+        const size_t stride = static_cast<size_t>(r.stride);
+        for (int x = from; x < end; ++x, uc += r.du, vc += r.dv, uv = _mm_add_epi16(uv, step)) {
+            const uint32_t* r0 =
+                r.base + static_cast<size_t>(vc >> 16) * stride + static_cast<size_t>(uc >> 16);
+            const __m128i texels =
+                _mm_unpacklo_epi32(_mm_loadl_epi64(reinterpret_cast<const __m128i*>(r0)),
+                                   _mm_loadl_epi64(reinterpret_cast<const __m128i*>(r0 + stride)));
+            // a c b d; all four clear stays clear.
+            if (!kOpaque && (_mm_movemask_epi8(_mm_cmpeq_epi8(texels, zero)) & 0x8888) == 0x8888) {
+                continue;
+            }
+            const __m128i left = _mm_unpacklo_epi8(texels, zero);   // a, c
+            const __m128i right = _mm_unpackhi_epi8(texels, zero);  // b, d
+            // f << 7 of each axis: (2 (b - a) (f << 7)) >> 16 is (b - a) f >> 8, rounded down.
+            const __m128i weights = _mm_and_si128(_mm_srli_epi16(uv, 1), weightBits);
+            const __m128i across =
+                _mm_add_epi16(left, _mm_mulhi_epi16(_mm_slli_epi16(_mm_sub_epi16(right, left), 1),
+                                                    _mm_unpacklo_epi64(weights, weights)));
+            const __m128i lower = _mm_unpackhi_epi64(across, across);
+            __m128i p = _mm_add_epi16(
+                across, _mm_mulhi_epi16(_mm_slli_epi16(_mm_sub_epi16(lower, across), 1),
+                                        _mm_unpackhi_epi64(weights, weights)));
+            if (kOpaque) p = _mm_or_si128(p, alphaLane);
+            int a = _mm_extract_epi16(p, 3);
+            if (kFaded) {
+                a = faded[static_cast<size_t>(a)];
+                p = _mm_insert_epi16(p, a, 3);
+            }
+            if (a == 0) continue;
+            if (a != 255) {
+                const __m128i alpha = _mm_shufflelo_epi16(p, _MM_SHUFFLE(3, 3, 3, 3));
+                const __m128i dst =
+                    _mm_unpacklo_epi8(_mm_cvtsi32_si128(static_cast<int>(to[x])), zero);
+                p = _mm_add_epi16(
+                    _mm_srli_epi16(_mm_mullo_epi16(p, alpha), 8),
+                    _mm_srli_epi16(_mm_mullo_epi16(dst, _mm_sub_epi16(full, alpha)), 8));
+            }
+            to[x] = static_cast<uint32_t>(_mm_cvtsi128_si32(_mm_packus_epi16(p, p)));
+        }
+    }
+};
+
 }  // namespace
 
 void fDrawRotatedSoftware(const Image& image, bool keyed, double cx, double cy, double scale,
@@ -355,6 +515,12 @@ void fDrawRotatedSoftware(const Image& image, bool keyed, double cx, double cy, 
     // The draw's opacity goes into the pixels: SDL blends per-pixel alpha alone far
     // faster than per-pixel alpha under a texture-wide alpha.
     const uint32_t opacity = static_cast<uint32_t>(alpha);
+    std::optional<SpanBlender> spanBlender;
+    const bool spans = toWindow && s.rotationSpans && linear && direct.rule == BlendRule::Scaled;
+    if (spans) {
+        spanBlender.emplace(RowSampler{base, stride, sw, sh, duX, dvX, alphaOr, opacity});
+        ++gSpanDraws;
+    }
 
     for (int y = 0; y < bh; ++y) {
         auto* row = toWindow ? rowBuffer.data()
@@ -391,8 +557,14 @@ void fDrawRotatedSoftware(const Image& image, bool keyed, double cx, double cy, 
             std::fill(row, row + first, 0u);
             std::fill(row + last, row + bw, 0u);
         }
-        int64_t u = std::llround(uStart * kOne) + duX * first;
-        int64_t v = std::llround(vStart * kOne) + dvX * first;
+        const int64_t uRow = std::llround(uStart * kOne);
+        const int64_t vRow = std::llround(vStart * kOne);
+        if (spans) {
+            spanBlender->row(direct.row(y0 + y) + x0, first, last, uRow, vRow);
+            continue;
+        }
+        int64_t u = uRow + duX * first;
+        int64_t v = vRow + dvX * first;
         const RowSampler sampler{base, stride, sw, sh, duX, dvX, alphaOr, opacity};
         if (!linear) {
             sampler.nearest(row, first, last, u, v);
@@ -457,3 +629,5 @@ bool fDrawFadedSoftware(const Image& image, bool keyed, int x, int y) {
 }
 
 }  // namespace sdlplat
+
+int fRotationSpanDraws() { return sdlplat::gSpanDraws; }

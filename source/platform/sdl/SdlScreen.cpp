@@ -482,6 +482,7 @@ void fSetLazyUpload(bool on) { state().lazyUpload = on; }
 void fSetOwnRotation(bool on) { state().ownRotation = on; }
 void fSetOpaqueFormat(bool on) { state().opaqueFormat = on; }
 void fSetOwnBlend(bool on) { state().ownBlend = on; }
+void fSetRotationSpans(bool on) { state().rotationSpans = on; }
 void fSetDirectDraw(bool on) {
     State& s = state();
     s.directDraw = on;

@@ -44,6 +44,12 @@ void fSetDirectDraw(bool on);
 // while drawing goes there (on by default; only where it matches SDL's blend exactly);
 // off, they go through a scratch picture that SDL blends.
 void fSetOwnBlend(bool on);
+// A smooth rotated draw blended into the window split, row by row, into the runs whose
+// samples lie inside the picture, edge or outside, each pixel blended as it is sampled
+// (on by default); off, every pixel of the row is tested and goes through a row buffer.
+void fSetRotationSpans(bool on);
+// How many rotated draws went by runs since start.
+int fRotationSpanDraws();
 // The cache of rendered strings (on by default); off, every draw rasterises afresh and
 // the cache is left as it was.
 void fSetTextCache(bool on);

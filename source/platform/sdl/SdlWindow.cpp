@@ -352,6 +352,7 @@ int PlatformEnd() {
     fresh.opaqueFormat = s.opaqueFormat;
     fresh.directDraw = s.directDraw;
     fresh.ownBlend = s.ownBlend;
+    fresh.rotationSpans = s.rotationSpans;
     fresh.lazyUpload = s.lazyUpload;
     fresh.nextHandle = s.nextHandle;  // old handles stay invalid
     s = std::move(fresh);

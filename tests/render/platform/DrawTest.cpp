@@ -1,5 +1,7 @@
 // Real pixels of the drawing operations on the software renderer.
+#include <algorithm>
 #include <cmath>
+#include <iterator>
 #include <numbers>
 
 #include "RenderSupport.h"
@@ -373,6 +375,94 @@ TEST_F(DrawTest, OwnBlendInTheWindowMatchesTheBackBufferPath) {
     EXPECT_NE(reference.at(40, 40), kBlack);
     EXPECT_EQ(own.px, reference.px);
     EXPECT_EQ(sdl.px, reference.px);
+}
+
+// A picture with its own alpha channel (writePng drops alpha): a ramp across, clear
+// in one corner.
+std::string writeAlphaPng(const std::string& name) {
+    SDL_Surface* s = SDL_CreateRGBSurfaceWithFormat(0, 48, 40, 32, SDL_PIXELFORMAT_ARGB8888);
+    for (int y = 0; y < s->h; ++y) {
+        auto* row = reinterpret_cast<uint32_t*>(static_cast<uint8_t*>(s->pixels) +
+                                                static_cast<size_t>(y) * s->pitch);
+        for (int x = 0; x < s->w; ++x) {
+            const uint32_t alpha = x + y < 12 ? 0 : std::min(255, x * 6 + y);
+            row[x] = (alpha << 24) | gradient(x, y);
+        }
+    }
+    const std::string path = (scratch() / name).string();
+    EXPECT_EQ(IMG_SavePNG(s, path.c_str()), 0) << IMG_GetError();
+    SDL_FreeSurface(s);
+    return path;
+}
+
+// Smooth rotated draws blended into the window run by run must give the pixels of the
+// row-by-row path: keyed, opaque and alpha pictures, turned, scaled and mirrored, faded,
+// and cut by each edge of the window.
+TEST_F(DrawTest, RotationByRunsMatchesTheRowBufferPath) {
+    const int keyed = load(keyedSquare());
+    const int opaque = load(writePng("ramp.png", 40, 24, gradient));
+    const int alpha = load(writeAlphaPng("alpha.png"));
+    // A 1x1 and a one-texel-wide picture: no texel has all four neighbours inside.
+    const int dot = load(writePng("dot.png", 1, 1, [](int, int) { return kYellow; }));
+    const int line = load(writePng("line.png", 1, 30, gradient));
+    struct Case {
+        int image;
+        int x, y;
+        double scale, angle;
+        int opacity;
+        int mirror;
+    };
+    const double pi = std::numbers::pi;
+    const Case cases[] = {
+        {keyed, 60, 60, 1.0, 0.3, 255, 0},
+        {keyed, 160, 60, 2.0, 1.9, 200, 1},
+        {keyed, 260, 60, 0.37, -2.7, 77, 0},
+        {keyed, 360, 60, 3.3, pi / 4, 1, 0},
+        {opaque, 460, 60, 1.0, pi / 2, 255, 0},
+        {opaque, 560, 60, 1.6, 0.001, 128, 1},
+        {opaque, 60, 200, 2.5, -pi / 3, 255, 1},
+        {alpha, 160, 200, 1.0, pi, 255, 0},
+        {alpha, 260, 200, 2.2, 2.4, 160, 0},
+        {alpha, 380, 200, 0.8, -0.9, 255, 1},
+        {dot, 470, 200, 7.0, 0.5, 255, 0},
+        {line, 540, 200, 2.0, 1.1, 190, 0},
+        // Cut by the window's edges and corners.
+        {keyed, 3, 300, 3.0, 0.7, 255, 0},
+        {opaque, 636, 330, 2.0, -1.2, 220, 0},
+        {alpha, 320, 2, 2.5, 0.4, 255, 0},
+        {keyed, 320, 478, 2.8, 2.0, 100, 1},
+        {opaque, 0, 0, 3.0, 0.2, 255, 0},
+        {alpha, 639, 479, 3.0, -2.2, 255, 0},
+        {opaque, 200, 300, 40.0, 0.25, 255, 0},  // larger than the window
+    };
+    auto frame = [&](bool runs) {
+        fSetRotationSpans(runs);
+        ClsDrawScreen();
+        for (int y = 0; y < 480; y += 8) DrawBox(0, y, 640, y + 5, gradient(y % 64, y % 32), 1);
+        SetDrawMode(1);
+        for (const Case& c : cases) {
+            SetDrawBlendMode(1, c.opacity);
+            DrawRotaGraph(c.x, c.y, c.scale, c.angle, c.image, 1, c.mirror);
+        }
+        SetDrawBlendMode(0, 0);
+        SetDrawMode(0);
+        return shot();
+    };
+    const int before = fRotationSpanDraws();
+    const Shot runs = frame(true);
+    EXPECT_EQ(fRotationSpanDraws() - before, static_cast<int>(std::size(cases)))
+        << "every draw went by runs";
+    const Shot rows = frame(false);
+    fSetRotationSpans(true);
+    EXPECT_EQ(fRotationSpanDraws() - before, static_cast<int>(std::size(cases)));
+    int differing = 0;
+    for (size_t i = 0; i < rows.px.size(); ++i) {
+        if (runs.px[i] != rows.px[i] && differing++ < 5) {
+            ADD_FAILURE() << "pixel " << i % 640 << "," << i / 640 << ": by runs " << std::hex
+                          << runs.px[i] << ", by rows " << rows.px[i];
+        }
+    }
+    EXPECT_EQ(differing, 0);
 }
 
 // The clear waits for the next draw and is skipped only under an opaque picture that
