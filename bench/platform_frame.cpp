@@ -258,6 +258,23 @@ void registerFrames(const std::string& renderer, const Assets& a, const Assets& 
                                                                      fSetOwnRotation(true);
                                                                  }}});
     }
+    if (renderer.rfind("software", 0) == 0) {
+        // The rotated part with the rows split into runs and blended as sampled, and
+        // with every pixel tested and put through a row buffer.
+        reg("rotation_runs", {{"rotated_by_runs",
+                               [a] {
+                                   ClsDrawScreen();
+                                   drawRotated(a);
+                                   ScreenFlip();
+                               }},
+                              {"rotated_by_rows", [a] {
+                                   fSetRotationSpans(false);
+                                   ClsDrawScreen();
+                                   drawRotated(a);
+                                   ScreenFlip();
+                                   fSetRotationSpans(true);
+                               }}});
+    }
     reg("opaque_format",
         {{"busy_with_opaque_format", [a] { busyFrame(a); }},
          {"busy_without_opaque_format", [alphaFormat] { busyFrame(alphaFormat); }}});
@@ -382,6 +399,7 @@ void summary(const std::string& r) {
     compare("busy_with_opaque_copy", "busy_without_opaque_copy", "opaque copy, busy frame", 1);
     compare("busy_with_text_cache", "busy_without_text_cache", "text cache, busy frame", 1);
     compare("busy_with_own_rotation", "busy_without_own_rotation", "own rotation, busy frame", 1);
+    compare("rotated_by_runs", "rotated_by_rows", "runs, rotated part", 1);
     compare("busy_with_opaque_format", "busy_without_opaque_format", "opaque upload, busy frame",
             1);
     compare("road_trans1", "road_trans1_without_opaque_copy", "opaque copy, 4 road tiles", 1);

@@ -310,9 +310,9 @@ bool directTarget(DirectTarget& out) {
 
 // The first x in [from, to] at which start + step * x >= bound (step > 0), else to:
 // guessed in floating point, settled exactly in whole numbers.
-int64_t firstReaching(int64_t start, int64_t step, double perStep, int64_t bound, int from,
-                      int to) {
-    const double guess = std::ceil(static_cast<double>(bound - start) * perStep);
+inline int64_t firstReaching(int64_t start, int64_t step, double perStep, int64_t bound, int from,
+                             int to) {
+    const double guess = static_cast<double>(bound - start) * perStep;
     auto x =
         static_cast<int64_t>(std::clamp(guess, static_cast<double>(from), static_cast<double>(to)));
     while (x > from && start + step * (x - 1) >= bound) --x;
@@ -321,8 +321,8 @@ int64_t firstReaching(int64_t start, int64_t step, double perStep, int64_t bound
 }
 
 // Narrows [from, to) to the x at which lo <= start + step * x < hi; perStep is 1 / step.
-void keepWhere(int64_t start, int64_t step, double perStep, int64_t lo, int64_t hi, int& from,
-               int& to) {
+inline void keepWhere(int64_t start, int64_t step, double perStep, int64_t lo, int64_t hi,
+                      int& from, int& to) {
     int64_t a = from;
     int64_t b = to;
     if (step == 0) {
@@ -340,6 +340,37 @@ void keepWhere(int64_t start, int64_t step, double perStep, int64_t lo, int64_t 
     to = static_cast<int>(b);
 }
 
+// The texels [x0, x1) x [y0, y1) that hold every one not clear (x0 == x1 when none).
+struct InkBox {
+    int x0 = 0;
+    int y0 = 0;
+    int x1 = 0;
+    int y1 = 0;
+};
+
+InkBox inkBox(const uint32_t* base, int stride, int w, int h) {
+    auto at = [&](int x, int y) { return base[static_cast<size_t>(y) * stride + x] >> 24; };
+    auto clearRow = [&](int y) {
+        uint32_t any = 0;
+        for (int x = 0; x < w; ++x) any |= at(x, y);
+        return any == 0;
+    };
+    InkBox box;
+    while (box.y0 < h && clearRow(box.y0)) ++box.y0;
+    if (box.y0 == h) return box;
+    box.y1 = h;
+    while (clearRow(box.y1 - 1)) --box.y1;
+    auto clearColumn = [&](int x) {
+        uint32_t any = 0;
+        for (int y = box.y0; y < box.y1; ++y) any |= at(x, y);
+        return any == 0;
+    };
+    box.x1 = w;
+    while (clearColumn(box.x0)) ++box.x0;
+    while (clearColumn(box.x1 - 1)) --box.x1;
+    return box;
+}
+
 // A smooth turned picture blended straight into the window by SDL's scaled rule, each
 // pixel as it is sampled. A row splits exactly into the run whose four texels all lie
 // inside the picture, sampled without a test, and the runs at the edge, sampled as
@@ -349,11 +380,13 @@ struct SpanBlender {
     std::array<uint8_t, 256> faded{};  // alpha under the draw's opacity
     double perDu;
     double perDv;
+    InkBox ink;
 
     explicit SpanBlender(const RowSampler& from)
         : sampler(from),
           perDu(from.du == 0 ? 0.0 : 1.0 / static_cast<double>(from.du)),
-          perDv(from.dv == 0 ? 0.0 : 1.0 / static_cast<double>(from.dv)) {
+          perDv(from.dv == 0 ? 0.0 : 1.0 / static_cast<double>(from.dv)),
+          ink(inkBox(from.base, from.stride, from.sw, from.sh)) {
         for (uint32_t a = 0; a < 256; ++a) {
             faded[a] = static_cast<uint8_t>((a * sampler.opacity + 127) / 255);
         }
@@ -373,6 +406,14 @@ struct SpanBlender {
         keepWhere(u0 - 32768, r.du, perDu, 0, wLimit - 65536, from, end);
         keepWhere(v0 - 32768, r.dv, perDv, 0, hLimit - 65536, from, end);
         edge(to, inFrom, from, u0, v0);
+        const int ended = end;
+        if (r.alphaOr == 0) {
+            // Samples whose four texels all lie outside the ink are clear.
+            keepWhere(u0 - 32768, r.du, perDu, static_cast<int64_t>(ink.x0 - 1) << 16,
+                      static_cast<int64_t>(ink.x1) << 16, from, end);
+            keepWhere(v0 - 32768, r.dv, perDv, static_cast<int64_t>(ink.y0 - 1) << 16,
+                      static_cast<int64_t>(ink.y1) << 16, from, end);
+        }
         const int64_t u = u0 + r.du * from;
         const int64_t v = v0 + r.dv * from;
         if (r.alphaOr != 0) {
@@ -386,7 +427,7 @@ struct SpanBlender {
         } else {
             inner<true, false>(to, from, end, u, v);
         }
-        edge(to, end, inTo, u0, v0);
+        edge(to, ended, inTo, u0, v0);
     }
 
     void edge(uint32_t* to, int from, int end, int64_t u0, int64_t v0) const {
