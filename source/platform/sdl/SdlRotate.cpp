@@ -381,12 +381,17 @@ struct SpanBlender {
     double perDu;
     double perDv;
     InkBox ink;
+    // No ink on the picture's outermost texels: a sample at the edge takes its colour
+    // from those alone (the weight of a texel beyond them is nought), so it is clear.
+    bool clearRim;
 
     explicit SpanBlender(const RowSampler& from)
         : sampler(from),
           perDu(from.du == 0 ? 0.0 : 1.0 / static_cast<double>(from.du)),
           perDv(from.dv == 0 ? 0.0 : 1.0 / static_cast<double>(from.dv)),
-          ink(inkBox(from.base, from.stride, from.sw, from.sh)) {
+          ink(inkBox(from.base, from.stride, from.sw, from.sh)),
+          clearRim(from.alphaOr == 0 && ink.x0 >= 1 && ink.y0 >= 1 && ink.x1 <= from.sw - 1 &&
+                   ink.y1 <= from.sh - 1) {
         for (uint32_t a = 0; a < 256; ++a) {
             faded[a] = static_cast<uint8_t>((a * sampler.opacity + 127) / 255);
         }
@@ -397,23 +402,39 @@ struct SpanBlender {
         const RowSampler& r = sampler;
         const int64_t wLimit = static_cast<int64_t>(r.sw) << 16;
         const int64_t hLimit = static_cast<int64_t>(r.sh) << 16;
+        int from = first;
+        int end = last;
+        if (clearRim) {
+            // Only samples with a texel in the ink can show; those have all four inside.
+            inkOnly(u0, v0, from, end);
+            innerRun(to, from, end, u0, v0);
+            return;
+        }
         int inFrom = first;
         int inTo = last;
         keepWhere(u0, r.du, perDu, 0, wLimit, inFrom, inTo);
         keepWhere(v0, r.dv, perDv, 0, hLimit, inFrom, inTo);
-        int from = inFrom;
-        int end = inTo;
+        from = inFrom;
+        end = inTo;
         keepWhere(u0 - 32768, r.du, perDu, 0, wLimit - 65536, from, end);
         keepWhere(v0 - 32768, r.dv, perDv, 0, hLimit - 65536, from, end);
         edge(to, inFrom, from, u0, v0);
         const int ended = end;
-        if (r.alphaOr == 0) {
-            // Samples whose four texels all lie outside the ink are clear.
-            keepWhere(u0 - 32768, r.du, perDu, static_cast<int64_t>(ink.x0 - 1) << 16,
-                      static_cast<int64_t>(ink.x1) << 16, from, end);
-            keepWhere(v0 - 32768, r.dv, perDv, static_cast<int64_t>(ink.y0 - 1) << 16,
-                      static_cast<int64_t>(ink.y1) << 16, from, end);
-        }
+        if (r.alphaOr == 0) inkOnly(u0, v0, from, end);
+        innerRun(to, from, end, u0, v0);
+        edge(to, ended, inTo, u0, v0);
+    }
+
+    // Narrows [from, to) to the samples with a texel in the ink: the rest are clear.
+    void inkOnly(int64_t u0, int64_t v0, int& from, int& end) const {
+        keepWhere(u0 - 32768, sampler.du, perDu, static_cast<int64_t>(ink.x0 - 1) << 16,
+                  static_cast<int64_t>(ink.x1) << 16, from, end);
+        keepWhere(v0 - 32768, sampler.dv, perDv, static_cast<int64_t>(ink.y0 - 1) << 16,
+                  static_cast<int64_t>(ink.y1) << 16, from, end);
+    }
+
+    void innerRun(uint32_t* to, int from, int end, int64_t u0, int64_t v0) const {
+        const RowSampler& r = sampler;
         const int64_t u = u0 + r.du * from;
         const int64_t v = v0 + r.dv * from;
         if (r.alphaOr != 0) {
@@ -427,7 +448,6 @@ struct SpanBlender {
         } else {
             inner<true, false>(to, from, end, u, v);
         }
-        edge(to, ended, inTo, u0, v0);
     }
 
     void edge(uint32_t* to, int from, int end, int64_t u0, int64_t v0) const {

@@ -405,6 +405,9 @@ TEST_F(DrawTest, RotationByRunsMatchesTheRowBufferPath) {
     // A 1x1 and a one-texel-wide picture: no texel has all four neighbours inside.
     const int dot = load(writePng("dot.png", 1, 1, [](int, int) { return kYellow; }));
     const int line = load(writePng("line.png", 1, 30, gradient));
+    // Keyed, with ink on three of its edges.
+    const int rim = load(writePng(
+        "rim.png", 24, 20, [](int x, int y) { return x >= 10 ? gradient(x, y) : kMagenta; }));
     struct Case {
         int image;
         int x, y;
@@ -426,6 +429,8 @@ TEST_F(DrawTest, RotationByRunsMatchesTheRowBufferPath) {
         {alpha, 380, 200, 0.8, -0.9, 255, 1},
         {dot, 470, 200, 7.0, 0.5, 255, 0},
         {line, 540, 200, 2.0, 1.1, 190, 0},
+        {rim, 600, 200, 1.8, -0.6, 255, 0},
+        {rim, 60, 420, 1.3, 2.9, 90, 1},
         // Cut by the window's edges and corners.
         {keyed, 3, 300, 3.0, 0.7, 255, 0},
         {opaque, 636, 330, 2.0, -1.2, 220, 0},
