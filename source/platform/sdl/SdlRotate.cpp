@@ -8,6 +8,7 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
+#include <cstring>
 #include <optional>
 
 #include "platform/sdl/SdlInternal.h"
@@ -639,6 +640,29 @@ void fDrawRotatedSoftware(const Image& image, bool keyed, double cx, double cy, 
     if (toWindow) return;
     SDL_UnlockTexture(s.scratch);
     blitScratch(area, x0, y0);
+}
+
+bool fDrawOpaqueSoftware(const Image& image, int x, int y) {
+    State& s = state();
+    const TexturePair& t = *image.tex;
+    if (t.rawPixels.empty()) return false;
+    fResolveClear();
+    DirectTarget direct;
+    if (!directTarget(direct)) return false;
+    const int x0 = std::max(x, 0);
+    const int y0 = std::max(y, 0);
+    const int bw = std::min(x + image.src.w, s.width) - x0;
+    const int bh = std::min(y + image.src.h, s.height) - y0;
+    if (bw <= 0 || bh <= 0) return true;
+    // Row by row as SDL's own copy does, but through the cache: what is drawn over
+    // the picture next reads these pixels back.
+    for (int row = 0; row < bh; ++row) {
+        const uint32_t* from = t.rawPixels.data() +
+                               static_cast<size_t>(image.src.y + y0 - y + row) * t.width +
+                               image.src.x + x0 - x;
+        std::memcpy(direct.row(y0 + row) + x0, from, static_cast<size_t>(bw) * 4);
+    }
+    return true;
 }
 
 bool fDrawFadedSoftware(const Image& image, bool keyed, int x, int y) {

@@ -385,6 +385,10 @@ int DrawGraph(int x, int y, int image, int trans) {
         x + dst.w >= s.width && y + dst.h >= s.height) {
         s.clearPending = false;
     }
+    if (s.software && s.ownRotation && !hasAlpha && fDrawAlpha() == 255 &&
+        fDrawOpaqueSoftware(*img, x, y)) {
+        return 0;
+    }
     if (!fPrepareTexture(t, hasAlpha, false)) return 0;
     SDL_RenderCopy(s.renderer, t, &img->src, &dst);
     return 0;

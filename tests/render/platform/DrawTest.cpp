@@ -349,6 +349,9 @@ void drawTurnedAndFaded(int keyed, int gradientImage) {
     DrawRotaGraph(2, 478, 2.0, 0.7, keyed, 1, 0);
     DrawGraph(630, -10, gradientImage, 1);
     SetDrawBlendMode(0, 0);
+    DrawGraph(-20, 300, gradientImage, 0);
+    DrawGraph(300, 450, gradientImage, 1);
+    SetDrawBlendMode(0, 0);
     SetDrawMode(0);
 }
 
