@@ -146,6 +146,8 @@ bool fDrawFadedSoftware(const Image& image, bool keyed, int x, int y);
 // An unscaled opaque draw copied straight into the window; false when drawing does not
 // go there, and the caller draws the usual way.
 bool fDrawOpaqueSoftware(const Image& image, int x, int y);
+// The same for an unscaled draw at full opacity of a picture with alpha or key.
+bool fDrawBlendedSoftware(const Image& image, bool keyed, int x, int y);
 // Blend, alpha and (for a scaled or rotated draw) filter of a texture for the next draw
 // under the current draw state. False when the draw would be invisible (alpha 0).
 bool fPrepareTexture(SDL_Texture* texture, bool hasAlpha, bool scaled);

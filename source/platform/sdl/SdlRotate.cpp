@@ -192,6 +192,13 @@ int blendScaledFours(const uint32_t* from, int count, uint32_t* to) {
         const __m128i alpha = _mm_srli_epi32(src, 24);
         const __m128i clear = _mm_cmpeq_epi32(alpha, zero);
         const __m128i opaque = _mm_cmpeq_epi32(alpha, full);
+        // Four clear pixels leave the window as it is; four opaque ones replace it.
+        const int clearBits = _mm_movemask_epi8(clear);
+        if (clearBits == 0xFFFF) continue;
+        if (_mm_movemask_epi8(opaque) == 0xFFFF) {
+            _mm_storeu_si128(reinterpret_cast<__m128i*>(to + i), src);
+            continue;
+        }
         const __m128i mixed =
             _mm_packus_epi16(half(_mm_unpacklo_epi8(src, zero), _mm_unpacklo_epi8(dst, zero)),
                              half(_mm_unpackhi_epi8(src, zero), _mm_unpackhi_epi8(dst, zero)));
@@ -640,6 +647,27 @@ void fDrawRotatedSoftware(const Image& image, bool keyed, double cx, double cy, 
     if (toWindow) return;
     SDL_UnlockTexture(s.scratch);
     blitScratch(area, x0, y0);
+}
+
+bool fDrawBlendedSoftware(const Image& image, bool keyed, int x, int y) {
+    State& s = state();
+    const TexturePair& t = *image.tex;
+    const std::vector<uint32_t>& px = keyed ? t.keyedPixels : t.rawPixels;
+    if (px.empty()) return false;
+    fResolveClear();
+    DirectTarget direct;
+    if (!directTarget(direct)) return false;
+    const int x0 = std::max(x, 0);
+    const int y0 = std::max(y, 0);
+    const int bw = std::min(x + image.src.w, s.width) - x0;
+    const int bh = std::min(y + image.src.h, s.height) - y0;
+    for (int row = 0; row < bh && bw > 0; ++row) {
+        const uint32_t* from = px.data() +
+                               static_cast<size_t>(image.src.y + y0 - y + row) * t.width +
+                               image.src.x + x0 - x;
+        direct.blend(from, bw, direct.row(y0 + row) + x0);
+    }
+    return true;
 }
 
 bool fDrawOpaqueSoftware(const Image& image, int x, int y) {

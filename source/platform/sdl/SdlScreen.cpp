@@ -385,8 +385,8 @@ int DrawGraph(int x, int y, int image, int trans) {
         x + dst.w >= s.width && y + dst.h >= s.height) {
         s.clearPending = false;
     }
-    if (s.software && s.ownRotation && !hasAlpha && fDrawAlpha() == 255 &&
-        fDrawOpaqueSoftware(*img, x, y)) {
+    if (s.software && s.ownRotation && fDrawAlpha() == 255 &&
+        (hasAlpha ? fDrawBlendedSoftware(*img, keyed, x, y) : fDrawOpaqueSoftware(*img, x, y))) {
         return 0;
     }
     if (!fPrepareTexture(t, hasAlpha, false)) return 0;

@@ -326,6 +326,24 @@ TEST_F(DrawTest, KeyedImageRotatedBilinearHasNoKeyColourFringe) {
     EXPECT_GT(s.count(380, 140, 580, 340, [](uint32_t c) { return blue(c) > 200; }), 1000);
 }
 
+// A picture with its own alpha channel (writePng drops alpha): a ramp across, clear
+// in one corner.
+std::string writeAlphaPng(const std::string& name) {
+    SDL_Surface* s = SDL_CreateRGBSurfaceWithFormat(0, 48, 40, 32, SDL_PIXELFORMAT_ARGB8888);
+    for (int y = 0; y < s->h; ++y) {
+        auto* row = reinterpret_cast<uint32_t*>(static_cast<uint8_t*>(s->pixels) +
+                                                static_cast<size_t>(y) * s->pitch);
+        for (int x = 0; x < s->w; ++x) {
+            const uint32_t alpha = x + y < 12 ? 0 : std::min(255, x * 6 + y);
+            row[x] = (alpha << 24) | gradient(x, y);
+        }
+    }
+    const std::string path = (scratch() / name).string();
+    EXPECT_EQ(IMG_SavePNG(s, path.c_str()), 0) << IMG_GetError();
+    SDL_FreeSurface(s);
+    return path;
+}
+
 // Rotated and translucent draws over a busy background, at several angles, scales,
 // opacities and both filters.
 void drawTurnedAndFaded(int keyed, int gradientImage) {
@@ -359,6 +377,7 @@ void drawTurnedAndFaded(int keyed, int gradientImage) {
 // the very pixels SDL's own blend gives through the back buffer.
 TEST_F(DrawTest, OwnBlendInTheWindowMatchesTheBackBufferPath) {
     const int keyed = load(keyedSquare());
+    const int alpha = load(writeAlphaPng("alpha.png"));
     const int graded = load(writePng("graded.png", 64, 64, [](int x, int y) {
         return (static_cast<uint32_t>((x * 3 + y) & 0xFF) << 24) | gradient(x, y);
     }));
@@ -368,6 +387,8 @@ TEST_F(DrawTest, OwnBlendInTheWindowMatchesTheBackBufferPath) {
         ScreenFlip();  // drawing goes where the switches say from the next frame
         ClsDrawScreen();
         drawTurnedAndFaded(keyed, graded);
+        // A picture with alpha, unscaled at full opacity, whole and cut by the edges.
+        for (auto [x, y] : {std::pair{300, 200}, {-9, 100}, {620, 470}}) DrawGraph(x, y, alpha, 1);
         return shot();
     };
     const Shot reference = frame(false, false);
@@ -378,24 +399,6 @@ TEST_F(DrawTest, OwnBlendInTheWindowMatchesTheBackBufferPath) {
     EXPECT_NE(reference.at(40, 40), kBlack);
     EXPECT_EQ(own.px, reference.px);
     EXPECT_EQ(sdl.px, reference.px);
-}
-
-// A picture with its own alpha channel (writePng drops alpha): a ramp across, clear
-// in one corner.
-std::string writeAlphaPng(const std::string& name) {
-    SDL_Surface* s = SDL_CreateRGBSurfaceWithFormat(0, 48, 40, 32, SDL_PIXELFORMAT_ARGB8888);
-    for (int y = 0; y < s->h; ++y) {
-        auto* row = reinterpret_cast<uint32_t*>(static_cast<uint8_t*>(s->pixels) +
-                                                static_cast<size_t>(y) * s->pitch);
-        for (int x = 0; x < s->w; ++x) {
-            const uint32_t alpha = x + y < 12 ? 0 : std::min(255, x * 6 + y);
-            row[x] = (alpha << 24) | gradient(x, y);
-        }
-    }
-    const std::string path = (scratch() / name).string();
-    EXPECT_EQ(IMG_SavePNG(s, path.c_str()), 0) << IMG_GetError();
-    SDL_FreeSurface(s);
-    return path;
 }
 
 // Smooth rotated draws blended into the window run by run must give the pixels of the
