@@ -148,6 +148,9 @@ bool fDrawFadedSoftware(const Image& image, bool keyed, int x, int y);
 bool fDrawOpaqueSoftware(const Image& image, int x, int y);
 // The same for an unscaled draw at full opacity of a picture with alpha or key.
 bool fDrawBlendedSoftware(const Image& image, bool keyed, int x, int y);
+// And for an opaque picture under the draw's opacity, at the opacities where that
+// matches SDL's blend to the bit.
+bool fDrawFadedOpaqueSoftware(const Image& image, int x, int y);
 // Blend, alpha and (for a scaled or rotated draw) filter of a texture for the next draw
 // under the current draw state. False when the draw would be invisible (alpha 0).
 bool fPrepareTexture(SDL_Texture* texture, bool hasAlpha, bool scaled);

@@ -223,6 +223,27 @@ inline uint32_t blendStepped(uint32_t src, uint32_t dst) {
     return out;
 }
 
+// blendStepped of pixels under one alpha (1..254), four at a time: d + ((s - d) a >> 8),
+// rounded down, as (((s - d) << 7) (a << 1)) >> 16 in 16-bit lanes.
+void blendSteppedUnder(const uint32_t* from, int count, uint32_t alpha, uint32_t* to) {
+    const __m128i zero = _mm_setzero_si128();
+    const __m128i weight = _mm_set1_epi16(static_cast<short>(alpha << 1));
+    auto half = [&](__m128i src, __m128i dst) {
+        return _mm_add_epi16(dst,
+                             _mm_mulhi_epi16(_mm_slli_epi16(_mm_sub_epi16(src, dst), 7), weight));
+    };
+    int i = 0;
+    for (; i + 4 <= count; i += 4) {
+        const __m128i src = _mm_loadu_si128(reinterpret_cast<const __m128i*>(from + i));
+        const __m128i dst = _mm_loadu_si128(reinterpret_cast<const __m128i*>(to + i));
+        _mm_storeu_si128(
+            reinterpret_cast<__m128i*>(to + i),
+            _mm_packus_epi16(half(_mm_unpacklo_epi8(src, zero), _mm_unpacklo_epi8(dst, zero)),
+                             half(_mm_unpackhi_epi8(src, zero), _mm_unpackhi_epi8(dst, zero))));
+    }
+    for (; i < count; ++i) to[i] = blendStepped((alpha << 24) | (from[i] & 0xFFFFFFu), to[i]);
+}
+
 enum class BlendRule { Scaled, Stepped, Unknown };
 
 // SDL's own blit of translucent ARGB pixels onto RGB888 compared with each form, over
@@ -278,6 +299,51 @@ BlendRule findBlendRule() {
 BlendRule blendRule() {
     static const BlendRule rule = findBlendRule();
     return rule;
+}
+
+// The opacities at which SDL's blit of an opaque RGB888 picture under a surface-wide
+// alpha onto RGB888 gives blendStepped() of the picture with that alpha to the bit,
+// over a spread of colours (SDL may have forms of its own for some opacities).
+std::array<bool, 256> findFadedOpaqueMatches() {
+    constexpr int kW = 64;
+    constexpr int kH = 16;
+    std::array<bool, 256> matches{};
+    SDL_Surface* src = SDL_CreateRGBSurfaceWithFormat(0, kW, kH, 32, SDL_PIXELFORMAT_RGB888);
+    SDL_Surface* dst = SDL_CreateRGBSurfaceWithFormat(0, kW, kH, 32, SDL_PIXELFORMAT_RGB888);
+    if (src != nullptr && dst != nullptr && src->pitch == kW * 4 && dst->pitch == kW * 4) {
+        auto* s = static_cast<uint32_t*>(src->pixels);
+        auto* d = static_cast<uint32_t*>(dst->pixels);
+        std::vector<uint32_t> before(static_cast<size_t>(kW) * kH);
+        uint32_t seed = 4321;
+        auto next = [&seed] {
+            seed = seed * 1664525u + 1013904223u;
+            return seed >> 8;
+        };
+        for (size_t i = 0; i < before.size(); ++i) {
+            s[i] = 0xFF000000u | (next() & 0xFFFFFFu);
+            before[i] = 0xFF000000u | (next() & 0xFFFFFFu);
+        }
+        SDL_SetSurfaceBlendMode(src, SDL_BLENDMODE_BLEND);
+        for (uint32_t a = 1; a < 255; ++a) {
+            std::copy(before.begin(), before.end(), d);
+            SDL_SetSurfaceAlphaMod(src, static_cast<Uint8>(a));
+            if (SDL_BlitSurface(src, nullptr, dst, nullptr) != 0) continue;
+            bool same = true;
+            for (size_t i = 0; i < before.size() && same; ++i) {
+                same = (blendStepped((a << 24) | (s[i] & 0xFFFFFFu), before[i]) & 0xFFFFFFu) ==
+                       (d[i] & 0xFFFFFFu);
+            }
+            matches[a] = same;
+        }
+    }
+    if (src != nullptr) SDL_FreeSurface(src);
+    if (dst != nullptr) SDL_FreeSurface(dst);
+    return matches;
+}
+
+bool fadedOpaqueMatches(int alpha) {
+    static const std::array<bool, 256> matches = findFadedOpaqueMatches();
+    return matches[static_cast<size_t>(alpha)];
 }
 
 // Drawing straight into the window's pixels: only while the frame is drawn there and
@@ -667,6 +733,32 @@ bool fDrawBlendedSoftware(const Image& image, bool keyed, int x, int y) {
                                static_cast<size_t>(image.src.y + y0 - y + row) * t.width +
                                image.src.x + x0 - x;
         direct.blend(from, bw, direct.row(y0 + row) + x0);
+    }
+    return true;
+}
+
+bool fDrawFadedOpaqueSoftware(const Image& image, int x, int y) {
+    State& s = state();
+    const TexturePair& t = *image.tex;
+    const int alpha = fDrawAlpha();
+    Uint32 format = 0;
+    if (t.rawPixels.empty() || SDL_QueryTexture(t.raw, &format, nullptr, nullptr, nullptr) != 0 ||
+        format != SDL_PIXELFORMAT_RGB888 || !fadedOpaqueMatches(alpha)) {
+        return false;
+    }
+    fResolveClear();
+    DirectTarget direct;
+    if (!directTarget(direct)) return false;
+    const int x0 = std::max(x, 0);
+    const int y0 = std::max(y, 0);
+    const int bw = std::min(x + image.src.w, s.width) - x0;
+    const int bh = std::min(y + image.src.h, s.height) - y0;
+    if (bw <= 0 || bh <= 0) return true;
+    for (int row = 0; row < bh; ++row) {
+        const uint32_t* from = t.rawPixels.data() +
+                               static_cast<size_t>(image.src.y + y0 - y + row) * t.width +
+                               image.src.x + x0 - x;
+        blendSteppedUnder(from, bw, static_cast<uint32_t>(alpha), direct.row(y0 + row) + x0);
     }
     return true;
 }

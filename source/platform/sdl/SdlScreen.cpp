@@ -379,6 +379,10 @@ int DrawGraph(int x, int y, int image, int trans) {
         fDrawFadedSoftware(*img, keyed, x, y)) {
         return 0;
     }
+    if (s.software && s.ownRotation && fDrawAlpha() < 255 && fDrawAlpha() > 0 && !keyed &&
+        img->tex->rawOpaque && fDrawFadedOpaqueSoftware(*img, x, y)) {
+        return 0;
+    }
     const SDL_Rect dst{x, y, img->src.w, img->src.h};
     // An opaque copy over the whole screen leaves nothing of a clear before it.
     if (s.clearPending && !hasAlpha && fDrawAlpha() == 255 && x <= 0 && y <= 0 &&

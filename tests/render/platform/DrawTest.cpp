@@ -389,6 +389,14 @@ TEST_F(DrawTest, OwnBlendInTheWindowMatchesTheBackBufferPath) {
         drawTurnedAndFaded(keyed, graded);
         // A picture with alpha, unscaled at full opacity, whole and cut by the edges.
         for (auto [x, y] : {std::pair{300, 200}, {-9, 100}, {620, 470}}) DrawGraph(x, y, alpha, 1);
+        // An opaque picture under several opacities.
+        int left = -30;
+        for (const int opacity : {1, 64, 128, 200, 254}) {
+            SetDrawBlendMode(1, opacity);
+            DrawGraph(left, 420, graded, 0);
+            left += 150;
+        }
+        SetDrawBlendMode(0, 0);
         return shot();
     };
     const Shot reference = frame(false, false);
