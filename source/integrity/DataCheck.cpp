@@ -120,6 +120,15 @@ int fLoadSoundFile(const std::string& path, const std::string& name, int buffers
                         [&] { return LoadSoundMem(path.c_str(), buffers, unionHandle); });
 }
 
+void fPrefetchNamedImages(const std::string& folder) {
+    std::vector<std::string> paths;
+    for (const std::string& name : fNamedImages()) {
+        const std::string path = folder + name;
+        if (fFileProblem(path).empty() && fSizeProblem(path).empty()) paths.push_back(path);
+    }
+    PlatformPrefetchImages(paths);
+}
+
 void fCheckNamedData(const CImageManager& images, const CSoundManager& sounds) {
     for (const std::string& name : fNamedImages()) {
         if (images.fGetImage(name) == -1) fRefuse(EKind::Image, name);

@@ -4,12 +4,14 @@
 #include <unistd.h>
 
 #include <cstdio>
+#include <iterator>
 #include <list>
 #include <thread>
 #include <utility>
 
 #include "platform/Platform.h"
 #include "platform/WideChar.h"
+#include "platform/sdl/SdlFontCache.h"
 #include "platform/sdl/SdlInternal.h"
 #include "platform/sdl/SdlTestHooks.h"
 
@@ -125,10 +127,12 @@ private:
 struct TextState {
     bool ready = false;
     // The game's face is looked up on its own thread while the window opens: reading
-    // fontconfig's configuration takes some 8-10 ms.
+    // fontconfig's configuration takes some 8-10 ms. The cache of the last answer
+    // (SdlFontCache.h) mostly spares even that.
     std::thread lookup;
     FontFile defaultFile;
     bool haveDefault = false;
+    bool fromCache = false;
     int defaultSize = 16;
     std::unordered_map<int, Font> fonts;
     TextCache cache;
@@ -342,7 +346,27 @@ void fStartFontLookup() {
     TextState& t = text();
     if (t.lookup.joinable()) return;
     t.haveDefault = false;
-    t.lookup = std::thread([&t] { t.haveDefault = findGameFont(t.defaultFile); });
+    t.fromCache = false;
+    t.lookup = std::thread([&t] {
+        const std::string cacheFile = fFontCacheFile();
+        const uint64_t key =
+            fFontCacheKey(kDefaultFamily, kGameTexts, static_cast<int>(std::size(kGameTexts)));
+        FontChoice cached;
+        if (fReadFontCache(cacheFile, key, cached)) {
+            t.defaultFile = FontFile{cached.path, cached.index, cached.family, true};
+            t.haveDefault = true;
+            t.fromCache = true;
+            return;
+        }
+        t.haveDefault = findGameFont(t.defaultFile);
+        // Only the usual face is kept: a stand-in is looked for again next time, in case
+        // the usual one has been installed since.
+        if (t.haveDefault && t.defaultFile.isDefault) {
+            fWriteFontCache(
+                cacheFile, key,
+                FontChoice{t.defaultFile.path, t.defaultFile.index, t.defaultFile.family});
+        }
+    });
 }
 
 bool fInitText() {
@@ -499,3 +523,5 @@ bool fGameTextsCover(const char* utf8) {
 }
 
 int fTextRasterCount() { return text().rasterCount; }
+
+bool fGameFontFromCache() { return text().fromCache; }
