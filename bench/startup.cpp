@@ -9,6 +9,7 @@
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
+#include <cstdlib>
 #include <string>
 #include <vector>
 
@@ -120,6 +121,10 @@ int main(int argc, char** argv) {
         return 0;
     }
     const int runs = argc > 1 ? std::atoi(argv[1]) : 15;
+    // --with-compose FILE: every start-up in this run reads FILE as X's compose table
+    // (the locale's own is /usr/share/X11/locale/en_US.UTF-8/Compose for C.UTF-8), so
+    // the game saves nothing by naming an empty one: the other savings alone.
+    if (argc > 3 && std::string(argv[2]) == "--with-compose") setenv("XCOMPOSEFILE", argv[3], 1);
     const std::string fontFile = defaultFontFile();
     std::vector<double> game, bare, bareDefault;
     for (int i = 0; i < runs; ++i) {

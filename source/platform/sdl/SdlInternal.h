@@ -113,6 +113,9 @@ struct State {
     uint64_t frameStart = 0;      // when the frame being waited out began
     double lastFrameLength = 0;   // seconds, the frame before it
     bool nearDeadline = false;    // the frame's long sleep is over
+    // The icon, the controllers and the fonts no text has used yet wait for the first
+    // flip: the wait after it takes them (ProcessMessage).
+    bool settled = false;
 
     // Test and benchmark switches (SdlTestHooks.h).
     bool opaqueFastPath = true;
@@ -190,6 +193,9 @@ void fInitInput();
 // Starts the controllers' subsystem and opens the first pad; the frame wait after the
 // first flip calls it, later calls do nothing.
 void fStartControllers();
+// Opens the fonts made but not opened yet (CreateFontToHandle opens only the first of
+// a face at once).
+void fOpenWaitingFonts();
 void fEndInput();
 void fEndImages();
 // Input events drained by ProcessMessage (controllers coming and going).

@@ -334,7 +334,6 @@ int PlatformInit() {
     SDL_SetWindowMinimumSize(s.window, s.width / 4, s.height / 4);
     // No text entry: keeps an input method from popping up over the game.
     SDL_StopTextInput();
-    if (s.iconId >= 0) loadIcon(s.window);
 
     s.initialised = true;
     s.closed = false;
@@ -473,7 +472,13 @@ int ProcessMessage() {
     if (s.flipped) {
         // The wait's first call: the frame began when the call before the flip ended.
         s.flipped = false;
-        fStartControllers();
+        if (!s.settled) {
+            // What the first frame did not need, done in its wait.
+            s.settled = true;
+            if (s.iconId >= 0) loadIcon(s.window);
+            fStartControllers();
+            fOpenWaitingFonts();
+        }
         s.nearDeadline = false;
         if (s.frameStart != 0) s.lastFrameLength = seconds(s.flipFrameStart - s.frameStart);
         s.frameStart = s.flipFrameStart;
