@@ -21,9 +21,9 @@ int fLoadImageFile(const std::string& path, const std::string& name);
 int fLoadMaskFile(const std::string& path, const std::string& name);
 int fLoadSoundFile(const std::string& path, const std::string& name, int buffers, int unionHandle);
 
-// Hands the named images under folder that pass fLoadImageFile's look at the file to the
-// platform to decode ahead (PlatformPrefetchImages); the others are left to their loads,
-// which refuse them as always.
+// Hands the named images under folder to the platform to decode ahead
+// (PlatformPrefetchImages); one that fails fLoadImageFile's look at the file (asked on
+// the worker, before decoding) is left to its load, which refuses it as always.
 void fPrefetchNamedImages(const std::string& folder);
 
 // Throws CError for the first named file that did not load:

@@ -56,4 +56,7 @@ const char* PlatformLastError();
 // PlatformInit, the decoding overlaps the window's opening. The first load (or the icon)
 // waits for the worker, which then ends; a path not given here, or loaded a second time,
 // is decoded at its load as always. A file that fails to decode answers -1 at its load.
-void PlatformPrefetchImages(const std::vector<std::string>& paths);
+// decodable, when given, is asked on the worker before each file: one it refuses is not
+// decoded ahead (it must be safe to call on another thread).
+void PlatformPrefetchImages(const std::vector<std::string>& paths,
+                            bool (*decodable)(const std::string& path) = nullptr);

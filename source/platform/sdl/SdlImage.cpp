@@ -29,6 +29,7 @@ struct Decoded {
 struct Prefetch {
     SDL_Thread* worker = nullptr;
     std::vector<std::string> paths;
+    bool (*decodable)(const std::string&) = nullptr;
     std::unordered_map<std::string, Decoded> done;
 
     void join() {
@@ -41,6 +42,7 @@ struct Prefetch {
 int decodeAll(void* data) {
     auto& p = *static_cast<Prefetch*>(data);
     for (const std::string& path : p.paths) {
+        if (p.decodable != nullptr && path != kIconFile && !p.decodable(path)) continue;
         Decoded d;
         d.ok = decodePixels(path.c_str(), d.pixels, d.width, d.height);
         if (!d.ok) d.error = SDL_GetError();
@@ -388,9 +390,11 @@ int DeleteGraph(int image, int /*logOutFlag*/) {
     return s.masks.erase(image) != 0 ? 0 : -1;
 }
 
-void PlatformPrefetchImages(const std::vector<std::string>& paths) {
+void PlatformPrefetchImages(const std::vector<std::string>& paths,
+                            bool (*decodable)(const std::string&)) {
     Prefetch& p = prefetch();
     p.join();
+    p.decodable = decodable;
     // The window's icon is a picture next to the data (SdlWindow.cpp), read here too.
     p.paths = {kIconFile};
     p.paths.insert(p.paths.end(), paths.begin(), paths.end());

@@ -268,6 +268,17 @@ bool findFont(const char* family, FontFile& out) {
 bool openFont(Font& font) {
     if (font.opened) return font.plain != nullptr;
     font.opened = true;
+    // Fonts of one face, size and edge draw alike: they share the opened ones (fonts
+    // are closed only all together, by fEndText).
+    for (const auto& [handle, other] : text().fonts) {
+        if (other.plain != nullptr && other.file.path == font.file.path &&
+            other.file.index == font.file.index && other.size == font.size &&
+            other.edge == font.edge) {
+            font.plain = other.plain;
+            font.outline = other.outline;
+            return true;
+        }
+    }
     font.plain = TTF_OpenFontIndex(font.file.path.c_str(), font.size, font.file.index);
     if (font.plain == nullptr) {
         std::fprintf(stderr, "morvane: cannot open font %s: %s\n", font.file.path.c_str(),
@@ -428,10 +439,12 @@ void fEndText() {
     TextState& t = text();
     if (t.lookup.joinable()) t.lookup.join();
     t.cache.clear();
+    std::set<TTF_Font*> opened;
     for (auto& [handle, font] : t.fonts) {
-        if (font.plain != nullptr) TTF_CloseFont(font.plain);
-        if (font.outline != nullptr) TTF_CloseFont(font.outline);
+        if (font.plain != nullptr) opened.insert(font.plain);
+        if (font.outline != nullptr) opened.insert(font.outline);
     }
+    for (TTF_Font* f : opened) TTF_CloseFont(f);
     t.fonts.clear();
     t.openedFaces.clear();
     if (t.ready) TTF_Quit();
