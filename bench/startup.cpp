@@ -9,11 +9,13 @@
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
+#include <cstdlib>
 #include <string>
 #include <vector>
 
 #include "GameMain.h"
 #include "platform/Platform.h"
+#include "util/CImageManager.h"
 #include "util/Encoding.h"
 
 namespace {
@@ -42,6 +44,7 @@ std::string defaultFontFile() {
 // The game's own start-up, the first frame of the title menu and its flip.
 double gameStartUp() {
     const auto t0 = Clock::now();
+    CImageManager::fPrefetch();
     SetWindowIconID(100);
     SetMainWindowText(fToMultiByteZ("Morvane ver1.1").data());
     SetGraphMode(640, 480, 32, 60);
@@ -67,15 +70,14 @@ double gameStartUp() {
 
 // software: SDL's software renderer with framebuffer acceleration off (the renderer the
 // game takes without a GPU); else SDL's default renderer.
-double bareStartUp(const std::string& fontFile, bool software) {
+double bareStartUp(const std::string& fontFile, bool software, const char* flipLog = nullptr) {
     const auto t0 = Clock::now();
     if (software) SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
     SDL_Init(SDL_INIT_VIDEO);
     SDL_InitSubSystem(SDL_INIT_AUDIO);
     SDL_Window* window = SDL_CreateWindow("Morvane ver1.1", SDL_WINDOWPOS_CENTERED,
                                           SDL_WINDOWPOS_CENTERED, 640, 480, SDL_WINDOW_RESIZABLE);
-    SDL_Renderer* renderer =
-        SDL_CreateRenderer(window, -1, software ? SDL_RENDERER_SOFTWARE : 0);
+    SDL_Renderer* renderer = SDL_CreateRenderer(window, -1, software ? SDL_RENDERER_SOFTWARE : 0);
     const bool audio = Mix_OpenAudio(44100, AUDIO_S16SYS, 2, 1024) == 0;
     TTF_Init();
     TTF_Font* font = TTF_OpenFont(fontFile.c_str(), 16);
@@ -83,6 +85,16 @@ double bareStartUp(const std::string& fontFile, bool software) {
     SDL_RenderClear(renderer);
     SDL_RenderPresent(renderer);
     const double ms = msSince(t0);
+    if (flipLog != nullptr) {
+        if (std::FILE* f = std::fopen(flipLog, "w")) {
+            std::fprintf(
+                f, "%lld\n",
+                static_cast<long long>(std::chrono::duration_cast<std::chrono::nanoseconds>(
+                                           std::chrono::system_clock::now().time_since_epoch())
+                                           .count()));
+            std::fclose(f);
+        }
+    }
     if (font) TTF_CloseFont(font);
     TTF_Quit();
     if (audio) Mix_CloseAudio();
@@ -101,7 +113,18 @@ double median(std::vector<double> v) {
 }  // namespace
 
 int main(int argc, char** argv) {
+    // --bare-once FILE FONT: one bare start-up on the software renderer, as its own
+    // process, opening the font file FONT and writing the wall clock at its flip as the
+    // game does with MORVANE_FIRST_FLIP_LOG (bench/startup_real.sh times both from exec).
+    if (argc > 3 && std::string(argv[1]) == "--bare-once") {
+        bareStartUp(argv[3], true, argv[2]);
+        return 0;
+    }
     const int runs = argc > 1 ? std::atoi(argv[1]) : 15;
+    // --with-compose FILE: every start-up in this run reads FILE as X's compose table
+    // (the locale's own is /usr/share/X11/locale/en_US.UTF-8/Compose for C.UTF-8), so
+    // the game saves nothing by naming an empty one: the other savings alone.
+    if (argc > 3 && std::string(argv[2]) == "--with-compose") setenv("XCOMPOSEFILE", argv[3], 1);
     const std::string fontFile = defaultFontFile();
     std::vector<double> game, bare, bareDefault;
     for (int i = 0; i < runs; ++i) {

@@ -65,6 +65,8 @@ int fCreateFont(int size, int fontType) {
 }  // namespace
 
 int fMain() {
+    // The pictures decode on a worker while the window opens.
+    CImageManager::fPrefetch();
     SetWindowIconID(100);
     SetMainWindowText(fToMultiByteZ("Morvane ver1.1").data());
     SetGraphMode(640, 480, 32, 60);

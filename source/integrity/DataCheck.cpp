@@ -120,6 +120,26 @@ int fLoadSoundFile(const std::string& path, const std::string& name, int buffers
                         [&] { return LoadSoundMem(path.c_str(), buffers, unionHandle); });
 }
 
+// fFileProblem and fSizeProblem as a yes or no, safe on any thread (no strerror): the
+// prefetch worker asks it before it decodes a file.
+static bool fLooksDecodable(const std::string& path) {
+    struct stat info {};
+    if (::stat(path.c_str(), &info) != 0 || !S_ISREG(info.st_mode) || info.st_size == 0) {
+        return false;
+    }
+    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0) return false;
+    ::close(fd);
+    const std::optional<SImageSize> size = fImageSizeOfFile(path);
+    return !size || (size->width <= kMaxImageSide && size->height <= kMaxImageSide);
+}
+
+void fPrefetchNamedImages(const std::string& folder) {
+    std::vector<std::string> paths;
+    for (const std::string& name : fNamedImages()) paths.push_back(folder + name);
+    PlatformPrefetchImages(paths, fLooksDecodable);
+}
+
 void fCheckNamedData(const CImageManager& images, const CSoundManager& sounds) {
     for (const std::string& name : fNamedImages()) {
         if (images.fGetImage(name) == -1) fRefuse(EKind::Image, name);

@@ -21,6 +21,11 @@ int fLoadImageFile(const std::string& path, const std::string& name);
 int fLoadMaskFile(const std::string& path, const std::string& name);
 int fLoadSoundFile(const std::string& path, const std::string& name, int buffers, int unionHandle);
 
+// Hands the named images under folder to the platform to decode ahead
+// (PlatformPrefetchImages); one that fails fLoadImageFile's look at the file (asked on
+// the worker, before decoding) is left to its load, which refuses it as always.
+void fPrefetchNamedImages(const std::string& folder);
+
 // Throws CError for the first named file that did not load:
 // "cannot load image 'dat/image/police.png': <reason>" (or "sound"), or the managers'
 // "file not exist:<name>" for one that is not there at all.

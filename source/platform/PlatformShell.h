@@ -3,6 +3,9 @@
 // replay never depends on them. Both platform implementations provide them.
 #pragma once
 
+#include <string>
+#include <vector>
+
 enum class EScaleMode { Integer, Sharp, Smooth };
 enum class ERendererChoice { Auto, Software, Accelerated };
 
@@ -47,3 +50,13 @@ int PlatformShowErrorBox(const char* title, const char* message);
 // The library's reason for the last failure (a load that answered -1), and forgets it,
 // so the next answer is never an older one. "" when no reason was given.
 const char* PlatformLastError();
+
+// Starts decoding these picture files on a worker thread, so that their LoadGraph and
+// LoadMask take the pixels ready instead of decoding them then: called before
+// PlatformInit, the decoding overlaps the window's opening. The first load (or the icon)
+// waits for the worker, which then ends; a path not given here, or loaded a second time,
+// is decoded at its load as always. A file that fails to decode answers -1 at its load.
+// decodable, when given, is asked on the worker before each file: one it refuses is not
+// decoded ahead (it must be safe to call on another thread).
+void PlatformPrefetchImages(const std::vector<std::string>& paths,
+                            bool (*decodable)(const std::string& path) = nullptr);

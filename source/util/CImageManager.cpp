@@ -33,6 +33,8 @@ CImageManager::CImageManager() : masks(kMaskFolder), images(kImageFolder) {
     masks.fCollect();
 }
 
+void CImageManager::fPrefetch() { fPrefetchNamedImages(kImageFolder); }
+
 int CImageManager::fGetImage(const std::string& name) const { return images.fGet(name); }
 
 int CImageManager::fGetMask(const std::string& name) const { return masks.fGet(name); }

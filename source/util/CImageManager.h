@@ -10,6 +10,9 @@
 class CImageManager {
 public:
     CImageManager();  // loads all images, then all masks
+    // Has the platform decode the named images ahead, while the window opens (before
+    // PlatformInit); the manager's loads then take them ready.
+    static void fPrefetch();
     virtual ~CImageManager() = default;
 
     // Throws CError "file not exist:<name>" for an unknown name; -1 if its load failed.

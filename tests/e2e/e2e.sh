@@ -13,6 +13,8 @@ cp -r "$MORVANE_DAT" "$work/dat"
 export MORVANE_NO_ERROR_DIALOG=1
 # The settings file of every run is the test's own, never the user's.
 export XDG_CONFIG_HOME="$work/config"
+# and its cache of the font look-up
+export XDG_CACHE_HOME="$work/cache"
 settings="$XDG_CONFIG_HOME/morvane/settings.toml"
 
 start_game() { launch "$work" "$MORVANE_GAME" "$@"; }

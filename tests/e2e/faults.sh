@@ -6,6 +6,8 @@ case_name=$1
 work=$(mktemp -d /tmp/morvane-faults.XXXXXX)
 # The game keeps its settings here, never in the player's or another test's folder.
 export XDG_CONFIG_HOME="$work/config"
+# and its cache of the font look-up
+export XDG_CACHE_HOME="$work/cache"
 chmod 755 "$work"
 # FAULTS_SHOTS=DIR keeps the screenshots for a person to look at, as MORVANE_SHOTS does.
 MORVANE_SHOTS=${MORVANE_SHOTS:-${FAULTS_SHOTS:-}}

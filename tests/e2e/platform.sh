@@ -8,6 +8,8 @@ case_name=$1
 work=$(mktemp -d /tmp/morvane-platform.XXXXXX)
 # The game keeps its settings here, never in the player's or another test's folder.
 export XDG_CONFIG_HOME="$work/config"
+# and its cache of the font look-up
+export XDG_CACHE_HOME="$work/cache"
 # shellcheck source=lib.sh
 source "$(dirname "$0")/lib.sh"
 # A player's start: no test-only driver choice, no error box in the way of the test.

@@ -7,6 +7,8 @@ case_name=$1
 work=$(mktemp -d /tmp/morvane-shell.XXXXXX)
 # The game keeps its settings here, never in the player's or another test's folder.
 export XDG_CONFIG_HOME="$work/config"
+# and its cache of the font look-up
+export XDG_CACHE_HOME="$work/cache"
 # The other X client of pause_focus.
 opid=""
 on_cleanup() { [ -n "$opid" ] && kill "$opid" 2>/dev/null || true; }

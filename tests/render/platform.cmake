@@ -13,7 +13,7 @@ target_compile_definitions(render_platform PRIVATE MORVANE_SOURCE_DIR="${PROJECT
 
 # One process per group of suites. (Discovered tests cannot carry a list-valued
 # ENVIRONMENT with this CMake, so the groups are named here.)
-set(RENDER_PLATFORM_ENV SDL_VIDEODRIVER=offscreen SDL_RENDER_DRIVER=software SDL_AUDIODRIVER=dummy
+set(RENDER_PLATFORM_ENV SDL_VIDEODRIVER=offscreen SDL_RENDER_DRIVER=software SDL_AUDIODRIVER=dummy XDG_CACHE_HOME=${CMAKE_BINARY_DIR}/test-cache
   LSAN_OPTIONS=suppressions=${CMAKE_CURRENT_SOURCE_DIR}/platform/lsan.supp)
 foreach(group
     "draw:DrawTest.*"
@@ -45,7 +45,7 @@ add_test(NAME render_platform_fullscreen
   COMMAND bash ${CMAKE_SOURCE_DIR}/tests/support/with-xvfb.sh $<TARGET_FILE:render_platform_fullscreen>)
 set_tests_properties(render_platform_fullscreen PROPERTIES
   LABELS render TIMEOUT 120
-  ENVIRONMENT "SDL_VIDEODRIVER=x11;SDL_AUDIODRIVER=dummy;LSAN_OPTIONS=suppressions=${CMAKE_CURRENT_SOURCE_DIR}/platform/lsan.supp")
+  ENVIRONMENT "SDL_VIDEODRIVER=x11;SDL_AUDIODRIVER=dummy;XDG_CACHE_HOME=${CMAKE_BINARY_DIR}/test-cache;LSAN_OPTIONS=suppressions=${CMAKE_CURRENT_SOURCE_DIR}/platform/lsan.supp")
 
 # The renderer choice in a real X window, GL on Xvfb's software rasteriser. The GL
 # driver is unloaded at exit with blocks still held, which the leak check cannot name:
@@ -56,7 +56,7 @@ add_test(NAME render_platform_renderer
   COMMAND bash ${CMAKE_SOURCE_DIR}/tests/support/with-xvfb.sh $<TARGET_FILE:render_platform_renderer>)
 set_tests_properties(render_platform_renderer PROPERTIES
   LABELS render TIMEOUT 120
-  ENVIRONMENT "SDL_VIDEODRIVER=x11;SDL_AUDIODRIVER=dummy;ASAN_OPTIONS=detect_leaks=0")
+  ENVIRONMENT "SDL_VIDEODRIVER=x11;SDL_AUDIODRIVER=dummy;XDG_CACHE_HOME=${CMAKE_BINARY_DIR}/test-cache;ASAN_OPTIONS=detect_leaks=0")
 
 # The keyboard in a real X window: Xvfb, keys sent with xdotool.
 add_executable(render_platform_keys platform/KeyboardTest.cpp)
@@ -65,7 +65,7 @@ add_test(NAME render_platform_keys
   COMMAND bash ${CMAKE_SOURCE_DIR}/tests/support/with-xvfb.sh $<TARGET_FILE:render_platform_keys>)
 set_tests_properties(render_platform_keys PROPERTIES
   LABELS render TIMEOUT 120
-  ENVIRONMENT "SDL_VIDEODRIVER=x11;SDL_RENDER_DRIVER=software;SDL_AUDIODRIVER=dummy;LSAN_OPTIONS=suppressions=${CMAKE_CURRENT_SOURCE_DIR}/platform/lsan.supp")
+  ENVIRONMENT "SDL_VIDEODRIVER=x11;SDL_RENDER_DRIVER=software;SDL_AUDIODRIVER=dummy;XDG_CACHE_HOME=${CMAKE_BINARY_DIR}/test-cache;LSAN_OPTIONS=suppressions=${CMAKE_CURRENT_SOURCE_DIR}/platform/lsan.supp")
 
 # The window among other X clients, and error boxes: Xvfb without a window manager, a
 # second client of our own (x_probe), keys and focus through xdotool. x_probe reads the
@@ -84,7 +84,7 @@ add_test(NAME render_platform_x
   COMMAND bash ${CMAKE_SOURCE_DIR}/tests/support/with-xvfb.sh $<TARGET_FILE:render_platform_x>)
 set_tests_properties(render_platform_x PROPERTIES
   LABELS render TIMEOUT 120
-  ENVIRONMENT "SDL_VIDEODRIVER=x11;SDL_RENDER_DRIVER=software;SDL_AUDIODRIVER=dummy;LSAN_OPTIONS=suppressions=${CMAKE_CURRENT_SOURCE_DIR}/platform/lsan.supp")
+  ENVIRONMENT "SDL_VIDEODRIVER=x11;SDL_RENDER_DRIVER=software;SDL_AUDIODRIVER=dummy;XDG_CACHE_HOME=${CMAKE_BINARY_DIR}/test-cache;LSAN_OPTIONS=suppressions=${CMAKE_CURRENT_SOURCE_DIR}/platform/lsan.supp")
 # The same with a window manager that reparents the windows, where one is installed.
 find_program(TWM twm)
 if(TWM)
@@ -93,5 +93,5 @@ if(TWM)
       sh -c "${TWM} >/dev/null 2>&1 & sleep 0.5; exec $<TARGET_FILE:render_platform_x>")
   set_tests_properties(render_platform_x_wm PROPERTIES
     LABELS render TIMEOUT 120
-    ENVIRONMENT "SDL_VIDEODRIVER=x11;SDL_RENDER_DRIVER=software;SDL_AUDIODRIVER=dummy;LSAN_OPTIONS=suppressions=${CMAKE_CURRENT_SOURCE_DIR}/platform/lsan.supp")
+    ENVIRONMENT "SDL_VIDEODRIVER=x11;SDL_RENDER_DRIVER=software;SDL_AUDIODRIVER=dummy;XDG_CACHE_HOME=${CMAKE_BINARY_DIR}/test-cache;LSAN_OPTIONS=suppressions=${CMAKE_CURRENT_SOURCE_DIR}/platform/lsan.supp")
 endif()

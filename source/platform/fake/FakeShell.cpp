@@ -85,5 +85,9 @@ const char* PlatformKeyNameFromScanCode(int scanCode) {
 
 int PlatformShowErrorBox(const char* /*title*/, const char* /*message*/) { return -1; }
 
+// The fake decodes no pixels, so there is nothing to do ahead.
+void PlatformPrefetchImages(const std::vector<std::string>& /*paths*/,
+                            bool (* /*decodable*/)(const std::string&)) {}
+
 // The fake's loads fail only for a missing file, which the caller can name itself.
 const char* PlatformLastError() { return ""; }

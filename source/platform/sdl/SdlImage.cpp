@@ -2,6 +2,8 @@
 #include <SDL_image.h>
 
 #include <algorithm>
+#include <string>
+#include <unordered_map>
 
 #include "platform/Platform.h"
 #include "platform/sdl/SdlInternal.h"
@@ -10,6 +12,68 @@ using namespace sdlplat;
 
 namespace {
 bool fillPair(sdlplat::TexturePair& t);
+bool decodePixels(const char* path, std::vector<uint32_t>& px, int& w, int& h);
+
+struct Decoded {
+    bool ok = false;
+    std::vector<uint32_t> pixels;
+    int width = 0;
+    int height = 0;
+    std::string error;  // SDL's reason when not ok
+};
+
+// Pictures decoded ahead on a worker (PlatformPrefetchImages). The worker reads `paths`
+// (set before it starts) and alone writes `done` until it is joined; the main thread
+// touches them again only after that. An SDL thread, so that SDL frees what it keeps
+// per thread (the error text) when the worker ends.
+struct Prefetch {
+    SDL_Thread* worker = nullptr;
+    std::vector<std::string> paths;
+    bool (*decodable)(const std::string&) = nullptr;
+    std::unordered_map<std::string, Decoded> done;
+
+    void join() {
+        if (worker != nullptr) SDL_WaitThread(worker, nullptr);
+        worker = nullptr;
+    }
+    ~Prefetch() { join(); }
+};
+
+int decodeAll(void* data) {
+    auto& p = *static_cast<Prefetch*>(data);
+    for (const std::string& path : p.paths) {
+        if (p.decodable != nullptr && path != kIconFile && !p.decodable(path)) continue;
+        Decoded d;
+        d.ok = decodePixels(path.c_str(), d.pixels, d.width, d.height);
+        if (!d.ok) d.error = SDL_GetError();
+        p.done.insert_or_assign(path, std::move(d));
+    }
+    return 0;
+}
+
+Prefetch& prefetch() {
+    static Prefetch p;
+    return p;
+}
+
+// The decoded pixels of a path given to the worker, taken once; false for any other path.
+bool takePrefetched(const char* path, std::vector<uint32_t>& px, int& w, int& h, bool& ok) {
+    Prefetch& p = prefetch();
+    p.join();
+    auto it = p.done.find(path);
+    if (it == p.done.end()) return false;
+    Decoded& d = it->second;
+    ok = d.ok;
+    if (ok) {
+        px = std::move(d.pixels);
+        w = d.width;
+        h = d.height;
+    } else {
+        SDL_SetError("%s", d.error.c_str());  // as the load itself would have said
+    }
+    p.done.erase(it);
+    return true;
+}
 }  // namespace
 
 namespace sdlplat {
@@ -62,7 +126,22 @@ void fReadySomeWaiting(double seconds) {
     }
 }
 
+bool fReadPicture(const char* path, std::vector<uint32_t>& px, int& w, int& h) {
+    if (path == nullptr) return false;
+    bool ok = false;
+    if (takePrefetched(path, px, w, h, ok)) return ok;
+    return decodePixels(path, px, w, h);
+}
+
+void fEndPrefetch() {
+    Prefetch& p = prefetch();
+    p.join();
+    p.done.clear();
+    p.paths.clear();
+}
+
 void fEndImages() {
+    fEndPrefetch();
     State& s = state();
     s.pendingPairs.clear();
     s.images.clear();
@@ -146,11 +225,34 @@ bool fillPair(TexturePair& t) {
     return true;
 }
 
-// Any image file as ARGB pixels with a tight pitch.
-bool readPixels(const char* path, std::vector<uint32_t>& px, int& w, int& h) {
+// Any image file as ARGB pixels with a tight pitch. Touches no platform state: the
+// prefetch worker runs it too.
+bool decodePixels(const char* path, std::vector<uint32_t>& px, int& w, int& h) {
     if (path == nullptr) return false;
     SDL_Surface* loaded = IMG_Load(path);
     if (loaded == nullptr) return false;
+    const Uint32 format = loaded->format->format;
+    // The usual files (RGB and RGBA bytes, no colour key) straight into place: SDL's
+    // general conversion and a copy after it cost a third of the decoding.
+    if ((format == SDL_PIXELFORMAT_RGB24 || format == SDL_PIXELFORMAT_RGBA32) &&
+        !SDL_HasColorKey(loaded) && SDL_LockSurface(loaded) == 0) {
+        w = loaded->w;
+        h = loaded->h;
+        px.resize(static_cast<size_t>(w) * h);
+        const int step = format == SDL_PIXELFORMAT_RGB24 ? 3 : 4;
+        for (int y = 0; y < h; ++y) {
+            const auto* row = static_cast<const uint8_t*>(loaded->pixels) +
+                              static_cast<size_t>(y) * loaded->pitch;
+            uint32_t* out = px.data() + static_cast<size_t>(y) * w;
+            for (int x = 0; x < w; ++x, row += step) {
+                const uint32_t alpha = step == 3 ? 0xFFu : row[3];
+                out[x] = alpha << 24 | uint32_t{row[0]} << 16 | uint32_t{row[1]} << 8 | row[2];
+            }
+        }
+        SDL_UnlockSurface(loaded);
+        SDL_FreeSurface(loaded);
+        return true;
+    }
     SDL_Surface* argb = SDL_ConvertSurfaceFormat(loaded, SDL_PIXELFORMAT_ARGB8888, 0);
     SDL_FreeSurface(loaded);
     if (argb == nullptr) return false;
@@ -199,7 +301,7 @@ int LoadGraph(const char* path, int /*notUse3DFlag*/) {
     std::vector<uint32_t> px;
     int w = 0;
     int h = 0;
-    if (!readPixels(path, px, w, h)) return -1;
+    if (!fReadPicture(path, px, w, h)) return -1;
     return addImage(std::move(px), w, h, false);
 }
 
@@ -208,7 +310,7 @@ int LoadMask(const char* path) {
     if (!s.initialised) return -1;
     std::vector<uint32_t> px;
     Mask mask;
-    if (!readPixels(path, px, mask.width, mask.height)) return -1;
+    if (!fReadPicture(path, px, mask.width, mask.height)) return -1;
     mask.bits.resize(px.size());
     std::transform(px.begin(), px.end(), mask.bits.begin(),
                    [](uint32_t p) { return static_cast<uint8_t>((p & kRgb) != 0 ? 1 : 0); });
@@ -286,4 +388,23 @@ int DeleteGraph(int image, int /*logOutFlag*/) {
     State& s = state();
     if (s.images.erase(image) != 0) return 0;
     return s.masks.erase(image) != 0 ? 0 : -1;
+}
+
+void PlatformPrefetchImages(const std::vector<std::string>& paths,
+                            bool (*decodable)(const std::string&)) {
+    Prefetch& p = prefetch();
+    p.join();
+    p.decodable = decodable;
+    // The window's icon is a picture next to the data (SdlWindow.cpp), read here too.
+    p.paths = {kIconFile};
+    p.paths.insert(p.paths.end(), paths.begin(), paths.end());
+    // SDL works out the processor's features once, on first use, and the picture
+    // library starts its decoders on first use: both done here, so that the worker and
+    // the main thread never both do it. Only the worker decodes until it is joined.
+    fPrepareEnvironment();
+    SDL_HasSSE2();
+    IMG_Init(IMG_INIT_PNG | IMG_INIT_JPG);
+    p.worker = SDL_CreateThread(decodeAll, "morvane-decode", &p);
+    // Without a thread the loads decode the pictures themselves.
+    if (p.worker == nullptr) p.paths.clear();
 }

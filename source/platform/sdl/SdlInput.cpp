@@ -96,6 +96,9 @@ constexpr SDL_GameControllerButton kPadButtons[] = {
 constexpr Sint16 kStickThreshold = 16384;
 
 struct InputState {
+    // The controllers' subsystem starts after the first flip (fStartControllers):
+    // looking for devices takes some 2-3 ms the first frame does not need.
+    bool controllersStarted = false;
     bool controllers = false;
     std::array<Uint8, SDL_NUM_SCANCODES> keys{};
     SDL_GameController* pad = nullptr;
@@ -135,6 +138,13 @@ namespace sdlplat {
 void fInitInput() {
     InputState& in = input();
     in.keys.fill(0);
+    in.controllersStarted = false;
+}
+
+void fStartControllers() {
+    InputState& in = input();
+    if (in.controllersStarted) return;
+    in.controllersStarted = true;
     in.controllers = SDL_InitSubSystem(SDL_INIT_GAMECONTROLLER) == 0;
     openFirstPad();
 }
@@ -144,6 +154,7 @@ void fEndInput() {
     closePad();
     if (in.controllers) SDL_QuitSubSystem(SDL_INIT_GAMECONTROLLER);
     in.controllers = false;
+    in.controllersStarted = false;
     in.keys.fill(0);
 }
 

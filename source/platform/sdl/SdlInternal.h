@@ -113,6 +113,9 @@ struct State {
     uint64_t frameStart = 0;      // when the frame being waited out began
     double lastFrameLength = 0;   // seconds, the frame before it
     bool nearDeadline = false;    // the frame's long sleep is over
+    // The icon, the controllers and the fonts no text has used yet wait for the first
+    // flip: the wait after it takes them (ProcessMessage).
+    bool settled = false;
 
     // Test and benchmark switches (SdlTestHooks.h).
     bool opaqueFastPath = true;
@@ -130,6 +133,17 @@ int newHandle();
 // Texture upload of ARGB8888 pixels (pitch = width). Opaque pictures go up without an
 // alpha channel, which the software renderer copies and blends much faster.
 SDL_Texture* fCreateTexture(const uint32_t* pixels, int width, int height, bool opaque);
+// What the process environment must hold before SDL starts, set before any thread of
+// the platform does (PlatformInit, PlatformPrefetchImages); PlatformEnd undoes it.
+void fPrepareEnvironment();
+// The window's icon, next to the game's data.
+inline constexpr const char* kIconFile = "dat/icon.png";
+// A picture file as ARGB8888 pixels (pitch = width), from the prefetch worker when it
+// decoded the path (waiting for it first), else decoded now. False, with SDL's reason set,
+// when the file cannot be decoded.
+bool fReadPicture(const char* path, std::vector<uint32_t>& px, int& w, int& h);
+// Waits for the prefetch worker and drops what it decoded and nobody took.
+void fEndPrefetch();
 // Makes a picture's textures (and keyed pixels) if they wait for their first draw.
 // False when they cannot be made.
 bool fReady(TexturePair& t);
@@ -185,6 +199,12 @@ void fUpdateShellFrame();
 void fInitSound();
 void fEndSound();
 void fInitInput();
+// Starts the controllers' subsystem and opens the first pad; the frame wait after the
+// first flip calls it, later calls do nothing.
+void fStartControllers();
+// Opens the fonts made but not opened yet (CreateFontToHandle opens only the first of
+// a face at once).
+void fOpenWaitingFonts();
 void fEndInput();
 void fEndImages();
 // Input events drained by ProcessMessage (controllers coming and going).

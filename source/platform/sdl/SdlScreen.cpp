@@ -2,7 +2,9 @@
 #include <SDL_syswm.h>
 
 #include <algorithm>
+#include <chrono>
 #include <cmath>
+#include <cstdio>
 #include <numbers>
 
 #include "platform/Platform.h"
@@ -307,6 +309,27 @@ int ClsDrawScreen() {
 
 int ClearDrawScreen() { return ClsDrawScreen(); }
 
+namespace {
+
+// MORVANE_FIRST_FLIP_LOG=file: the wall clock (ns since the epoch) at the process's first
+// flip, for the start-up benchmark (bench/startup_real.sh).
+void logFirstFlip() {
+    static bool done = false;
+    if (done) return;
+    done = true;
+    const char* file = SDL_getenv("MORVANE_FIRST_FLIP_LOG");
+    if (file == nullptr || *file == '\0') return;
+    const auto now = std::chrono::system_clock::now().time_since_epoch();
+    if (std::FILE* f = std::fopen(file, "w")) {
+        std::fprintf(f, "%lld\n",
+                     static_cast<long long>(
+                         std::chrono::duration_cast<std::chrono::nanoseconds>(now).count()));
+        std::fclose(f);
+    }
+}
+
+}  // namespace
+
 int ScreenFlip() {
     State& s = state();
     if (!s.initialised) return -1;
@@ -314,6 +337,7 @@ int ScreenFlip() {
     fitXWindow();
     composeWindow();
     SDL_RenderPresent(s.renderer);
+    logFirstFlip();
     chooseDrawTarget();
     // The frame timer's wait follows (ProcessMessage).
     s.flipped = true;

@@ -60,6 +60,8 @@ int fTextRasterCount();
 // every character of a UTF-8 text beyond ASCII is one the face was chosen to have.
 std::string fGameTextFont();
 bool fGameTextsCover(const char* utf8);
+// Whether that face came from the cache of the last look-up rather than from fontconfig.
+bool fGameFontFromCache();
 
 // Whether the mouse arrow shows over the window.
 bool fCursorShown();

@@ -4,12 +4,15 @@
 #include <unistd.h>
 
 #include <cstdio>
+#include <iterator>
 #include <list>
+#include <set>
 #include <thread>
 #include <utility>
 
 #include "platform/Platform.h"
 #include "platform/WideChar.h"
+#include "platform/sdl/SdlFontCache.h"
 #include "platform/sdl/SdlInternal.h"
 #include "platform/sdl/SdlTestHooks.h"
 
@@ -48,6 +51,11 @@ struct FontFile {
 };
 
 struct Font {
+    // Opened at its first use or in the first frame's wait (fOpenWaitingFonts), unless
+    // it is the first of its face: each open reads the face anew, 0.5 ms for the game's.
+    FontFile file;
+    bool edge = false;
+    bool opened = false;
     TTF_Font* plain = nullptr;
     TTF_Font* outline = nullptr;  // edge fonts only: the same face grown by the 1 px edge
     int size = 0;
@@ -125,12 +133,16 @@ private:
 struct TextState {
     bool ready = false;
     // The game's face is looked up on its own thread while the window opens: reading
-    // fontconfig's configuration takes some 8-10 ms.
+    // fontconfig's configuration takes some 8-10 ms. The cache of the last answer
+    // (SdlFontCache.h) mostly spares even that.
     std::thread lookup;
     FontFile defaultFile;
     bool haveDefault = false;
+    bool fromCache = false;
     int defaultSize = 16;
     std::unordered_map<int, Font> fonts;
+    // Faces (file, index) that opened here once: later fonts of them wait to be opened.
+    std::set<std::pair<std::string, int>> openedFaces;
     TextCache cache;
     bool cacheOn = true;
     int rasterCount = 0;
@@ -252,6 +264,34 @@ bool findFont(const char* family, FontFile& out) {
     return ok;
 }
 
+// Opens a font made earlier, once; false when its face cannot be opened.
+bool openFont(Font& font) {
+    if (font.opened) return font.plain != nullptr;
+    font.opened = true;
+    // Fonts of one face, size and edge draw alike: they share the opened ones (fonts
+    // are closed only all together, by fEndText).
+    for (const auto& [handle, other] : text().fonts) {
+        if (other.plain != nullptr && other.file.path == font.file.path &&
+            other.file.index == font.file.index && other.size == font.size &&
+            other.edge == font.edge) {
+            font.plain = other.plain;
+            font.outline = other.outline;
+            return true;
+        }
+    }
+    font.plain = TTF_OpenFontIndex(font.file.path.c_str(), font.size, font.file.index);
+    if (font.plain == nullptr) {
+        std::fprintf(stderr, "morvane: cannot open font %s: %s\n", font.file.path.c_str(),
+                     TTF_GetError());
+        return false;
+    }
+    if (font.edge) {
+        font.outline = TTF_OpenFontIndex(font.file.path.c_str(), font.size, font.file.index);
+        if (font.outline != nullptr) TTF_SetFontOutline(font.outline, 1);
+    }
+    return true;
+}
+
 Font* findFontHandle(int font) {
     auto& fonts = text().fonts;
     auto it = fonts.find(font);
@@ -342,7 +382,27 @@ void fStartFontLookup() {
     TextState& t = text();
     if (t.lookup.joinable()) return;
     t.haveDefault = false;
-    t.lookup = std::thread([&t] { t.haveDefault = findGameFont(t.defaultFile); });
+    t.fromCache = false;
+    t.lookup = std::thread([&t] {
+        const std::string cacheFile = fFontCacheFile();
+        const uint64_t key =
+            fFontCacheKey(kDefaultFamily, kGameTexts, static_cast<int>(std::size(kGameTexts)));
+        FontChoice cached;
+        if (fReadFontCache(cacheFile, key, cached)) {
+            t.defaultFile = FontFile{cached.path, cached.index, cached.family, true};
+            t.haveDefault = true;
+            t.fromCache = true;
+            return;
+        }
+        t.haveDefault = findGameFont(t.defaultFile);
+        // Only the usual face is kept: a stand-in is looked for again next time, in case
+        // the usual one has been installed since.
+        if (t.haveDefault && t.defaultFile.isDefault) {
+            fWriteFontCache(
+                cacheFile, key,
+                FontChoice{t.defaultFile.path, t.defaultFile.index, t.defaultFile.family});
+        }
+    });
 }
 
 bool fInitText() {
@@ -371,15 +431,22 @@ bool fInitText() {
     return true;
 }
 
+void fOpenWaitingFonts() {
+    for (auto& [handle, font] : text().fonts) openFont(font);
+}
+
 void fEndText() {
     TextState& t = text();
     if (t.lookup.joinable()) t.lookup.join();
     t.cache.clear();
+    std::set<TTF_Font*> opened;
     for (auto& [handle, font] : t.fonts) {
-        TTF_CloseFont(font.plain);
-        if (font.outline != nullptr) TTF_CloseFont(font.outline);
+        if (font.plain != nullptr) opened.insert(font.plain);
+        if (font.outline != nullptr) opened.insert(font.outline);
     }
+    for (TTF_Font* f : opened) TTF_CloseFont(f);
     t.fonts.clear();
+    t.openedFaces.clear();
     if (t.ready) TTF_Quit();
     // Fontconfig keeps its configuration until told otherwise; it starts afresh on next use.
     FcFini();
@@ -413,15 +480,13 @@ int CreateFontToHandle(const char* name, int size, int thickness, int fontType, 
     font.thickness = thickness;
     // Types 0 and 1 are plain, 2 and 3 anti-aliased; the odd ones carry an edge.
     font.antialias = fontType >= kFontTypeAntialiasing;
-    font.plain = TTF_OpenFontIndex(file.path.c_str(), size, file.index);
-    if (font.plain == nullptr) {
-        std::fprintf(stderr, "morvane: cannot open font %s: %s\n", file.path.c_str(),
-                     TTF_GetError());
-        return -1;
-    }
-    if ((fontType & 1) != 0) {
-        font.outline = TTF_OpenFontIndex(file.path.c_str(), size, file.index);
-        if (font.outline != nullptr) TTF_SetFontOutline(font.outline, 1);
+    font.edge = (fontType & 1) != 0;
+    font.file = file;
+    // The first font of a face shows at once whether the face opens at all.
+    const auto face = std::make_pair(file.path, file.index);
+    if (t.openedFaces.count(face) == 0) {
+        if (!openFont(font)) return -1;
+        t.openedFaces.insert(face);
     }
     const int handle = newHandle();
     t.fonts.emplace(handle, std::move(font));
@@ -438,7 +503,7 @@ int GetFontStateToHandle(char* /*name*/, int* size, int* thickness, int font) {
 
 int GetDrawStringWidthToHandle(const char* str, int byteLength, int font, int /*vertical*/) {
     Font* f = findFontHandle(font);
-    if (f == nullptr || str == nullptr) return -1;
+    if (f == nullptr || str == nullptr || !openFont(*f)) return -1;
     // The sum of the advances: the layout places text by pen movement, not ink.
     int width = 0;
     uint32_t previous = 0;
@@ -454,7 +519,7 @@ int DrawStringToHandle(int x, int y, const char* str, unsigned int color, int fo
                        unsigned int edgeColor, int /*vertical*/) {
     TextState& t = text();
     Font* f = findFontHandle(font);
-    if (f == nullptr || str == nullptr) return -1;
+    if (f == nullptr || str == nullptr || !openFont(*f)) return -1;
     if (str[0] == '\0') return 0;
     TextKey key{font, color & 0xFFFFFF, f->outline != nullptr ? edgeColor & 0xFFFFFF : 0, str};
     const RenderedText* r = t.cacheOn ? t.cache.find(key) : nullptr;
@@ -499,3 +564,5 @@ bool fGameTextsCover(const char* utf8) {
 }
 
 int fTextRasterCount() { return text().rasterCount; }
+
+bool fGameFontFromCache() { return text().fromCache; }

@@ -5,6 +5,7 @@
 
 #include <chrono>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <string>
 #include <thread>
@@ -37,14 +38,24 @@ constexpr double kPollingGapSeconds = 0.001;
 
 void loadIcon(SDL_Window* window) {
     // The icon resource of the game is a picture next to its data.
-    const char* iconFile = "dat/icon.png";
-    std::FILE* f = std::fopen(iconFile, "rb");
-    if (f == nullptr) return;
-    std::fclose(f);
-    if (SDL_Surface* icon = IMG_Load(iconFile)) {
+    std::vector<uint32_t> px;
+    int w = 0;
+    int h = 0;
+    if (!fReadPicture(kIconFile, px, w, h)) return;
+    if (SDL_Surface* icon = SDL_CreateRGBSurfaceWithFormatFrom(px.data(), w, h, 32, w * 4,
+                                                               SDL_PIXELFORMAT_ARGB8888)) {
         SDL_SetWindowIcon(window, icon);
         SDL_FreeSurface(icon);
     }
+}
+
+// Whether this process named the empty compose table (fPrepareEnvironment).
+bool gComposeNamed = false;
+
+// Once every thread of the platform has ended: the environment as the process found it.
+void restoreEnvironment() {
+    if (gComposeNamed) ::unsetenv("XCOMPOSEFILE");
+    gComposeNamed = false;
 }
 
 bool hintIs(const char* name, const char* value) {
@@ -206,6 +217,15 @@ double secondsSince(uint64_t counter) {
 
 }  // namespace
 
+void sdlplat::fPrepareEnvironment() {
+    // The game takes no text (SDL_StopTextInput in PlatformInit), yet X's input method
+    // reads the locale's whole table of compose sequences as SDL starts: 10-15 ms of
+    // start-up for nothing. An empty table is named unless the player names one.
+    if (gComposeNamed || std::getenv("XCOMPOSEFILE") != nullptr) return;
+    ::setenv("XCOMPOSEFILE", "/dev/null", 1);
+    gComposeNamed = true;
+}
+
 // --- Window ---------------------------------------------------------------
 int SetWindowIconID(int id) {
     state().iconId = id;
@@ -240,20 +260,29 @@ int ChangeWindowMode(int windowed) {
 int PlatformInit() {
     State& s = state();
     if (s.initialised) return 0;
-    if (!fChooseVideoDriver()) return -1;
+    fPrepareEnvironment();
+    if (!fChooseVideoDriver()) {
+        fEndPrefetch();
+        restoreEnvironment();
+        return -1;
+    }
     // Fontconfig reads its configuration while the window opens.
     fStartFontLookup();
     if (SDL_Init(SDL_INIT_VIDEO) != 0) {
         fReportVideoFailure();
+        fEndPrefetch();  // before SDL goes: the worker uses it
         SDL_Quit();
         fEndText();
+        restoreEnvironment();
         return -1;
     }
     // Without a font for the game's texts every menu would be an empty box: fail before
     // a window shows.
     if (!fInitText()) {
         fEndText();
+        fEndPrefetch();
         SDL_Quit();
+        restoreEnvironment();
         return -1;
     }
     const bool full = s.optionsSet ? s.options.fullscreen : !s.windowed;
@@ -293,7 +322,9 @@ int PlatformInit() {
         s.renderer = nullptr;
         s.window = nullptr;
         fEndScreen();
+        fEndPrefetch();
         SDL_Quit();
+        restoreEnvironment();
         return -1;
     }
     SDL_SetTextureBlendMode(s.back, SDL_BLENDMODE_NONE);
@@ -303,7 +334,6 @@ int PlatformInit() {
     SDL_SetWindowMinimumSize(s.window, s.width / 4, s.height / 4);
     // No text entry: keeps an input method from popping up over the game.
     SDL_StopTextInput();
-    if (s.iconId >= 0) loadIcon(s.window);
 
     s.initialised = true;
     s.closed = false;
@@ -333,6 +363,7 @@ int PlatformEnd() {
     SDL_DestroyWindow(s.window);
     IMG_Quit();
     SDL_Quit();
+    restoreEnvironment();
     // Settings made before PlatformInit and the test switches survive, the rest starts afresh.
     State fresh;
     fresh.width = s.width;
@@ -442,6 +473,13 @@ int ProcessMessage() {
     if (s.flipped) {
         // The wait's first call: the frame began when the call before the flip ended.
         s.flipped = false;
+        if (!s.settled) {
+            // What the first frame did not need, done in its wait.
+            s.settled = true;
+            if (s.iconId >= 0) loadIcon(s.window);
+            fStartControllers();
+            fOpenWaitingFonts();
+        }
         s.nearDeadline = false;
         if (s.frameStart != 0) s.lastFrameLength = seconds(s.flipFrameStart - s.frameStart);
         s.frameStart = s.flipFrameStart;

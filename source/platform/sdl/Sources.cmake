@@ -5,6 +5,7 @@ add_library(platform_sdl STATIC
   platform/sdl/SdlImage.cpp
   platform/sdl/SdlRotate.cpp
   platform/sdl/SdlText.cpp
+  platform/sdl/SdlFontCache.cpp
   platform/sdl/SdlSound.cpp
   platform/sdl/SdlInput.cpp
   platform/sdl/SdlShell.cpp

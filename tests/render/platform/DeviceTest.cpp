@@ -16,7 +16,15 @@
 namespace render {
 namespace {
 
-using PadTest = PlatformTest;
+// Controllers are looked for once the first frame is out.
+class PadTest : public PlatformTest {
+public:
+    static void SetUpTestSuite() {
+        PlatformTest::SetUpTestSuite();
+        ScreenFlip();
+        ProcessMessage();
+    }
+};
 using SoundTest = PlatformTest;
 
 // A sine tone as a 16-bit mono WAV file.

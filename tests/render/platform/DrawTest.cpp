@@ -5,6 +5,7 @@
 #include <numbers>
 
 #include "RenderSupport.h"
+#include "platform/PlatformShell.h"
 
 namespace render {
 namespace {
@@ -544,6 +545,52 @@ TEST_F(DrawTest, LoadFailuresAndUnknownHandles) {
     EXPECT_EQ(GetGraphSize(12345, nullptr, nullptr), -1);
     EXPECT_EQ(DeleteGraph(mask), 0);
     EXPECT_EQ(DeleteGraph(mask), -1);
+}
+
+// Decoded ahead on the worker or at the load, a picture loads the same: its pixels, the
+// -1 and reason of a file that does not decode, and once taken, the file as it is now.
+TEST_F(DrawTest, PicturesDecodedAheadLoadAsDecodedAtTheLoad) {
+    const std::string junk = (scratch() / "ahead-junk.png").string();
+    std::FILE* f = std::fopen(junk.c_str(), "wb");
+    std::fputs("not a picture either", f);
+    std::fclose(f);
+    const std::string missing = (scratch() / "ahead-missing.png").string();
+    std::string reasons[2];
+    for (const bool ahead : {false, true}) {
+        SCOPED_TRACE(ahead ? "decoded ahead" : "decoded at the load");
+        const std::string good =
+            writePng("ahead.png", 48, 24, [](int x, int) { return x < 24 ? kRed : kBlue; });
+        if (ahead) PlatformPrefetchImages({good, junk, missing, keyedSquare()});
+        const int image = LoadGraph(good.c_str());
+        ASSERT_GT(image, 0);
+        int w = 0, h = 0;
+        GetGraphSize(image, &w, &h);
+        EXPECT_EQ(w, 48);
+        EXPECT_EQ(h, 24);
+        ClsDrawScreen();
+        DrawGraph(0, 0, image, 0);
+        const Shot s = shot();
+        EXPECT_EQ(s.at(2, 2), kRed);
+        EXPECT_EQ(s.at(40, 20), kBlue);
+        PlatformLastError();
+        EXPECT_EQ(LoadGraph(junk.c_str()), -1);
+        reasons[ahead ? 1 : 0] = PlatformLastError();
+        EXPECT_FALSE(reasons[ahead ? 1 : 0].empty());
+        EXPECT_EQ(LoadGraph(missing.c_str()), -1);
+        const int mask = LoadMask(keyedSquare().c_str());
+        EXPECT_GT(mask, 0);
+        // Taken once: a second load reads the file as it is by then.
+        writePng("ahead.png", 48, 24, [](int, int) { return kGreen; });
+        const int again = LoadGraph(good.c_str());
+        ASSERT_GT(again, 0);
+        ClsDrawScreen();
+        DrawGraph(0, 0, again, 0);
+        EXPECT_EQ(shot().at(40, 20), kGreen);
+        DeleteGraph(image);
+        DeleteGraph(again);
+        DeleteGraph(mask);
+    }
+    EXPECT_EQ(reasons[0], reasons[1]);
 }
 
 }  // namespace

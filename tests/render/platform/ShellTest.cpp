@@ -428,6 +428,81 @@ TEST_F(NoFontTest, WithoutTheDefaultFaceAnotherThatHasTheGlyphsOrAClearFailure) 
     }
 }
 
+// The face found last time is taken from the cache without asking fontconfig, only while
+// the font file and the font configuration are as they were; a broken or stale cache is
+// looked past and written anew.
+TEST_F(NoFontTest, TheFaceFoundLastTimeIsCachedUntilItsFileOrTheConfigurationChanges) {
+    const std::filesystem::path usual = "/usr/share/fonts/opentype/ipafont-gothic/ipag.ttf";
+    ASSERT_TRUE(std::filesystem::exists(usual)) << "fonts-ipafont-gothic is needed";
+    // A copy of the usual face the test may touch, in a configuration of its own.
+    const auto dir = scratch() / "own-fonts";
+    std::filesystem::create_directories(dir);
+    const auto copy = dir / "ipag.ttf";
+    std::filesystem::copy_file(usual, copy);
+    const std::string conf = (scratch() / "own.conf").string();
+    std::ofstream(conf) << "<?xml version=\"1.0\"?><fontconfig><dir>" << dir.string()
+                        << "</dir><cachedir>" << (scratch() / "fc-cache").string()
+                        << "</cachedir></fontconfig>\n";
+    withEnv("FONTCONFIG_FILE", conf.c_str());
+    const std::string cacheHome = (scratch() / "cache-home").string();
+    withEnv("XDG_CACHE_HOME", cacheHome.c_str());
+    const std::string cacheFile = cacheHome + "/morvane/font";
+
+    // Starts and draws the menu's text; answers whether the face came from the cache.
+    auto start = [](const char* step) {
+        SCOPED_TRACE(step);
+        ::testing::internal::CaptureStderr();
+        const int result = PlatformInit();
+        const std::string said = ::testing::internal::GetCapturedStderr();
+        EXPECT_EQ(result, 0) << said;
+        EXPECT_EQ(fGameTextFont(), "IPAGothic");
+        const bool cached = fGameFontFromCache();
+        SetDrawScreen(kScreenBack);
+        ClsDrawScreen();
+        const int font = CreateFontToHandle(nullptr, 16, 0, kFontTypeAntialiasing);
+        EXPECT_GT(font, 0);
+        DrawStringToHandle(10, 10, fToMultiByteZ("スタート").data(), kWhite, font);
+        EXPECT_GT(inkPixels(), 40) << "the menu entry is drawn";
+        PlatformEnd();
+        return cached;
+    };
+    EXPECT_FALSE(start("first start"));
+    ASSERT_TRUE(std::filesystem::exists(cacheFile));
+    EXPECT_TRUE(start("second start"));
+
+    // The font file changed: looked up again, and the new answer kept.
+    std::filesystem::last_write_time(
+        copy, std::filesystem::last_write_time(copy) - std::chrono::hours(24));
+    EXPECT_FALSE(start("font file touched"));
+    EXPECT_TRUE(start("after the touch"));
+
+    std::ofstream(cacheFile, std::ios::trunc) << "morvane font cache 1\ngarbage\n";
+    EXPECT_FALSE(start("broken cache"));
+    EXPECT_TRUE(start("rewritten cache"));
+
+    // Another configuration without a face for the texts: the cached face is not used.
+    if (std::filesystem::exists("/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf")) {
+        withEnv(
+            "FONTCONFIG_FILE",
+            fontConfig("latin-only", {"/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf"}).c_str());
+        ::testing::internal::CaptureStderr();
+        EXPECT_EQ(PlatformInit(), -1);
+        const std::string said = ::testing::internal::GetCapturedStderr();
+        EXPECT_NE(said.find("install the package fonts-ipafont-gothic"), std::string::npos) << said;
+        withEnv("FONTCONFIG_FILE", conf.c_str());
+    }
+
+    // A relative XDG_CACHE_HOME is not used: the cache goes under ~/.cache.
+    const std::string home = (scratch() / "home").string();
+    std::filesystem::create_directories(home);
+    withEnv("HOME", home.c_str());
+    withEnv("XDG_CACHE_HOME", "relative-cache");
+    EXPECT_FALSE(start("cache under the home folder"));
+    EXPECT_TRUE(std::filesystem::exists(home + "/.cache/morvane/font"));
+    EXPECT_FALSE(std::filesystem::exists("relative-cache"));
+    EXPECT_TRUE(start("from the home folder's cache"));
+}
+
 // The double-quoted literals of a source text, quotes included (escapes kept as written).
 std::vector<std::string> fStringLiterals(const std::string& code) {
     std::vector<std::string> out;

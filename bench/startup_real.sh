@@ -1,0 +1,66 @@
+#!/usr/bin/env bash
+# Start-up of the real game binary to its first flip, from its exec, against the bare
+# program of bench_startup (same window, audio and font, software renderer) started the
+# same way; alternately, in one Xvfb. Default settings (a fresh settings folder).
+#
+#   bench/startup_real.sh GAME BENCH_STARTUP DAT_DIR [runs, default 15] [OTHER_GAME]
+#
+# Prints the medians and ranges in ms and the ratio; OTHER_GAME (an older build, with
+# MORVANE_FIRST_FLIP_LOG) is timed in the same rounds too.
+set -euo pipefail
+game=$(realpath "$1") bench=$(realpath "$2") dat=$(realpath "$3") runs=${4:-15}
+other=${5:+$(realpath "$5")}
+work=$(mktemp -d /tmp/morvane-startup.XXXXXX)
+xpid="" pid=""
+cleanup() {
+    [ -n "$pid" ] && kill "$pid" 2>/dev/null || true
+    [ -n "$xpid" ] && kill "$xpid" 2>/dev/null || true
+    rm -rf "$work"
+}
+trap cleanup EXIT
+cp -r "$dat" "$work/dat"
+export XDG_CONFIG_HOME="$work/config" XDG_CACHE_HOME="$work/cache"
+export SDL_VIDEODRIVER=x11
+exec 3>"$work/display"
+# -noreset: otherwise the X server resets as each client leaves, and the next start pays
+# for its keyboard set-up again.
+Xvfb -displayfd 3 -noreset -screen 0 1024x768x24 -nolisten tcp >/dev/null 2>&1 &
+xpid=$!
+for _ in $(seq 100); do [ -s "$work/display" ] && break; sleep 0.05; done
+export DISPLAY=":$(head -n1 "$work/display")"
+
+# ms from the exec of "$@" (run in the work folder) to the time it writes to $log
+once() {
+    local log="$work/flip" t0 t1
+    rm -f "$log"
+    t0=$(date +%s%N)
+    (cd "$work" && MORVANE_FIRST_FLIP_LOG="$log" exec "$@" >/dev/null 2>&1) & pid=$!
+    for _ in $(seq 400); do [ -s "$log" ] && break; sleep 0.005; done
+    kill "$pid" 2>/dev/null || true
+    wait "$pid" 2>/dev/null || true
+    pid=""
+    [ -s "$log" ] || { echo "no first flip: $*" >&2; exit 1; }
+    t1=$(head -n1 "$log")
+    echo $(( (t1 - t0) / 1000 ))
+}
+
+# The bare program is told the font file, as a program that knows its font would be.
+font=$(fc-match -f '%{file}' IPAGothic)
+# The first start fills the caches (the font look-up's too): not counted.
+once "$game" >/dev/null
+: >"$work/game.txt"; : >"$work/bare.txt"; : >"$work/other.txt"
+for _ in $(seq "$runs"); do
+    once "$bench" --bare-once "$work/flip" "$font" >>"$work/bare.txt"
+    once "$game" >>"$work/game.txt"
+    if [ -n "$other" ]; then once "$other" >>"$work/other.txt"; fi
+done
+stats() { sort -n "$1" | awk '{ v[NR] = $1 } END { printf "%.1f %.1f %.1f", v[int((NR + 1) / 2)] / 1000, v[1] / 1000, v[NR] / 1000 }'; }
+read -r gm glo ghi <<<"$(stats "$work/game.txt")"
+read -r bm blo bhi <<<"$(stats "$work/bare.txt")"
+awk -v gm="$gm" -v glo="$glo" -v ghi="$ghi" -v bm="$bm" -v blo="$blo" -v bhi="$bhi" -v n="$runs" \
+    'BEGIN { printf "exec to first flip: game %.1f ms (%.1f-%.1f), bare %.1f ms (%.1f-%.1f), ratio %.2f (median of %d)\n", gm, glo, ghi, bm, blo, bhi, gm / bm, n }'
+if [ -n "$other" ]; then
+    read -r om olo ohi <<<"$(stats "$work/other.txt")"
+    awk -v om="$om" -v olo="$olo" -v ohi="$ohi" -v bm="$bm" \
+        'BEGIN { printf "other game %.1f ms (%.1f-%.1f), ratio %.2f\n", om, olo, ohi, om / bm }'
+fi
