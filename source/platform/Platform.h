@@ -88,5 +88,9 @@ int DeleteSoundMem(int sound, int logOutFlag = 0);
 // --- Input ---------------------------------------------------------------------
 // Non-zero while the key with that scan code (the classic PC set) is held.
 int CheckHitKey(int scanCode);
+// Every key at once: keys[code] is 1 where CheckHitKey(code) would answer non-zero, else
+// 0, for the 256 codes 0..255. Answers 0. One call a frame in place of one a key.
+inline constexpr int kKeyCodeCount = 256;
+int GetHitKeyStateAll(char* keys);
 // Pad state word of pad 1: down 0x1, left 0x2, right 0x4, up 0x8, buttons 0x10 up.
 int GetJoypadInputState(int inputType);

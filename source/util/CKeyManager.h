@@ -142,7 +142,12 @@ private:
     std::vector<unsigned char> recordBuffer;  // frames not yet in the file
     WriteFailureHandler writeFailureHandler;
 
+    // By scan code, the game keys that keyboard key serves (bit k: key k).
+    std::array<uint32_t, 256> codeKeys{};
+
     void fWriteBuffer();
+    // The game keys held now, bit k for key k.
+    uint32_t fReadDownKeys();
 };
 
 // Answers the key questions from a record file, one frame per fUpdate. Escape and F1
