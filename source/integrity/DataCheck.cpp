@@ -52,33 +52,48 @@ bool fIsNamed(EKind kind, const std::string& name) {
     return std::find(names.begin(), names.end(), name) != names.end();
 }
 
-// What the file system says against loading the file; "" when it looks loadable.
-std::string fFileProblem(const std::string& path) {
+// What the file system says against loading the file ("" when it looks loadable), from
+// one look at it: open, its kind and size, and for a picture the size its header gives.
+std::string fFileProblem(const std::string& path, bool picture, std::string& sizeProblem) {
+    // Without waiting and without becoming anyone's terminal: a FIFO or a device that
+    // slipped past the folder walk is refused by its kind, not waited on.
+    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOCTTY);
+    if (fd < 0) {
+        // The same reasons as a look before opening: a missing file, or not a file.
+        const int openError = errno;
+        struct stat info {};
+        if (::stat(path.c_str(), &info) != 0) return std::strerror(errno);
+        if (!S_ISREG(info.st_mode)) return "not a regular file";
+        return std::strerror(openError);
+    }
     struct stat info {};
-    if (::stat(path.c_str(), &info) != 0) return std::strerror(errno);
-    if (!S_ISREG(info.st_mode)) return "not a regular file";
-    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
-    if (fd < 0) return std::strerror(errno);
+    std::string problem;
+    if (::fstat(fd, &info) != 0) {
+        problem = std::strerror(errno);
+    } else if (!S_ISREG(info.st_mode)) {
+        problem = "not a regular file";
+    } else if (info.st_size == 0) {
+        problem = "empty file";
+    } else if (picture) {
+        const std::optional<SImageSize> size = fImageSizeOfDescriptor(fd, info.st_size);
+        if (size && (size->width > kMaxImageSide || size->height > kMaxImageSide)) {
+            sizeProblem = std::to_string(size->width) + "x" + std::to_string(size->height) +
+                          " pixels, over " + std::to_string(kMaxImageSide) + " a side";
+        }
+    }
     ::close(fd);
-    if (info.st_size == 0) return "empty file";
-    return "";
-}
-
-std::string fSizeProblem(const std::string& path) {
-    const std::optional<SImageSize> size = fImageSizeOfFile(path);
-    if (!size || (size->width <= kMaxImageSide && size->height <= kMaxImageSide)) return "";
-    return std::to_string(size->width) + "x" + std::to_string(size->height) + " pixels, over " +
-           std::to_string(kMaxImageSide) + " a side";
+    return problem;
 }
 
 template <class Load>
 int fLoadChecked(EKind kind, const std::string& path, const std::string& name, Load load) {
     const auto key = std::make_pair(kind, name);
     fRefusals().erase(key);
-    std::string reason = fFileProblem(path);
+    std::string sizeProblem;
+    std::string reason = fFileProblem(path, kind != EKind::Sound, sizeProblem);
     bool warned = false;
     if (reason.empty() && kind != EKind::Sound) {
-        reason = fSizeProblem(path);
+        reason = sizeProblem;
         // Said even for a named file, which then also stops start-up.
         warned = !reason.empty();
         if (warned) fWarn(std::string(fKindName(kind)) + " '" + path + "' not loaded: " + reason);

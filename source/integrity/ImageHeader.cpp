@@ -1,7 +1,10 @@
 #include "integrity/ImageHeader.h"
 
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <cerrno>
 #include <cstdint>
-#include <cstdio>
 #include <cstring>
 #include <vector>
 
@@ -73,23 +76,48 @@ std::optional<SImageSize> fImageSizeFromHeader(const unsigned char* b, size_t n)
     return std::nullopt;
 }
 
-std::optional<SImageSize> fImageSizeOfFile(const std::string& path) {
-    std::FILE* file = std::fopen(path.c_str(), "rb");
-    if (file == nullptr) return std::nullopt;
+namespace {
+
+// Up to n bytes, fewer only at the end of the file or on an error.
+size_t fReadUpTo(int fd, unsigned char* to, size_t n) {
+    size_t got = 0;
+    while (got < n) {
+        const ssize_t r = ::read(fd, to + got, n - got);
+        if (r < 0 && errno == EINTR) continue;
+        if (r <= 0) break;
+        got += static_cast<size_t>(r);
+    }
+    return got;
+}
+
+}  // namespace
+
+std::optional<SImageSize> fImageSizeOfDescriptor(int fd, long long fileSize) {
     // The first kilobyte holds the size of nearly every file; a header that needs more
     // (a JPEG with long segments before its frame) is read on, up to 64 KB. Each reader
     // answers from a prefix as it would from the whole.
     constexpr size_t kFirst = 1024;
     constexpr size_t kMost = 64 * 1024;
     unsigned char first[kFirst];
-    const size_t got = std::fread(first, 1, kFirst, file);
+    const size_t want =
+        fileSize >= 0 && static_cast<unsigned long long>(fileSize) < kFirst
+            ? static_cast<size_t>(fileSize)
+            : kFirst;
+    const size_t got = fReadUpTo(fd, first, want);
     std::optional<SImageSize> size = fImageSizeFromHeader(first, got);
     if (!size && got == kFirst) {
         std::vector<unsigned char> bytes(first, first + kFirst);
         bytes.resize(kMost);
-        const size_t more = std::fread(bytes.data() + kFirst, 1, kMost - kFirst, file);
+        const size_t more = fReadUpTo(fd, bytes.data() + kFirst, kMost - kFirst);
         size = fImageSizeFromHeader(bytes.data(), kFirst + more);
     }
-    std::fclose(file);
+    return size;
+}
+
+std::optional<SImageSize> fImageSizeOfFile(const std::string& path) {
+    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0) return std::nullopt;
+    std::optional<SImageSize> size = fImageSizeOfDescriptor(fd);
+    ::close(fd);
     return size;
 }

@@ -16,3 +16,6 @@ struct SImageSize {
 std::optional<SImageSize> fImageSizeFromHeader(const unsigned char* bytes, size_t length);
 // The same from a file's first 64 KiB (a JPEG's size may follow its metadata).
 std::optional<SImageSize> fImageSizeOfFile(const std::string& path);
+// The same from an open file, read from its current offset (the caller closes it);
+// fileSize, when known, saves the read that would find the end.
+std::optional<SImageSize> fImageSizeOfDescriptor(int fd, long long fileSize = -1);

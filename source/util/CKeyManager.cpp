@@ -337,15 +337,14 @@ void CKeyPlayer::fUpdate() {
     // key reads up from then on, never a half-read frame.
     if (playEnd - playAt < kFrameBytes) fFillPlayBuffer();
     if (playEnd - playAt < kFrameBytes) {
-        keyState.fill(false);
+        keyWords.fill(0);
         dataUsedUp = true;
         return;
     }
-    // Zero or not is the same question in either byte order: the words are taken whole.
-    std::array<uint32_t, KEY_COUNT> words;
-    std::memcpy(words.data(), playBuffer.data() + playAt, kFrameBytes);
+    // Zero or not is the same question in either byte order: the words are taken whole,
+    // and only the keys asked about are tested.
+    std::memcpy(keyWords.data(), playBuffer.data() + playAt, kFrameBytes);
     playAt += kFrameBytes;
-    for (size_t k = 0; k < static_cast<size_t>(KEY_COUNT); ++k) keyState[k] = words[k] != 0;
 }
 
 void CKeyPlayer::fFillPlayBuffer() {
@@ -371,14 +370,14 @@ bool CKeyPlayer::fIsDownNow(ENUM_GAME_KEY key) {
     const size_t k = fIndex(key);
     // Escape and F1 stay with the person watching: the file's values are ignored.
     if (fIsLiveKey(key)) return liveManager->fIsDownNow(key);
-    return keyState[k];
+    return keyWords[k] != 0;
 }
 
 bool CKeyPlayer::fIsPushedOnce(ENUM_GAME_KEY key) {
     const size_t k = fIndex(key);
     // The live manager cannot answer an edge for Escape and F1, so the player applies
     // its own latch to their held-now state on the real devices.
-    const bool down = fIsLiveKey(key) ? liveManager->fIsDownNow(key) : keyState[k];
+    const bool down = fIsLiveKey(key) ? liveManager->fIsDownNow(key) : keyWords[k] != 0;
     return fLatchedPush(down, pushLatch[k]);
 }
 

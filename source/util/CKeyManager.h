@@ -151,8 +151,9 @@ private:
 };
 
 // Answers the key questions from a record file, one frame per fUpdate. Escape and F1
-// are always answered live, from the real devices.
-class CKeyPlayer : public CKeyManagerBase {
+// are always answered live, from the real devices. Final: a replay asks it several
+// questions a frame, without dispatch between its own calls.
+class CKeyPlayer final : public CKeyManagerBase {
 public:
     // The file must exist: CError "Cannot open or create file '<name>'".
     explicit CKeyPlayer(const std::string& fileName);
@@ -188,7 +189,8 @@ private:
     std::array<unsigned char, 146 * 4 * KEY_COUNT> playBuffer{};
     size_t playAt = 0;
     size_t playEnd = 0;
-    std::array<bool, KEY_COUNT> keyState{};
+    // This frame's words as recorded; a key is held where its word is not zero.
+    std::array<uint32_t, KEY_COUNT> keyWords{};
     std::unique_ptr<CKeyManager> liveManager;
 };
 

@@ -1,6 +1,10 @@
 #include "platform/fake/FakePlatform.h"
 
+#include <fcntl.h>
+#include <unistd.h>
+
 #include <array>
+#include <cerrno>
 #include <cstdio>
 #include <cstring>
 #include <map>
@@ -136,20 +140,27 @@ template <class... Args>
 }
 
 bool fileExists(const char* path) {
-    std::FILE* f = std::fopen(path, "rb");
-    if (f == nullptr) return false;
-    std::fclose(f);
+    const int fd = ::open(path, O_RDONLY | O_CLOEXEC);
+    if (fd < 0) return false;
+    ::close(fd);
     return true;
 }
 
 // Width and height from a PNG's header; 64x64 for anything else; nullopt when the file
-// cannot be opened. One open a picture: headless runs load every picture at start.
+// cannot be opened. One open and one read a picture, without a stream: headless runs
+// load every picture at start.
 std::optional<Image> readImageSize(const char* path) {
-    std::FILE* f = std::fopen(path, "rb");
-    if (f == nullptr) return std::nullopt;
+    const int fd = ::open(path, O_RDONLY | O_CLOEXEC);
+    if (fd < 0) return std::nullopt;
     unsigned char h[24] = {};
-    const size_t got = std::fread(h, 1, sizeof h, f);
-    std::fclose(f);
+    size_t got = 0;
+    while (got < sizeof h) {
+        const ssize_t r = ::read(fd, h + got, sizeof h - got);
+        if (r < 0 && errno == EINTR) continue;
+        if (r <= 0) break;
+        got += static_cast<size_t>(r);
+    }
+    ::close(fd);
     if (got == 24 && h[0] == 0x89 && h[1] == 'P' && h[2] == 'N' && h[3] == 'G') {
         auto be = [&](int i) {
             return (h[i] << 24) | (h[i + 1] << 16) | (h[i + 2] << 8) | h[i + 3];
