@@ -99,10 +99,9 @@ std::optional<SImageSize> fImageSizeOfDescriptor(int fd, long long fileSize) {
     constexpr size_t kFirst = 1024;
     constexpr size_t kMost = 64 * 1024;
     unsigned char first[kFirst];
-    const size_t want =
-        fileSize >= 0 && static_cast<unsigned long long>(fileSize) < kFirst
-            ? static_cast<size_t>(fileSize)
-            : kFirst;
+    const size_t want = fileSize >= 0 && static_cast<unsigned long long>(fileSize) < kFirst
+                            ? static_cast<size_t>(fileSize)
+                            : kFirst;
     const size_t got = fReadUpTo(fd, first, want);
     std::optional<SImageSize> size = fImageSizeFromHeader(first, got);
     if (!size && got == kFirst) {

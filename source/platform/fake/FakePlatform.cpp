@@ -232,7 +232,9 @@ void setKey(int scanCode, bool down) {
 void releaseAllKeys() { state().keys.fill(false); }
 void setPad(int bits) { state().pad = bits; }
 void setInitFails(bool fails) { state().initFails = fails; }
-void setGraphSize(int handle, int width, int height) { state().images.set(handle, {width, height}); }
+void setGraphSize(int handle, int width, int height) {
+    state().images.set(handle, {width, height});
+}
 int liveGraphCount() { return static_cast<int>(state().images.size()); }
 
 }  // namespace fake

@@ -41,8 +41,10 @@ TEST(EncodingTest, ConvertsToCodePage932WithOneTerminator) {
 // whole text's conversion, asked again, after other texts, and past the kept runs' limit.
 TEST(EncodingTest, MixedTextsConvertAsAWhole) {
     const std::string texts[] = {
-        "スコア:0 残り時間:60 1速", "スコア:1200 残り時間:59 1速", "Combo:12",
-        "a～b①c",  // characters only code page 932 has
+        "スコア:0 残り時間:60 1速",
+        "スコア:1200 残り時間:59 1速",
+        "Combo:12",
+        "a～b①c",              // characters only code page 932 has
         "x\xF0\x9D\x84\x9Ey",  // one that it lacks: replaced
         "Z:サイレン X:黄色くなる 上下:車線変更",
     };
@@ -52,8 +54,8 @@ TEST(EncodingTest, MixedTextsConvertAsAWhole) {
     }
     const char* const kana[] = {"ア", "イ", "ウ", "エ", "オ", "カ", "キ", "ク", "ケ", "コ"};
     for (int i = 0; i < 600; ++i) {  // more distinct runs than are kept
-        const std::string t = std::string(kana[i % 10]) + kana[i / 10 % 10] + kana[i / 100] +
-                              ":" + std::to_string(i) + "速";
+        const std::string t = std::string(kana[i % 10]) + kana[i / 10 % 10] + kana[i / 100] + ":" +
+                              std::to_string(i) + "速";
         EXPECT_EQ(fToMultiByteString(t), whole(t)) << i;
     }
     try {
