@@ -92,31 +92,31 @@ size_t fReadUpTo(int fd, unsigned char* to, size_t n) {
 
 }  // namespace
 
-std::optional<SImageSize> fImageSizeOfDescriptor(int fd, long long fileSize) {
+SImageHead fReadImageHead(int fd, long long fileSize) {
     // The first kilobyte holds the size of nearly every file; a header that needs more
     // (a JPEG with long segments before its frame) is read on, up to 64 KB. Each reader
     // answers from a prefix as it would from the whole.
-    constexpr size_t kFirst = 1024;
+    constexpr size_t kFirst = std::tuple_size_v<decltype(SImageHead::bytes)>;
     constexpr size_t kMost = 64 * 1024;
-    unsigned char first[kFirst];
+    SImageHead head;
     const size_t want = fileSize >= 0 && static_cast<unsigned long long>(fileSize) < kFirst
                             ? static_cast<size_t>(fileSize)
                             : kFirst;
-    const size_t got = fReadUpTo(fd, first, want);
-    std::optional<SImageSize> size = fImageSizeFromHeader(first, got);
-    if (!size && got == kFirst) {
-        std::vector<unsigned char> bytes(first, first + kFirst);
+    head.length = fReadUpTo(fd, head.bytes.data(), want);
+    head.size = fImageSizeFromHeader(head.bytes.data(), head.length);
+    if (!head.size && head.length == kFirst) {
+        std::vector<unsigned char> bytes(head.bytes.begin(), head.bytes.end());
         bytes.resize(kMost);
         const size_t more = fReadUpTo(fd, bytes.data() + kFirst, kMost - kFirst);
-        size = fImageSizeFromHeader(bytes.data(), kFirst + more);
+        head.size = fImageSizeFromHeader(bytes.data(), kFirst + more);
     }
-    return size;
+    return head;
 }
 
 std::optional<SImageSize> fImageSizeOfFile(const std::string& path) {
     const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
     if (fd < 0) return std::nullopt;
-    std::optional<SImageSize> size = fImageSizeOfDescriptor(fd);
+    const SImageHead head = fReadImageHead(fd);
     ::close(fd);
-    return size;
+    return head.size;
 }

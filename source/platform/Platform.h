@@ -55,6 +55,11 @@ int DrawRotaGraph(int x, int y, double scale, double angle, int image, int trans
 
 // --- Images --------------------------------------------------------------------
 int LoadGraph(const char* path, int notUse3DFlag = 0);
+// LoadGraph for a file whose first bytes the caller has just read: head holds its first
+// headBytes bytes (the whole file when it is shorter). A platform that needs no more than
+// those need not open the file again; the answer is LoadGraph's.
+int LoadGraphWithHead(const char* path, const unsigned char* head, int headBytes,
+                      int notUse3DFlag = 0);
 int LoadMask(const char* path);
 // Writes the pixel size of an image; -1 for an unknown handle (outputs untouched).
 int GetGraphSize(int image, int* width, int* height);

@@ -323,6 +323,8 @@ bool fIsLiveKey(ENUM_GAME_KEY key) {
 CKeyPlayer::CKeyPlayer(const std::string& fileName) {
     playFile = std::fopen(fileName.c_str(), "rb");
     if (playFile == nullptr) throw CError(fOpenError(fileName));
+    // The play buffer reads ahead itself: each fill is one read, with no stream buffer.
+    std::setvbuf(playFile, nullptr, _IONBF, 0);
     liveManager = std::make_unique<CKeyManager>();
 }
 

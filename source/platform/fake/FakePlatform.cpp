@@ -146,9 +146,19 @@ bool fileExists(const char* path) {
     return true;
 }
 
-// Width and height from a PNG's header; 64x64 for anything else; nullopt when the file
-// cannot be opened. One open and one read a picture, without a stream: headless runs
-// load every picture at start.
+// Width and height from a file's first 24 bytes: a PNG's header, 64x64 for anything else.
+Image imageSizeFromHead(const unsigned char* h, size_t got) {
+    if (got >= 24 && h[0] == 0x89 && h[1] == 'P' && h[2] == 'N' && h[3] == 'G') {
+        auto be = [&](int i) {
+            return (h[i] << 24) | (h[i + 1] << 16) | (h[i + 2] << 8) | h[i + 3];
+        };
+        return Image{be(16), be(20)};
+    }
+    return Image{64, 64};
+}
+
+// The size from the file's header; nullopt when the file cannot be opened. One open and
+// one read a picture, without a stream: headless runs load every picture at start.
 std::optional<Image> readImageSize(const char* path) {
     const int fd = ::open(path, O_RDONLY | O_CLOEXEC);
     if (fd < 0) return std::nullopt;
@@ -161,13 +171,7 @@ std::optional<Image> readImageSize(const char* path) {
         got += static_cast<size_t>(r);
     }
     ::close(fd);
-    if (got == 24 && h[0] == 0x89 && h[1] == 'P' && h[2] == 'N' && h[3] == 'G') {
-        auto be = [&](int i) {
-            return (h[i] << 24) | (h[i + 1] << 16) | (h[i + 2] << 8) | h[i + 3];
-        };
-        return Image{be(16), be(20)};
-    }
-    return Image{64, 64};
+    return imageSizeFromHead(h, got);
 }
 
 int newImage(int w, int h) {
@@ -338,6 +342,12 @@ int LoadGraph(const char* path, int notUse3D) {
     const std::optional<Image> size = readImageSize(path);
     if (!size) return -1;
     return newImage(size->width, size->height);
+}
+int LoadGraphWithHead(const char* path, const unsigned char* head, int headBytes, int notUse3D) {
+    record("LoadGraph", path, notUse3D);
+    // The head is all the size needs: the file was just read, so it is not opened again.
+    const Image size = imageSizeFromHead(head, headBytes > 0 ? static_cast<size_t>(headBytes) : 0);
+    return newImage(size.width, size.height);
 }
 int LoadMask(const char* path) {
     record("LoadMask", path);
