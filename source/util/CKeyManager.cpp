@@ -33,8 +33,9 @@ constexpr auto kFourKeys = [] {
 
 constexpr int kFirstPad = 1;  // the first joypad, without keyboard emulation
 constexpr size_t kFrameBytes = 4 * KEY_COUNT;
-// About 146 frames: one write every 2.4 s of play instead of one a frame.
-constexpr size_t kRecordBufferBytes = 16 * 1024;
+// About 585 frames: one write every 9.8 s of play instead of one a frame (a stage's frames
+// go out at its end anyway, and an unfinished game's file is discarded).
+constexpr size_t kRecordBufferBytes = 64 * 1024;
 
 size_t fIndex(ENUM_GAME_KEY key) {
     const auto k = static_cast<int32_t>(key);

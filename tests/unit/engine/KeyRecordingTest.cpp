@@ -242,15 +242,15 @@ TEST_F(KeyRecordingTest, AFullBufferGoesToTheFileWithoutAFlush) {
     CKeyManager km;
     km.fStartRecording(kFile, false, false, 0);
     int frames = 0;
-    while (std::filesystem::file_size(kFile) == 0 && frames < 1000) {
+    while (std::filesystem::file_size(kFile) == 0 && frames < 2000) {
         fFrameWith(km, {kZ});
         ++frames;
     }
-    // A buffer of 16 KiB: 147 frames fill it; what went out is whole frames so far.
-    EXPECT_EQ(frames, 147);
-    EXPECT_EQ(std::filesystem::file_size(kFile), 147u * 112u);
+    // A buffer of 64 KiB: 586 frames fill it; what went out is whole frames so far.
+    EXPECT_EQ(frames, 586);
+    EXPECT_EQ(std::filesystem::file_size(kFile), 586u * 112u);
     km.fEndRecording();
-    EXPECT_EQ(std::filesystem::file_size(kFile), 147u * 112u);
+    EXPECT_EQ(std::filesystem::file_size(kFile), 586u * 112u);
 }
 
 TEST_F(KeyRecordingTest, FailedWriteStopsTheRunUnlessAHandlerTakesIt) {
