@@ -52,33 +52,52 @@ bool fIsNamed(EKind kind, const std::string& name) {
     return std::find(names.begin(), names.end(), name) != names.end();
 }
 
-// What the file system says against loading the file; "" when it looks loadable.
-std::string fFileProblem(const std::string& path) {
+// What the file system says against loading the file ("" when it looks loadable), from
+// one look at it: open, its kind and size, and for a picture the size its header gives.
+// head, when given, gets the picture's first bytes.
+std::string fFileProblem(const std::string& path, SImageHead* head, std::string& sizeProblem) {
+    // Without waiting and without becoming anyone's terminal: a FIFO or a device that
+    // slipped past the folder walk is refused by its kind, not waited on.
+    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOCTTY);
+    if (fd < 0) {
+        // The same reasons as a look before opening: a missing file, or not a file.
+        const int openError = errno;
+        struct stat info {};
+        if (::stat(path.c_str(), &info) != 0) return std::strerror(errno);
+        if (!S_ISREG(info.st_mode)) return "not a regular file";
+        return std::strerror(openError);
+    }
     struct stat info {};
-    if (::stat(path.c_str(), &info) != 0) return std::strerror(errno);
-    if (!S_ISREG(info.st_mode)) return "not a regular file";
-    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
-    if (fd < 0) return std::strerror(errno);
+    std::string problem;
+    if (::fstat(fd, &info) != 0) {
+        problem = std::strerror(errno);
+    } else if (!S_ISREG(info.st_mode)) {
+        problem = "not a regular file";
+    } else if (info.st_size == 0) {
+        problem = "empty file";
+    } else if (head != nullptr) {
+        *head = fReadImageHead(fd, info.st_size);
+        const std::optional<SImageSize>& size = head->size;
+        if (size && (size->width > kMaxImageSide || size->height > kMaxImageSide)) {
+            sizeProblem = std::to_string(size->width) + "x" + std::to_string(size->height) +
+                          " pixels, over " + std::to_string(kMaxImageSide) + " a side";
+        }
+    }
     ::close(fd);
-    if (info.st_size == 0) return "empty file";
-    return "";
+    return problem;
 }
 
-std::string fSizeProblem(const std::string& path) {
-    const std::optional<SImageSize> size = fImageSizeOfFile(path);
-    if (!size || (size->width <= kMaxImageSide && size->height <= kMaxImageSide)) return "";
-    return std::to_string(size->width) + "x" + std::to_string(size->height) + " pixels, over " +
-           std::to_string(kMaxImageSide) + " a side";
-}
-
+// load(head) loads the file; head holds a picture's first bytes (none for a sound).
 template <class Load>
 int fLoadChecked(EKind kind, const std::string& path, const std::string& name, Load load) {
     const auto key = std::make_pair(kind, name);
     fRefusals().erase(key);
-    std::string reason = fFileProblem(path);
+    std::string sizeProblem;
+    SImageHead head;
+    std::string reason = fFileProblem(path, kind != EKind::Sound ? &head : nullptr, sizeProblem);
     bool warned = false;
     if (reason.empty() && kind != EKind::Sound) {
-        reason = fSizeProblem(path);
+        reason = sizeProblem;
         // Said even for a named file, which then also stops start-up.
         warned = !reason.empty();
         if (warned) fWarn(std::string(fKindName(kind)) + " '" + path + "' not loaded: " + reason);
@@ -86,7 +105,7 @@ int fLoadChecked(EKind kind, const std::string& path, const std::string& name, L
     int handle = -1;
     if (reason.empty()) {
         PlatformLastError();  // forget an older failure
-        handle = load();
+        handle = load(head);
         if (handle != -1) return handle;
         reason = PlatformLastError();
         if (reason.empty()) reason = "the file could not be decoded";
@@ -108,16 +127,21 @@ int fLoadChecked(EKind kind, const std::string& path, const std::string& name, L
 }  // namespace
 
 int fLoadImageFile(const std::string& path, const std::string& name) {
-    return fLoadChecked(EKind::Image, path, name, [&] { return LoadGraph(path.c_str(), 0); });
+    // The platform gets the bytes just read, so it need not open the file for them again.
+    return fLoadChecked(EKind::Image, path, name, [&](const SImageHead& head) {
+        return LoadGraphWithHead(path.c_str(), head.bytes.data(), static_cast<int>(head.length), 0);
+    });
 }
 
 int fLoadMaskFile(const std::string& path, const std::string& name) {
-    return fLoadChecked(EKind::Mask, path, name, [&] { return LoadMask(path.c_str()); });
+    return fLoadChecked(EKind::Mask, path, name,
+                        [&](const SImageHead&) { return LoadMask(path.c_str()); });
 }
 
 int fLoadSoundFile(const std::string& path, const std::string& name, int buffers, int unionHandle) {
-    return fLoadChecked(EKind::Sound, path, name,
-                        [&] { return LoadSoundMem(path.c_str(), buffers, unionHandle); });
+    return fLoadChecked(EKind::Sound, path, name, [&](const SImageHead&) {
+        return LoadSoundMem(path.c_str(), buffers, unionHandle);
+    });
 }
 
 // fFileProblem and fSizeProblem as a yes or no, safe on any thread (no strerror): the

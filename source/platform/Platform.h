@@ -55,6 +55,11 @@ int DrawRotaGraph(int x, int y, double scale, double angle, int image, int trans
 
 // --- Images --------------------------------------------------------------------
 int LoadGraph(const char* path, int notUse3DFlag = 0);
+// LoadGraph for a file whose first bytes the caller has just read: head holds its first
+// headBytes bytes (the whole file when it is shorter). A platform that needs no more than
+// those need not open the file again; the answer is LoadGraph's.
+int LoadGraphWithHead(const char* path, const unsigned char* head, int headBytes,
+                      int notUse3DFlag = 0);
 int LoadMask(const char* path);
 // Writes the pixel size of an image; -1 for an unknown handle (outputs untouched).
 int GetGraphSize(int image, int* width, int* height);
@@ -88,5 +93,9 @@ int DeleteSoundMem(int sound, int logOutFlag = 0);
 // --- Input ---------------------------------------------------------------------
 // Non-zero while the key with that scan code (the classic PC set) is held.
 int CheckHitKey(int scanCode);
+// Every key at once: keys[code] is 1 where CheckHitKey(code) would answer non-zero, else
+// 0, for the 256 codes 0..255. Answers 0. One call a frame in place of one a key.
+inline constexpr int kKeyCodeCount = 256;
+int GetHitKeyStateAll(char* keys);
 // Pad state word of pad 1: down 0x1, left 0x2, right 0x4, up 0x8, buttons 0x10 up.
 int GetJoypadInputState(int inputType);

@@ -18,7 +18,8 @@ public:
 class CDrawData;
 using DrawDataPtr = std::shared_ptr<CDrawData>;
 
-class CDrawData {
+// Final: every sprite is drawn every frame, and its own calls then need no dispatch.
+class CDrawData final {
 public:
     CDrawData() = default;
     virtual ~CDrawData() = default;

@@ -1,10 +1,12 @@
 #include "util/CKeyManager.h"
 
 #include <array>
+#include <bit>
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
 #include <string>
+#include <typeinfo>
 
 #include "platform/Platform.h"
 #include "util/Define.h"
@@ -20,10 +22,20 @@ TKeyBindings& fBindingTable() {
     return table;
 }
 
+// The four snapshot entries of each pattern of four held bits.
+constexpr auto kFourKeys = [] {
+    std::array<std::array<int32_t, 4>, 16> t{};
+    for (size_t bits = 0; bits < 16; ++bits) {
+        for (size_t k = 0; k < 4; ++k) t[bits][k] = static_cast<int32_t>((bits >> k) & 1u);
+    }
+    return t;
+}();
+
 constexpr int kFirstPad = 1;  // the first joypad, without keyboard emulation
 constexpr size_t kFrameBytes = 4 * KEY_COUNT;
-// About 146 frames: one write every 2.4 s of play instead of one a frame.
-constexpr size_t kRecordBufferBytes = 16 * 1024;
+// About 585 frames: one write every 9.8 s of play instead of one a frame (a stage's frames
+// go out at its end anyway, and an unfinished game's file is discarded).
+constexpr size_t kRecordBufferBytes = 64 * 1024;
 
 size_t fIndex(ENUM_GAME_KEY key) {
     const auto k = static_cast<int32_t>(key);
@@ -81,7 +93,15 @@ const TKeyBindings& fKeyBindings() { return fBindingTable(); }
 
 // --- CKeyManager ---------------------------------------------------------------
 
-CKeyManager::CKeyManager() : bindings(fBindingTable()) {}
+CKeyManager::CKeyManager() : bindings(fBindingTable()) {
+    // Which game keys each keyboard key serves. Codes outside the platform's range never
+    // read down (CheckHitKey answers 0 for them), so they have no place here.
+    for (size_t k = 0; k < static_cast<size_t>(KEY_COUNT); ++k) {
+        for (const int32_t code : bindings[k].scanCodes) {
+            if (code >= 0 && code < kKeyCodeCount) codeKeys[static_cast<size_t>(code)] |= 1u << k;
+        }
+    }
+}
 
 CKeyManager::~CKeyManager() {
     if (recordFile == nullptr) return;
@@ -91,31 +111,71 @@ CKeyManager::~CKeyManager() {
 }
 
 void CKeyManager::fUpdate() {
-    bool anyDown = false;
-    for (int32_t k = 0; k < KEY_COUNT; ++k) {
-        const bool down = fIsDownNow(static_cast<ENUM_GAME_KEY>(k));
-        keyState[static_cast<size_t>(k)] = down ? 1 : 0;
-        anyDown = anyDown || down;
-    }
+    const uint32_t down = fReadDownKeys();
+    // Four keys at a time from a table of every four-key pattern.
+    static_assert(KEY_COUNT % 4 == 0);
+    for (size_t k = 0; k < static_cast<size_t>(KEY_COUNT); k += 4)
+        std::memcpy(&keyState[k], kFourKeys[(down >> k) & 0xFu].data(), sizeof(int32_t[4]));
     if (!recording) return;
-    if (anyDown) {
+    if (down != 0) {
         idleFrames = 0;
     } else {
         ++idleFrames;
         // An idle stretch is cut to idleLimit - 1 frames.
         if (limitIdle && idleFrames >= idleLimit) return;
     }
-    unsigned char bytes[kFrameBytes];
-    for (size_t k = 0; k < static_cast<size_t>(KEY_COUNT); ++k) {
-        const auto v = static_cast<uint32_t>(keyState[k]);
-        bytes[4 * k] = static_cast<unsigned char>(v & 0xFF);
-        bytes[4 * k + 1] = static_cast<unsigned char>((v >> 8) & 0xFF);
-        bytes[4 * k + 2] = static_cast<unsigned char>((v >> 16) & 0xFF);
-        bytes[4 * k + 3] = static_cast<unsigned char>((v >> 24) & 0xFF);
-    }
     if (recordFile == nullptr) throw CError("unable to write to stream");
-    recordBuffer.insert(recordBuffer.end(), bytes, bytes + kFrameBytes);
+    // Each state as a little-endian int32: on a little-endian machine, the array's bytes.
+    const size_t at = recordBuffer.size();
+    recordBuffer.resize(at + kFrameBytes);
+    unsigned char* bytes = recordBuffer.data() + at;
+    if constexpr (std::endian::native == std::endian::little) {
+        std::memcpy(bytes, keyState.data(), kFrameBytes);
+    } else {
+        for (size_t k = 0; k < static_cast<size_t>(KEY_COUNT); ++k) {
+            const auto v = static_cast<uint32_t>(keyState[k]);
+            bytes[4 * k] = static_cast<unsigned char>(v & 0xFF);
+            bytes[4 * k + 1] = static_cast<unsigned char>((v >> 8) & 0xFF);
+            bytes[4 * k + 2] = static_cast<unsigned char>((v >> 16) & 0xFF);
+            bytes[4 * k + 3] = static_cast<unsigned char>((v >> 24) & 0xFF);
+        }
+    }
     if (recordBuffer.size() >= kRecordBufferBytes) fWriteBuffer();
+}
+
+uint32_t CKeyManager::fReadDownKeys() {
+    static_assert(KEY_COUNT <= 32, "the held keys fit one word");
+    uint32_t down = 0;
+    // A subclass may answer the per-key tests its own way, so it is asked key by key. The
+    // manager itself takes the whole keyboard in one call: the same answers, as both read
+    // the state the platform took at this frame's message check.
+    if (typeid(*this) != typeid(CKeyManager)) {
+        for (int32_t k = 0; k < KEY_COUNT; ++k) {
+            if (fIsDownNow(static_cast<ENUM_GAME_KEY>(k))) down |= 1u << k;
+        }
+        return down;
+    }
+    char keys[kKeyCodeCount];
+    GetHitKeyStateAll(keys);
+    // Most frames hold no key or one: a quick test of all 256, then only the held ones
+    // (each answer is 0 or 1, one bit in its byte).
+    std::array<uint64_t, kKeyCodeCount / 8> words;
+    std::memcpy(words.data(), keys, sizeof keys);
+    uint64_t any = 0;
+    for (const uint64_t w : words) any |= w;
+    if (any != 0) {
+        for (size_t i = 0; i < words.size(); ++i) {
+            for (uint64_t w = words[i]; w != 0; w &= w - 1)
+                down |= codeKeys[8 * i + static_cast<size_t>(std::countr_zero(w)) / 8];
+        }
+    }
+    const int32_t pad = GetJoypadInputState(kFirstPad);
+    if (pad != 0) {
+        for (size_t k = 0; k < static_cast<size_t>(KEY_COUNT); ++k) {
+            if ((pad & bindings[k].padMask) != 0) down |= 1u << k;
+        }
+    }
+    return down;
 }
 
 void CKeyManager::fWriteBuffer() {
@@ -264,6 +324,8 @@ bool fIsLiveKey(ENUM_GAME_KEY key) {
 CKeyPlayer::CKeyPlayer(const std::string& fileName) {
     playFile = std::fopen(fileName.c_str(), "rb");
     if (playFile == nullptr) throw CError(fOpenError(fileName));
+    // The play buffer reads ahead itself: each fill is one read, with no stream buffer.
+    std::setvbuf(playFile, nullptr, _IONBF, 0);
     liveManager = std::make_unique<CKeyManager>();
 }
 
@@ -278,15 +340,14 @@ void CKeyPlayer::fUpdate() {
     // key reads up from then on, never a half-read frame.
     if (playEnd - playAt < kFrameBytes) fFillPlayBuffer();
     if (playEnd - playAt < kFrameBytes) {
-        keyState.fill(false);
+        keyWords.fill(0);
         dataUsedUp = true;
         return;
     }
-    // Zero or not is the same question in either byte order: the words are taken whole.
-    std::array<uint32_t, KEY_COUNT> words;
-    std::memcpy(words.data(), playBuffer.data() + playAt, kFrameBytes);
+    // Zero or not is the same question in either byte order: the words are taken whole,
+    // and only the keys asked about are tested.
+    std::memcpy(keyWords.data(), playBuffer.data() + playAt, kFrameBytes);
     playAt += kFrameBytes;
-    for (size_t k = 0; k < static_cast<size_t>(KEY_COUNT); ++k) keyState[k] = words[k] != 0;
 }
 
 void CKeyPlayer::fFillPlayBuffer() {
@@ -312,14 +373,14 @@ bool CKeyPlayer::fIsDownNow(ENUM_GAME_KEY key) {
     const size_t k = fIndex(key);
     // Escape and F1 stay with the person watching: the file's values are ignored.
     if (fIsLiveKey(key)) return liveManager->fIsDownNow(key);
-    return keyState[k];
+    return keyWords[k] != 0;
 }
 
 bool CKeyPlayer::fIsPushedOnce(ENUM_GAME_KEY key) {
     const size_t k = fIndex(key);
     // The live manager cannot answer an edge for Escape and F1, so the player applies
     // its own latch to their held-now state on the real devices.
-    const bool down = fIsLiveKey(key) ? liveManager->fIsDownNow(key) : keyState[k];
+    const bool down = fIsLiveKey(key) ? liveManager->fIsDownNow(key) : keyWords[k] != 0;
     return fLatchedPush(down, pushLatch[k]);
 }
 

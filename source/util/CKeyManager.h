@@ -142,12 +142,18 @@ private:
     std::vector<unsigned char> recordBuffer;  // frames not yet in the file
     WriteFailureHandler writeFailureHandler;
 
+    // By scan code, the game keys that keyboard key serves (bit k: key k).
+    std::array<uint32_t, 256> codeKeys{};
+
     void fWriteBuffer();
+    // The game keys held now, bit k for key k.
+    uint32_t fReadDownKeys();
 };
 
 // Answers the key questions from a record file, one frame per fUpdate. Escape and F1
-// are always answered live, from the real devices.
-class CKeyPlayer : public CKeyManagerBase {
+// are always answered live, from the real devices. Final: a replay asks it several
+// questions a frame, without dispatch between its own calls.
+class CKeyPlayer final : public CKeyManagerBase {
 public:
     // The file must exist: CError "Cannot open or create file '<name>'".
     explicit CKeyPlayer(const std::string& fileName);
@@ -180,10 +186,12 @@ private:
     bool dataUsedUp = false;
     std::FILE* playFile = nullptr;
     // Read ahead of the frames in use: playBuffer[playAt, playEnd) is still to play.
-    std::array<unsigned char, 146 * 4 * KEY_COUNT> playBuffer{};
+    // 585 frames (64 KB less a frame's tail): a verifier's whole game in a dozen reads.
+    std::array<unsigned char, 585 * 4 * KEY_COUNT> playBuffer{};
     size_t playAt = 0;
     size_t playEnd = 0;
-    std::array<bool, KEY_COUNT> keyState{};
+    // This frame's words as recorded; a key is held where its word is not zero.
+    std::array<uint32_t, KEY_COUNT> keyWords{};
     std::unique_ptr<CKeyManager> liveManager;
 };
 

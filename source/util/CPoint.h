@@ -25,8 +25,9 @@ private:
     int32_t y = 0;
 };
 
+// Final: positions are read several times a frame for every object, without dispatch.
 template <class T>
-class CPointT {
+class CPointT final {
 public:
     using Ptr = std::shared_ptr<CPointT<T>>;
 

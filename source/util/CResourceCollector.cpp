@@ -11,17 +11,22 @@
 
 namespace {
 
-// Entry names in the order the system lists them; an unreadable or missing folder is empty.
-std::vector<std::string> fListFolder(const std::string& folder) {
-    std::vector<std::string> names;
+struct SEntry {
+    std::string name;
+    unsigned char type;  // the listing's own idea of the kind (DT_*), DT_UNKNOWN if none
+};
+
+// Entries in the order the system lists them; an unreadable or missing folder is empty.
+std::vector<SEntry> fListFolder(const std::string& folder) {
+    std::vector<SEntry> entries;
     DIR* dir = ::opendir(folder.empty() ? "." : folder.c_str());
-    if (dir == nullptr) return names;
+    if (dir == nullptr) return entries;
     while (const dirent* entry = ::readdir(dir)) {
-        const std::string name = entry->d_name;
-        if (name != "." && name != "..") names.push_back(name);
+        std::string name = entry->d_name;
+        if (name != "." && name != "..") entries.push_back({std::move(name), entry->d_type});
     }
     ::closedir(dir);
-    return names;
+    return entries;
 }
 
 // The folder's own name from its walk path "parent/name/".
@@ -65,8 +70,18 @@ void CResourceCollector<H>::fWalk(const std::string& folder) {
     // All entries are classified before any is visited, so the walk follows the listing
     // order even where a loader touches the disk.
     std::vector<CPair<bool, std::string>> entries;
-    for (const std::string& name : fListFolder(folder)) {
-        const std::string path = folder + name;
+    for (const SEntry& listed : fListFolder(folder)) {
+        const std::string path = folder + listed.name;
+        // A plain file or folder is known from the listing; links and the rest are looked
+        // at (a link is taken for what it leads to).
+        if (listed.type == DT_REG) {
+            entries.emplace_back(false, path);
+            continue;
+        }
+        if (listed.type == DT_DIR) {
+            entries.emplace_back(true, path + "/");
+            continue;
+        }
         struct stat info {};
         if (::stat(path.c_str(), &info) != 0) {
             // A dangling link, or an entry gone since the listing.

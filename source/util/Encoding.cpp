@@ -1,6 +1,7 @@
 #include "util/Encoding.h"
 
 #include <cstdint>
+#include <unordered_map>
 
 #include "platform/WideChar.h"
 #include "util/Define.h"
@@ -73,11 +74,48 @@ std::string fToMultiByte(const std::u16string& text) {
     return bytes;
 }
 
-std::string fToMultiByteString(const std::string& text) { return fToMultiByte(fUtf8ToUtf16(text)); }
+std::string fToMultiByteString(const std::string& text) {
+    // Code page 932 keeps ASCII as it is and carries no state from one character to the
+    // next, so the text converts run by run: ASCII runs (digits, spaces) are copied and
+    // the others, few and repeated (the HUD's labels), are converted once and kept. A
+    // score that changes then costs no conversion.
+    thread_local std::unordered_map<std::string, std::string> converted;
+    constexpr size_t kKeptRuns = 256;
+    std::string out;
+    out.reserve(text.size());
+    size_t at = 0;
+    while (at < text.size()) {
+        const bool ascii = static_cast<unsigned char>(text[at]) < 0x80;
+        size_t end = at;
+        while (end < text.size() && (static_cast<unsigned char>(text[end]) < 0x80) == ascii) ++end;
+        if (ascii) {
+            out.append(text, at, end - at);
+        } else {
+            std::string run = text.substr(at, end - at);
+            auto it = converted.find(run);
+            if (it == converted.end()) {
+                std::u16string wide;
+                try {
+                    wide = fUtf8ToUtf16(run);
+                } catch (const CError&) {
+                    // Said with the offset in the whole text.
+                    return fToMultiByte(fUtf8ToUtf16(text));
+                }
+                if (converted.size() >= kKeptRuns) converted.clear();
+                it = converted.emplace(std::move(run), fToMultiByte(wide)).first;
+            }
+            out += it->second;
+        }
+        at = end;
+    }
+    return out;
+}
 
 std::vector<char> fToMultiByteZ(const std::string& text) {
     const std::string bytes = fToMultiByteString(text);
-    std::vector<char> out(bytes.begin(), bytes.end());
+    std::vector<char> out;
+    out.reserve(bytes.size() + 1);
+    out.assign(bytes.begin(), bytes.end());
     out.push_back('\0');
     return out;
 }

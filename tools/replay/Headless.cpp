@@ -5,6 +5,7 @@
 #include "GameMain.h"
 #include "platform/Platform.h"
 #include "platform/fake/FakePlatform.h"
+#include "records/ReplayRun.h"
 #include "util/CImageManager.h"
 #include "util/CKeyManager.h"
 #include "util/CSoundManager.h"
@@ -19,7 +20,9 @@ void fInitHeadlessServices() {
     gFontMenu = CreateFontToHandle(nullptr, 16, 0, kFontTypeAntialiasing);
     gFontResult = CreateFontToHandle(nullptr, 48, 0, kFontTypeAntialiasing);
     gImageManager = std::make_shared<CImageManager>();
-    gSoundManager = std::make_shared<CSoundManager>();
+    // Headless runs play no sound; the silent manager is the one replays use anyway, so
+    // the sounds are looked at once, not once for each manager.
+    gSoundManager = fSilentSound();
     gRandom = std::make_shared<CRandom>();
     gKeyManager = std::make_shared<CKeyManager>();
 }

@@ -1,12 +1,18 @@
 #include "platform/fake/FakePlatform.h"
 
+#include <fcntl.h>
+#include <unistd.h>
+
 #include <array>
+#include <cerrno>
 #include <cstdio>
+#include <cstring>
 #include <map>
 #include <optional>
 #include <sstream>
 #include <string>
 #include <unordered_map>
+#include <vector>
 
 #include "platform/Platform.h"
 #include "platform/WideChar.h"
@@ -16,6 +22,55 @@ namespace {
 struct Image {
     int width = 0;
     int height = 0;
+};
+
+// Live handles and what each holds. Handles count up from 1, so a table indexed by
+// handle answers the per-draw lookups; any other number (a test's own) goes to a map.
+template <class T>
+class HandleTable {
+public:
+    const T* find(int handle) const {
+        if (fInTable(handle)) {
+            const auto& slot = table[static_cast<size_t>(handle)];
+            return slot ? &*slot : nullptr;
+        }
+        const auto it = others.find(handle);
+        return it == others.end() ? nullptr : &it->second;
+    }
+    bool contains(int handle) const { return find(handle) != nullptr; }
+    void set(int handle, T value) {
+        if (handle >= 0 && handle < kTableLimit) {
+            if (static_cast<size_t>(handle) >= table.size())
+                table.resize(static_cast<size_t>(handle) + 1);
+            auto& slot = table[static_cast<size_t>(handle)];
+            if (!slot) ++live;
+            slot = value;
+            return;
+        }
+        if (others.insert_or_assign(handle, value).second) ++live;
+    }
+    bool erase(int handle) {
+        if (fInTable(handle)) {
+            auto& slot = table[static_cast<size_t>(handle)];
+            if (!slot) return false;
+            slot.reset();
+            --live;
+            return true;
+        }
+        if (others.erase(handle) == 0) return false;
+        --live;
+        return true;
+    }
+    int size() const { return live; }
+
+private:
+    static constexpr int kTableLimit = 1 << 20;
+    bool fInTable(int handle) const {
+        return handle >= 0 && static_cast<size_t>(handle) < table.size();
+    }
+    std::vector<std::optional<T>> table;
+    std::unordered_map<int, T> others;
+    int live = 0;
 };
 
 struct State {
@@ -31,9 +86,9 @@ struct State {
     int pad = 0;
     bool initFails = false;
     int nextHandle = 1;
-    std::unordered_map<int, Image> images;
-    std::unordered_map<int, int> fonts;  // handle -> size
-    std::unordered_map<int, bool> sounds;
+    HandleTable<Image> images;
+    HandleTable<int> fonts;  // handle -> size
+    HandleTable<bool> sounds;
     int fontSize = 16;
 };
 
@@ -85,21 +140,15 @@ template <class... Args>
 }
 
 bool fileExists(const char* path) {
-    std::FILE* f = std::fopen(path, "rb");
-    if (f == nullptr) return false;
-    std::fclose(f);
+    const int fd = ::open(path, O_RDONLY | O_CLOEXEC);
+    if (fd < 0) return false;
+    ::close(fd);
     return true;
 }
 
-// Width and height from a PNG's header; 64x64 for anything else; nullopt when the file
-// cannot be opened. One open a picture: headless runs load every picture at start.
-std::optional<Image> readImageSize(const char* path) {
-    std::FILE* f = std::fopen(path, "rb");
-    if (f == nullptr) return std::nullopt;
-    unsigned char h[24] = {};
-    const size_t got = std::fread(h, 1, sizeof h, f);
-    std::fclose(f);
-    if (got == 24 && h[0] == 0x89 && h[1] == 'P' && h[2] == 'N' && h[3] == 'G') {
+// Width and height from a file's first 24 bytes: a PNG's header, 64x64 for anything else.
+Image imageSizeFromHead(const unsigned char* h, size_t got) {
+    if (got >= 24 && h[0] == 0x89 && h[1] == 'P' && h[2] == 'N' && h[3] == 'G') {
         auto be = [&](int i) {
             return (h[i] << 24) | (h[i + 1] << 16) | (h[i + 2] << 8) | h[i + 3];
         };
@@ -108,10 +157,27 @@ std::optional<Image> readImageSize(const char* path) {
     return Image{64, 64};
 }
 
+// The size from the file's header; nullopt when the file cannot be opened. One open and
+// one read a picture, without a stream: headless runs load every picture at start.
+std::optional<Image> readImageSize(const char* path) {
+    const int fd = ::open(path, O_RDONLY | O_CLOEXEC);
+    if (fd < 0) return std::nullopt;
+    unsigned char h[24] = {};
+    size_t got = 0;
+    while (got < sizeof h) {
+        const ssize_t r = ::read(fd, h + got, sizeof h - got);
+        if (r < 0 && errno == EINTR) continue;
+        if (r <= 0) break;
+        got += static_cast<size_t>(r);
+    }
+    ::close(fd);
+    return imageSizeFromHead(h, got);
+}
+
 int newImage(int w, int h) {
     State& s = state();
     const int handle = s.nextHandle++;
-    s.images[handle] = {w, h};
+    s.images.set(handle, {w, h});
     return handle;
 }
 
@@ -170,7 +236,9 @@ void setKey(int scanCode, bool down) {
 void releaseAllKeys() { state().keys.fill(false); }
 void setPad(int bits) { state().pad = bits; }
 void setInitFails(bool fails) { state().initFails = fails; }
-void setGraphSize(int handle, int width, int height) { state().images[handle] = {width, height}; }
+void setGraphSize(int handle, int width, int height) {
+    state().images.set(handle, {width, height});
+}
 int liveGraphCount() { return static_cast<int>(state().images.size()); }
 
 }  // namespace fake
@@ -257,15 +325,15 @@ int SetDrawBlendMode(int mode, int param) {
 }
 int DrawGraph(int x, int y, int image, int trans) {
     record("DrawGraph", x, y, image, trans);
-    return state().images.count(image) ? 0 : -1;
+    return state().images.contains(image) ? 0 : -1;
 }
 int DrawExtendGraph(int x1, int y1, int x2, int y2, int image, int trans) {
     record("DrawExtendGraph", x1, y1, x2, y2, image, trans);
-    return state().images.count(image) ? 0 : -1;
+    return state().images.contains(image) ? 0 : -1;
 }
 int DrawRotaGraph(int x, int y, double scale, double angle, int image, int trans, int turn) {
     record("DrawRotaGraph", x, y, scale, angle, image, trans, turn);
-    return state().images.count(image) ? 0 : -1;
+    return state().images.contains(image) ? 0 : -1;
 }
 
 // --- Images --------------------------------------------------------------------
@@ -275,16 +343,22 @@ int LoadGraph(const char* path, int notUse3D) {
     if (!size) return -1;
     return newImage(size->width, size->height);
 }
+int LoadGraphWithHead(const char* path, const unsigned char* head, int headBytes, int notUse3D) {
+    record("LoadGraph", path, notUse3D);
+    // The head is all the size needs: the file was just read, so it is not opened again.
+    const Image size = imageSizeFromHead(head, headBytes > 0 ? static_cast<size_t>(headBytes) : 0);
+    return newImage(size.width, size.height);
+}
 int LoadMask(const char* path) {
     record("LoadMask", path);
     return fileExists(path) ? newImage(0, 0) : -1;
 }
 int GetGraphSize(int image, int* width, int* height) {
     record("GetGraphSize", image);
-    auto it = state().images.find(image);
-    if (it == state().images.end()) return -1;
-    if (width) *width = it->second.width;
-    if (height) *height = it->second.height;
+    const Image* it = state().images.find(image);
+    if (it == nullptr) return -1;
+    if (width) *width = it->width;
+    if (height) *height = it->height;
     return 0;
 }
 int MakeGraph(int w, int h, int notUse3D) {
@@ -293,12 +367,12 @@ int MakeGraph(int w, int h, int notUse3D) {
 }
 int DerivationGraph(int x, int y, int w, int h, int source) {
     record("DerivationGraph", x, y, w, h, source);
-    if (!state().images.count(source)) return -1;
+    if (!state().images.contains(source)) return -1;
     return newImage(w, h);
 }
 int GetDrawScreenGraph(int x1, int y1, int x2, int y2, int image, int useClient) {
     record("GetDrawScreenGraph", x1, y1, x2, y2, image, useClient);
-    return state().images.count(image) ? 0 : -1;
+    return state().images.contains(image) ? 0 : -1;
 }
 int DeleteGraph(int image, int logOut) {
     record("DeleteGraph", image, logOut);
@@ -317,26 +391,26 @@ int CreateFontToHandle(const char* name, int size, int thickness, int type, int 
            reserved);
     State& s = state();
     const int handle = s.nextHandle++;
-    s.fonts[handle] = size;
+    s.fonts.set(handle, size);
     return handle;
 }
 int GetFontStateToHandle(char*, int* size, int*, int font) {
     record("GetFontStateToHandle", font);
-    auto it = state().fonts.find(font);
-    if (it == state().fonts.end()) return -1;
-    if (size) *size = it->second;
+    const int* it = state().fonts.find(font);
+    if (it == nullptr) return -1;
+    if (size) *size = *it;
     return 0;
 }
 int GetDrawStringWidthToHandle(const char* text, int len, int font, int vertical) {
     record("GetDrawStringWidthToHandle", text, len, font, vertical);
-    auto it = state().fonts.find(font);
-    if (it == state().fonts.end()) return -1;
-    return textWidth(text, len, it->second);
+    const int* it = state().fonts.find(font);
+    if (it == nullptr) return -1;
+    return textWidth(text, len, *it);
 }
 int DrawStringToHandle(int x, int y, const char* text, unsigned int color, int font,
                        unsigned int edgeColor, int vertical) {
     record("DrawStringToHandle", x, y, text, color, font, edgeColor, vertical);
-    return state().fonts.count(font) ? 0 : -1;
+    return state().fonts.contains(font) ? 0 : -1;
 }
 
 // --- Sound ---------------------------------------------------------------------
@@ -345,20 +419,20 @@ int LoadSoundMem(const char* path, int buffers, int unionHandle) {
     if (!fileExists(path)) return -1;
     State& s = state();
     const int handle = s.nextHandle++;
-    s.sounds[handle] = true;
+    s.sounds.set(handle, true);
     return handle;
 }
 int PlaySoundMem(int sound, int type, int fromTop) {
     record("PlaySoundMem", sound, type, fromTop);
-    return state().sounds.count(sound) ? 0 : -1;
+    return state().sounds.contains(sound) ? 0 : -1;
 }
 int StopSoundMem(int sound) {
     record("StopSoundMem", sound);
-    return state().sounds.count(sound) ? 0 : -1;
+    return state().sounds.contains(sound) ? 0 : -1;
 }
 int ChangeVolumeSoundMem(int volume, int sound) {
     record("ChangeVolumeSoundMem", volume, sound);
-    return state().sounds.count(sound) ? 0 : -1;
+    return state().sounds.contains(sound) ? 0 : -1;
 }
 int DeleteSoundMem(int sound, int logOut) {
     record("DeleteSoundMem", sound, logOut);
@@ -370,5 +444,10 @@ int CheckHitKey(int code) {
     const State& s = state();
     if (code < 0 || code >= static_cast<int>(s.keys.size())) return 0;
     return s.keys[static_cast<size_t>(code)] ? 1 : 0;
+}
+int GetHitKeyStateAll(char* keys) {
+    static_assert(sizeof(bool) == 1 && kKeyCodeCount == 256);
+    std::memcpy(keys, state().keys.data(), state().keys.size());
+    return 0;
 }
 int GetJoypadInputState(int) { return state().pad; }

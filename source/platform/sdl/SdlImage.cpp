@@ -305,6 +305,12 @@ int LoadGraph(const char* path, int /*notUse3DFlag*/) {
     return addImage(std::move(px), w, h, false);
 }
 
+// Decoding needs the whole file: the head saves nothing here.
+int LoadGraphWithHead(const char* path, const unsigned char* /*head*/, int /*headBytes*/,
+                      int notUse3DFlag) {
+    return LoadGraph(path, notUse3DFlag);
+}
+
 int LoadMask(const char* path) {
     State& s = state();
     if (!s.initialised) return -1;

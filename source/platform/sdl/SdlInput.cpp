@@ -186,6 +186,16 @@ int CheckHitKey(int scanCode) {
     return input().keys[static_cast<size_t>(sc)] != 0 ? 1 : 0;
 }
 
+int GetHitKeyStateAll(char* keys) {
+    static_assert(kKeyTable.size() == kKeyCodeCount);
+    const InputState& in = input();
+    for (size_t code = 0; code < kKeyTable.size(); ++code) {
+        const SDL_Scancode sc = kKeyTable[code];
+        keys[code] = sc != SDL_SCANCODE_UNKNOWN && in.keys[static_cast<size_t>(sc)] != 0 ? 1 : 0;
+    }
+    return 0;
+}
+
 int GetJoypadInputState(int inputType) {
     InputState& in = input();
     // Only the first pad exists for the game; keyboard emulation is not offered.

@@ -4,6 +4,7 @@
 
 #include <chrono>
 #include <cstdlib>
+#include <cstring>
 #include <string>
 #include <thread>
 
@@ -75,6 +76,12 @@ TEST_F(KeyboardTest, KeysReachTheirScanCodes) {
                 EXPECT_EQ(CheckHitKey(other.code), 0) << other.key;
             }
         }
+        // The one-call reading answers as the key-by-key one, for every code.
+        char all[kKeyCodeCount];
+        std::memset(all, 7, sizeof all);
+        EXPECT_EQ(GetHitKeyStateAll(all), 0);
+        for (int code = 0; code < kKeyCodeCount; ++code)
+            EXPECT_EQ(all[code], CheckHitKey(code) != 0 ? 1 : 0) << "code " << code;
         ASSERT_TRUE(xdotool(std::string("keyup ") + c.key));
         EXPECT_TRUE(waitForKey(c.code, false));
     }

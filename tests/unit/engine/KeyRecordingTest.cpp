@@ -7,6 +7,7 @@
 #include <filesystem>
 #include <functional>
 #include <initializer_list>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -82,6 +83,62 @@ protected:
 };
 
 // --- Recording -------------------------------------------------------------------------
+
+// A subclass is asked key by key through the overridable tests; the manager itself
+// reads the whole keyboard in one call. Both must hold and record the same keys, also
+// with the player's bindings (two codes, none, one outside the platform's range).
+TEST_F(KeyRecordingTest, OneCallReadingMatchesTheKeyByKeyTests) {
+    class CKeyByKey : public CKeyManager {};
+    TKeyBindings bindings = fDefaultKeyBindings();
+    bindings[static_cast<size_t>(K::KEY_Z)] = {{0x10, 0x11, 300, -1}, 0x40};
+    bindings[static_cast<size_t>(K::KEY_C)] = {{}, 0x10};
+    bindings[static_cast<size_t>(K::KEY_X)] = {{0xFF, 0x00}, 0};
+    const struct {
+        std::vector<int> codes;
+        int pad;
+    } frames[] = {
+        {{}, 0},
+        {{0x10}, 0},
+        {{0x11, 0x10}, 0},
+        {{kZ}, 0},
+        {{}, 0x40},
+        {{}, 0x10},
+        {{0xFF}, 0},
+        {{0x00, 0x24, 0xCB}, 0},
+        {{}, 0xFFF},
+        {{}, static_cast<int>(0x80000000u)},
+        {{0x3B, 0x58, 0x01}, 0x2},
+        {{}, 0},
+        {{0xC8, 0xD0, 0xCD, 0xCB, 0x39, 0x1E}, 0x3C},
+        {{0x80, 0xFE}, 0},
+    };
+    std::vector<std::vector<bool>> held[2];
+    const char* const names[2] = {"dat/replay/one_call.dat", "dat/replay/key_by_key.dat"};
+    for (int m = 0; m < 2; ++m) {
+        fSetKeyBindings(bindings);
+        std::unique_ptr<CKeyManager> km =
+            m == 0 ? std::make_unique<CKeyManager>() : std::make_unique<CKeyByKey>();
+        fSetKeyBindings(fDefaultKeyBindings());
+        km->fStartRecording(names[m], false, false, 0);
+        for (const auto& f : frames) {
+            fake::releaseAllKeys();
+            for (const int c : f.codes) fake::setKey(c, true);
+            fake::setPad(f.pad);
+            km->fUpdate();
+            held[m].push_back(fPressed(*km));
+        }
+        km->fEndRecording();
+    }
+    ASSERT_EQ(held[0].size(), held[1].size());
+    for (size_t i = 0; i < held[0].size(); ++i) EXPECT_EQ(held[0][i], held[1][i]) << "frame " << i;
+    EXPECT_EQ(CTempFolder::fRead(names[0]), CTempFolder::fRead(names[1]));
+    EXPECT_EQ(std::filesystem::file_size(names[0]), 112u * std::size(frames));
+    // Spot checks that the frames are not all alike.
+    EXPECT_TRUE(held[0][1][static_cast<size_t>(K::KEY_Z)]);
+    EXPECT_TRUE(held[0][5][static_cast<size_t>(K::KEY_C)]);
+    EXPECT_TRUE(held[0][6][static_cast<size_t>(K::KEY_X)]);
+    EXPECT_FALSE(held[0][3][static_cast<size_t>(K::KEY_Z)]);  // Z is no longer bound to Z
+}
 
 TEST_F(KeyRecordingTest, EachFrameIs112LittleEndianBytes) {
     CKeyManager km;
@@ -185,15 +242,15 @@ TEST_F(KeyRecordingTest, AFullBufferGoesToTheFileWithoutAFlush) {
     CKeyManager km;
     km.fStartRecording(kFile, false, false, 0);
     int frames = 0;
-    while (std::filesystem::file_size(kFile) == 0 && frames < 1000) {
+    while (std::filesystem::file_size(kFile) == 0 && frames < 2000) {
         fFrameWith(km, {kZ});
         ++frames;
     }
-    // A buffer of 16 KiB: 147 frames fill it; what went out is whole frames so far.
-    EXPECT_EQ(frames, 147);
-    EXPECT_EQ(std::filesystem::file_size(kFile), 147u * 112u);
+    // A buffer of 64 KiB: 586 frames fill it; what went out is whole frames so far.
+    EXPECT_EQ(frames, 586);
+    EXPECT_EQ(std::filesystem::file_size(kFile), 586u * 112u);
     km.fEndRecording();
-    EXPECT_EQ(std::filesystem::file_size(kFile), 147u * 112u);
+    EXPECT_EQ(std::filesystem::file_size(kFile), 586u * 112u);
 }
 
 TEST_F(KeyRecordingTest, FailedWriteStopsTheRunUnlessAHandlerTakesIt) {

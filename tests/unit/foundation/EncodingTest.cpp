@@ -37,6 +37,36 @@ TEST(EncodingTest, ConvertsToCodePage932WithOneTerminator) {
     }
 }
 
+// Mixed texts convert run by run, the converted runs kept: each answer must still be the
+// whole text's conversion, asked again, after other texts, and past the kept runs' limit.
+TEST(EncodingTest, MixedTextsConvertAsAWhole) {
+    const std::string texts[] = {
+        "スコア:0 残り時間:60 1速",
+        "スコア:1200 残り時間:59 1速",
+        "Combo:12",
+        "a～b①c",              // characters only code page 932 has
+        "x\xF0\x9D\x84\x9Ey",  // one that it lacks: replaced
+        "Z:サイレン X:黄色くなる 上下:車線変更",
+    };
+    auto whole = [](const std::string& t) { return fToMultiByte(fUtf8ToUtf16(t)); };
+    for (int pass = 0; pass < 2; ++pass) {
+        for (const std::string& t : texts) EXPECT_EQ(fToMultiByteString(t), whole(t)) << t;
+    }
+    const char* const kana[] = {"ア", "イ", "ウ", "エ", "オ", "カ", "キ", "ク", "ケ", "コ"};
+    for (int i = 0; i < 600; ++i) {  // more distinct runs than are kept
+        const std::string t = std::string(kana[i % 10]) + kana[i / 10 % 10] + kana[i / 100] + ":" +
+                              std::to_string(i) + "速";
+        EXPECT_EQ(fToMultiByteString(t), whole(t)) << i;
+    }
+    try {
+        fToMultiByteString("ok 残り\xC3\x28");
+        FAIL() << "no error";
+    } catch (const CError& e) {
+        EXPECT_NE(std::string(e.what()).find("invalid UTF-8 at byte 10"), std::string::npos)
+            << e.what();
+    }
+}
+
 TEST(EncodingTest, Utf8DecodesToUtf16WithSurrogatePairs) {
     struct Case {
         const char* utf8;

@@ -10,6 +10,7 @@
 
 #include "PlayWorld.h"
 #include "integrity/DataCheck.h"
+#include "platform/Platform.h"
 #include "platform/fake/FakePlatform.h"
 #include "util/CImageManager.h"
 #include "util/CSoundManager.h"
@@ -105,6 +106,32 @@ TEST_F(DataCheckTest, UnnamedBrokenFilesAreSkippedWithOneWarningEach) {
          {"dat/image/huge.png", "dat/image/extra/empty.png", "dat/sound/empty.wav"})
         EXPECT_THAT(loads, ::testing::Not(::testing::Contains(::testing::HasSubstr(path))));
     EXPECT_THAT(loads, ::testing::Contains(::testing::HasSubstr("dat/image/wide.png")));
+}
+
+// The platform is handed the bytes the check read: each picture still gets the size its
+// own header gives (the fake reads PNG headers, anything else is 64x64), however short.
+TEST_F(DataCheckTest, PicturesGetTheSizeOfTheirOwnHeader) {
+    std::vector<unsigned char> longPng = fPngHeader(300, 200);
+    longPng.resize(5000, 0x55);  // more than the check reads
+    const struct {
+        const char* name;
+        std::vector<unsigned char> bytes;
+        int width, height;
+    } cases[] = {
+        {"a.png", fPngHeader(17, 33), 17, 33},
+        {"b.png", longPng, 300, 200},
+        {"c.png", {0x89, 'P', 'N', 'G', '\r', '\n', 0x1A, '\n', 0, 0, 0, 13}, 64, 64},  // cut short
+        {"d.bmp", {'B', 'M', 1, 2, 3}, 64, 64},
+    };
+    for (const auto& c : cases) play::fWriteFile(fs::path("dat/image") / c.name, c.bytes);
+    const CImageManager images;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        int w = 0, h = 0;
+        ASSERT_EQ(GetGraphSize(images.fGetImage(c.name), &w, &h), 0);
+        EXPECT_EQ(w, c.width);
+        EXPECT_EQ(h, c.height);
+    }
 }
 
 }  // namespace

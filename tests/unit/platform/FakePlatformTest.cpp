@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <string>
@@ -133,6 +134,13 @@ TEST_F(FakePlatformTest, ScriptedKeysAndPad) {
     }
     fake::setKey(0x2C, true);
     fake::setKey(0xCB, true);
+    fake::setKey(0xFF, true);
+    char all[kKeyCodeCount];
+    std::memset(all, 7, sizeof all);
+    EXPECT_EQ(GetHitKeyStateAll(all), 0);
+    for (int code = 0; code < kKeyCodeCount; ++code)
+        EXPECT_EQ(all[code], CheckHitKey(code)) << "code " << code;
+    EXPECT_EQ(all[0x2C] + all[0xCB] + all[0xFF], 3);
     fake::releaseAllKeys();
     EXPECT_EQ(CheckHitKey(0x2C) | CheckHitKey(0xCB), 0);
 

@@ -178,7 +178,7 @@ TEST_F(PlayReplayFiles, FaultsOfTheDiskLeaveTheGameUnrecordedNotEnded) {
         {
             std::optional<SFsizeLimit> limit;
             if (c.limitFileSize) limit.emplace();
-            // 300 frames: 33,600 bytes, past the limit at the second buffer's write.
+            // 300 frames: 33,600 bytes, past the limit at the stage end's write.
             play(*stage, std::vector<std::vector<int>>(300, std::vector<int>{play::kScanZ}));
             for (int i = 0; i + 1 < CStage::kStageCount; ++i) stage->fNextStage();
             std::optional<SNoNewFiles> noFiles;
