@@ -154,6 +154,28 @@ SDL_Texture* fDrawTarget();
 // The alpha (0..255) the current blend mode draws with.
 int fDrawAlpha();
 
+// The draws themselves (SdlScreen.cpp, SdlText.cpp), behind the public calls of
+// SdlFrameRecord.cpp, which hold back draws that repeat the previous frame's.
+int fClsNow();
+int fDrawBoxNow(int x1, int y1, int x2, int y2, unsigned int color, int fill);
+int fDrawGraphNow(int x, int y, int image, int trans);
+int fDrawExtendGraphNow(int x1, int y1, int x2, int y2, int image, int trans);
+int fDrawRotaGraphNow(int x, int y, double scale, double angle, int image, int trans, int turn);
+int fDrawStringNow(int x, int y, const char* text, unsigned int color, int font,
+                   unsigned int edgeColor, int vertical);
+// Draws what is held back of this frame: before anything reads the frame or changes
+// what the draws would show.
+void fDrawHeldBack();
+// The same, where a picture is about to change or go: no later frame is taken as a
+// repeat of this one.
+void fDrawContentChanged();
+// At the flip: true when the frame repeats the last presented one and the window still
+// shows that (no upload needed); else the held-back draws are drawn and the caller
+// presents. settling: the window's size may still change, always present.
+bool fEndFrame(bool settling);
+void fInitFrameRecord();
+void fEndFrameRecord();
+
 // Lifetime of each group, called by PlatformInit / PlatformEnd. fInitScreen comes
 // before the renderer is made. fStartFontLookup begins the search for the game's face;
 // fInitText waits for it and answers false (told on stderr) when no installed font can

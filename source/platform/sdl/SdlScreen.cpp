@@ -244,12 +244,28 @@ int watchResize(void* /*unused*/, SDL_Event* e) {
     return 1;
 }
 
+// The frame drawn into the window and uploaded.
+void presentFrame() {
+    State& s = state();
+    fResolveClear();
+    composeWindow();
+    SDL_RenderPresent(s.renderer);
+    chooseDrawTarget();
+}
+
 }  // namespace
 
 namespace sdlplat {
 
-void fInitScreen() { SDL_AddEventWatch(watchResize, nullptr); }
-void fEndScreen() { SDL_DelEventWatch(watchResize, nullptr); }
+void fInitScreen() {
+    SDL_AddEventWatch(watchResize, nullptr);
+    fInitFrameRecord();
+}
+
+void fEndScreen() {
+    fEndFrameRecord();
+    SDL_DelEventWatch(watchResize, nullptr);
+}
 
 SDL_Texture* fDrawTarget() { return state().direct ? nullptr : state().back; }
 
@@ -298,23 +314,18 @@ int SetDrawScreen(int screen) {
 
 // The clear waits for the next draw: a frame that starts with an opaque picture over
 // the whole screen (the title's) then skips it.
-int ClsDrawScreen() {
+int sdlplat::fClsNow() {
     State& s = state();
     if (!s.initialised) return -1;
     s.clearPending = true;
     return 0;
 }
 
-int ClearDrawScreen() { return ClsDrawScreen(); }
-
 int ScreenFlip() {
     State& s = state();
     if (!s.initialised) return -1;
-    fResolveClear();
     fitXWindow();
-    composeWindow();
-    SDL_RenderPresent(s.renderer);
-    chooseDrawTarget();
+    if (!fEndFrame(s.fitCountdown > 0)) presentFrame();
     // The frame timer's wait follows (ProcessMessage).
     s.flipped = true;
     s.flipFrameStart = s.lastMessageEnd;
@@ -339,7 +350,7 @@ unsigned int GetColor(int red, int green, int blue) {
            static_cast<unsigned>(blue & 0xFF);
 }
 
-int DrawBox(int x1, int y1, int x2, int y2, unsigned int color, int fill) {
+int sdlplat::fDrawBoxNow(int x1, int y1, int x2, int y2, unsigned int color, int fill) {
     State& s = state();
     if (!s.initialised) return -1;
     if (x2 < x1) std::swap(x1, x2);
@@ -368,7 +379,7 @@ int SetDrawBlendMode(int mode, int param) {
     return 0;
 }
 
-int DrawGraph(int x, int y, int image, int trans) {
+int sdlplat::fDrawGraphNow(int x, int y, int image, int trans) {
     State& s = state();
     const Image* img = findImage(image);
     if (img == nullptr || !fReady(*img->tex)) return -1;
@@ -390,7 +401,7 @@ int DrawGraph(int x, int y, int image, int trans) {
     return 0;
 }
 
-int DrawExtendGraph(int x1, int y1, int x2, int y2, int image, int trans) {
+int sdlplat::fDrawExtendGraphNow(int x1, int y1, int x2, int y2, int image, int trans) {
     State& s = state();
     const Image* img = findImage(image);
     if (img == nullptr || !fReady(*img->tex)) return -1;
@@ -418,7 +429,8 @@ int DrawExtendGraph(int x1, int y1, int x2, int y2, int image, int trans) {
     return 0;
 }
 
-int DrawRotaGraph(int x, int y, double scale, double angle, int image, int trans, int turn) {
+int sdlplat::fDrawRotaGraphNow(int x, int y, double scale, double angle, int image, int trans,
+                               int turn) {
     State& s = state();
     const Image* img = findImage(image);
     if (img == nullptr || !fReady(*img->tex)) return -1;
@@ -446,6 +458,7 @@ int DrawRotaGraph(int x, int y, double scale, double angle, int image, int trans
 bool fReadBackBuffer(std::vector<uint32_t>& pixels) {
     State& s = state();
     if (!s.initialised) return false;
+    fDrawHeldBack();
     fResolveClear();
     pixels.assign(static_cast<size_t>(s.width) * s.height, 0);
     SDL_SetRenderTarget(s.renderer, fDrawTarget());
@@ -461,6 +474,7 @@ bool fReadBackBuffer(std::vector<uint32_t>& pixels) {
 bool fReadWindow(std::vector<uint32_t>& pixels, int& width, int& height) {
     State& s = state();
     if (!s.initialised) return false;
+    fDrawHeldBack();
     fResolveClear();
     // Composed afresh: what a presented window holds afterwards is up to the driver.
     composeWindow();
@@ -484,6 +498,7 @@ void fSetOpaqueFormat(bool on) { state().opaqueFormat = on; }
 void fSetOwnBlend(bool on) { state().ownBlend = on; }
 void fSetDirectDraw(bool on) {
     State& s = state();
+    fDrawHeldBack();
     s.directDraw = on;
     if (s.initialised) chooseDrawTarget();
 }

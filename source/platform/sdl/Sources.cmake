@@ -2,6 +2,7 @@
 add_library(platform_sdl STATIC
   platform/sdl/SdlWindow.cpp
   platform/sdl/SdlScreen.cpp
+  platform/sdl/SdlFrameRecord.cpp
   platform/sdl/SdlImage.cpp
   platform/sdl/SdlRotate.cpp
   platform/sdl/SdlText.cpp
