@@ -10,6 +10,7 @@
 #include <memory>
 #include <string>
 #include <unordered_map>
+#include <utility>
 #include <vector>
 
 #include "platform/PlatformShell.h"
@@ -93,6 +94,9 @@ struct State {
 
     // Draw state.
     bool clearPending = false;  // ClsDrawScreen waits for the next draw (SdlScreen.cpp)
+    // While it waits: columns that opaque copies already filled top to bottom, which the
+    // clear leaves out (SdlCopy.cpp). Emptied by every ClsDrawScreen.
+    std::vector<std::pair<int, int>> clearCovered;
     SDL_ScaleMode scaleMode = SDL_ScaleModeNearest;
     int blendMode = 0;
     int blendParam = 255;
@@ -121,6 +125,7 @@ struct State {
     bool directDraw = true;
     bool ownBlend = true;
     bool lazyUpload = true;
+    bool ownCopy = true;
 };
 
 State& state();
@@ -142,6 +147,11 @@ void fUploadTexture(SDL_Texture* texture, const uint32_t* pixels, int width, int
 void fDrawRotatedSoftware(const Image& image, bool keyed, double cx, double cy, double scale,
                           double angle, bool mirror);
 bool fDrawFadedSoftware(const Image& image, bool keyed, int x, int y);
+// An unscaled, fully opaque draw of an opaque or keyed picture done by hand straight into
+// the window (SdlCopy.cpp); false when it cannot be, and the caller draws the usual way.
+bool fDrawCopySoftware(const Image& image, bool keyed, int x, int y);
+// The pending clear, less the columns fDrawCopySoftware covered (fResolveClear calls it).
+void fClearUncovered();
 // Blend, alpha and (for a scaled or rotated draw) filter of a texture for the next draw
 // under the current draw state. False when the draw would be invisible (alpha 0).
 bool fPrepareTexture(SDL_Texture* texture, bool hasAlpha, bool scaled);

@@ -287,6 +287,10 @@ void fResolveClear() {
     State& s = state();
     if (!s.clearPending) return;
     s.clearPending = false;
+    if (!s.clearCovered.empty()) {
+        fClearUncovered();
+        return;
+    }
     SDL_SetRenderDrawColor(s.renderer, 0, 0, 0, 255);
     SDL_RenderClear(s.renderer);
 }
@@ -318,6 +322,7 @@ int sdlplat::fClsNow() {
     State& s = state();
     if (!s.initialised) return -1;
     s.clearPending = true;
+    s.clearCovered.clear();
     return 0;
 }
 
@@ -396,6 +401,7 @@ int sdlplat::fDrawGraphNow(int x, int y, int image, int trans) {
         x + dst.w >= s.width && y + dst.h >= s.height) {
         s.clearPending = false;
     }
+    if (s.ownCopy && fDrawCopySoftware(*img, keyed, x, y)) return 0;
     if (!fPrepareTexture(t, hasAlpha, false)) return 0;
     SDL_RenderCopy(s.renderer, t, &img->src, &dst);
     return 0;

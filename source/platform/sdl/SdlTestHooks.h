@@ -49,6 +49,9 @@ void fSetDirectDraw(bool on);
 // while drawing goes there (on by default; only where it matches SDL's blend exactly);
 // off, they go through a scratch picture that SDL blends.
 void fSetOwnBlend(bool on);
+// Unscaled opaque and keyed draws copied by hand straight into the window (software
+// renderer, on by default); off, SDL copies and blends them.
+void fSetOwnCopy(bool on);
 // The cache of rendered strings (on by default); off, every draw rasterises afresh and
 // the cache is left as it was.
 void fSetTextCache(bool on);

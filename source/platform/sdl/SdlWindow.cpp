@@ -353,6 +353,7 @@ int PlatformEnd() {
     fresh.directDraw = s.directDraw;
     fresh.ownBlend = s.ownBlend;
     fresh.lazyUpload = s.lazyUpload;
+    fresh.ownCopy = s.ownCopy;
     fresh.nextHandle = s.nextHandle;  // old handles stay invalid
     s = std::move(fresh);
     return 0;

@@ -5,6 +5,7 @@ add_library(platform_sdl STATIC
   platform/sdl/SdlFrameRecord.cpp
   platform/sdl/SdlImage.cpp
   platform/sdl/SdlRotate.cpp
+  platform/sdl/SdlCopy.cpp
   platform/sdl/SdlText.cpp
   platform/sdl/SdlSound.cpp
   platform/sdl/SdlInput.cpp
