@@ -25,20 +25,21 @@ struct Target {
     }
 };
 
-// The window's pixels, when draws go straight there and it holds them as 0x??RRGGBB.
-bool windowTarget(Target& out) {
-    State& s = state();
+// Whether draws go straight into the window and it holds pixels as 0x??RRGGBB.
+bool canTarget() {
+    const State& s = state();
     if (!s.direct || !s.ownCopy) return false;
     SDL_Surface* surface = SDL_GetWindowSurface(s.window);
-    if (surface == nullptr || surface->format->format != SDL_PIXELFORMAT_RGB888 ||
-        surface->w < s.width || surface->h < s.height || SDL_MUSTLOCK(surface)) {
-        return false;
-    }
-    // Draws queued before this one land first.
+    return surface != nullptr && surface->format->format == SDL_PIXELFORMAT_RGB888 &&
+           surface->w >= s.width && surface->h >= s.height && !SDL_MUSTLOCK(surface);
+}
+
+// The window's pixels, once every draw queued before (a clear too) has landed.
+Target windowTarget() {
+    const State& s = state();
     SDL_RenderFlush(s.renderer);
-    out.pixels = static_cast<uint8_t*>(surface->pixels);
-    out.pitch = surface->pitch;
-    return true;
+    SDL_Surface* surface = SDL_GetWindowSurface(s.window);
+    return Target{static_cast<uint8_t*>(surface->pixels), surface->pitch};
 }
 
 // Pixels of a keyed row over the window's: alpha is 0 or 255, so its top byte, spread
@@ -93,8 +94,7 @@ bool fDrawCopySoftware(const Image& image, bool keyed, int x, int y) {
     if (fDrawAlpha() != 255 || !s.software || !t.rawOpaque) return false;
     const std::vector<uint32_t>& px = keyed ? t.keyedPixels : t.rawPixels;
     if (px.empty()) return false;
-    Target target;
-    if (!windowTarget(target)) return false;
+    if (!canTarget()) return false;
     const int x0 = std::max(x, 0);
     const int y0 = std::max(y, 0);
     const int x1 = std::min(x + image.src.w, s.width);
@@ -106,6 +106,7 @@ bool fDrawCopySoftware(const Image& image, bool keyed, int x, int y) {
     } else {
         fResolveClear();
     }
+    const Target target = windowTarget();
     const int w = x1 - x0;
     for (int row = y0; row < y1; ++row) {
         const uint32_t* from = px.data() + static_cast<size_t>(image.src.y + row - y) * t.width +

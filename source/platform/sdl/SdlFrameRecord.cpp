@@ -107,9 +107,9 @@ int execute(const Command& c, const std::string& text) {
 // Draws the held-back draws of this frame, in order, with the draw state each was made in.
 void drawHeldBack() {
     Recorder& r = recorder();
-    if (!r.holding) return;
+    // Nothing drawn yet: nothing held back, and the frame's draws may still repeat.
+    if (!r.holding || r.current.empty()) return;
     r.holding = false;
-    if (r.current.empty()) return;
     State& s = state();
     const int blendMode = s.blendMode;
     const int blendParam = s.blendParam;
@@ -214,6 +214,8 @@ void fDrawHeldBack() {
 
 void fDrawContentChanged() {
     fDrawHeldBack();
+    // Later draws answer as they do now, not as their like did before the change.
+    recorder().holding = false;
     recorder().poisoned = true;
 }
 
@@ -293,9 +295,8 @@ int DrawStringToHandle(int x, int y, const char* text, unsigned int color, int f
 
 // --- Test hooks ------------------------------------------------------------------
 void fSetFrameReuse(bool on) {
-    fDrawHeldBack();
+    fDrawContentChanged();
     gReuse = on;
-    recorder().poisoned = true;
 }
 
 int fReusedFrames() { return gReusedFlips; }
