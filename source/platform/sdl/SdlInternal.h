@@ -117,6 +117,7 @@ struct State {
     uint64_t frameStart = 0;      // when the frame being waited out began
     double lastFrameLength = 0;   // seconds, the frame before it
     bool nearDeadline = false;    // the frame's long sleep is over
+    uint64_t lastPump = 0;        // performance counter when events were last pumped
 
     // Test and benchmark switches (SdlTestHooks.h).
     bool opaqueFastPath = true;
