@@ -275,6 +275,14 @@ void registerFrames(const std::string& renderer, const Assets& a, const Assets& 
                                    fSetRotationSpans(true);
                                }}});
     }
+    if (renderer.rfind("software", 0) == 0) {
+        reg("own_copy",
+            {{"busy_with_own_copy", [a] { busyFrame(a); }}, {"busy_without_own_copy", [a] {
+                                                                 fSetOwnCopy(false);
+                                                                 busyFrame(a);
+                                                                 fSetOwnCopy(true);
+                                                             }}});
+    }
     reg("opaque_format",
         {{"busy_with_opaque_format", [a] { busyFrame(a); }},
          {"busy_without_opaque_format", [alphaFormat] { busyFrame(alphaFormat); }}});
@@ -349,6 +357,9 @@ bool runWith(const std::string& label, const char* driver, const char* fbAcceler
     SetTransColor(255, 0, 255);
     SetDrawScreen(kScreenBack);
     SetDrawMode(1);
+    // Every frame here is drawn: this times drawing, and a variant that differs only by a
+    // switch repeats its neighbour's draws, which would otherwise not be drawn again.
+    fSetFrameReuse(false);
     const Assets assets = makeAssets();
     // The same pictures uploaded with an alpha channel even where they are opaque.
     fSetOpaqueFormat(false);

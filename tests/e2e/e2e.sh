@@ -217,6 +217,51 @@ replay_8x)
     cmp "$work/dat/replay/replay_key.dat" "$MORVANE_GOLDEN/careful/replay_key.dat" || fail "key file changed"
     [ ! -e "$work/dat/replay/library" ] || fail "a replay added a library entry"
     ;;
+still_title)
+    # A still title is not drawn again each frame; whatever happens to the window, it
+    # must still show the title: covered and uncovered, unmapped and mapped, resized,
+    # full screen and back.
+    start_x
+    start_game
+    at_title
+    sleep 1
+    pos=$(xdotool getwindowgeometry "$win" | sed -n 's/.*Position: \([0-9]*\),\([0-9]*\).*/\1 \2/p')
+    if [ -n "${X_PROBE:-}" ]; then
+        "$X_PROBE" window cover & cover=$!
+        on_cleanup() { kill "$cover" 2>/dev/null; }
+        cwin=""
+        for _ in $(seq 100); do
+            cwin=$(xdotool search --name '^cover$' 2>/dev/null | head -n1 || true)
+            [ -n "$cwin" ] && break
+            sleep 0.05
+        done
+        [ -n "$cwin" ] || fail "no covering window"
+        # shellcheck disable=SC2086
+        xdotool windowmove "$cwin" $pos windowsize "$cwin" 640 480
+        sleep 0.5
+        shot covered
+        m=$(match covered title_bg.jpg 0 0 0 0 640 300)
+        at_least 0.5 "$m" || fail "the window was not covered (title match $m)"
+        kill "$cover"
+        wait "$cover" 2>/dev/null || true
+        title_shown uncovered || fail "no title after the window was uncovered ($m)"
+    fi
+    xdotool windowunmap --sync "$win"
+    xdotool windowmap --sync "$win"
+    title_shown mapped || fail "no title after the window was mapped again ($m)"
+    # 700x560 holds the picture once, centred.
+    xdotool windowsize --sync "$win" 700 560
+    seen resized title_bg.jpg 30 40 0 0 640 300 || fail "no centred title at 700x560 ($m)"
+    xdotool windowsize --sync "$win" 640 480
+    title_shown restored || fail "no title back at 640x480 ($m)"
+    focus "$win"
+    xdotool key alt+Return
+    # The 800x600 screen holds the picture once, centred.
+    seen full title_bg.jpg 80 60 0 0 640 300 || fail "no centred title in full screen ($m)"
+    xdotool key alt+Return
+    title_shown windowed || fail "no title after full screen ($m)"
+    close_game "on the still title"
+    ;;
 records)
     # A library without a last game: the title shows スタート, きろく, おわる; the records
     # screen plays its best entry to the entry's score; a tampered copy is left out.

@@ -357,6 +357,8 @@ int DerivationGraph(int x, int y, int width, int height, int source) {
 
 int GetDrawScreenGraph(int x1, int y1, int x2, int y2, int image, int /*useClientFlag*/) {
     State& s = state();
+    // The frame so far is drawn first, and the picture changes under earlier frames' draws.
+    fDrawContentChanged();
     auto it = s.images.find(image);
     if (!s.initialised || it == s.images.end()) return -1;
     Image& dst = it->second;
@@ -392,6 +394,7 @@ int GetDrawScreenGraph(int x1, int y1, int x2, int y2, int image, int /*useClien
 
 int DeleteGraph(int image, int /*logOutFlag*/) {
     State& s = state();
+    fDrawContentChanged();
     if (s.images.erase(image) != 0) return 0;
     return s.masks.erase(image) != 0 ? 0 : -1;
 }

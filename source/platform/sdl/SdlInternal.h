@@ -10,6 +10,7 @@
 #include <memory>
 #include <string>
 #include <unordered_map>
+#include <utility>
 #include <vector>
 
 #include "platform/PlatformShell.h"
@@ -93,6 +94,9 @@ struct State {
 
     // Draw state.
     bool clearPending = false;  // ClsDrawScreen waits for the next draw (SdlScreen.cpp)
+    // While it waits: columns that opaque copies already filled top to bottom, which the
+    // clear leaves out (SdlCopy.cpp). Emptied by every ClsDrawScreen.
+    std::vector<std::pair<int, int>> clearCovered;
     SDL_ScaleMode scaleMode = SDL_ScaleModeNearest;
     int blendMode = 0;
     int blendParam = 255;
@@ -116,6 +120,7 @@ struct State {
     // The icon, the controllers and the fonts no text has used yet wait for the first
     // flip: the wait after it takes them (ProcessMessage).
     bool settled = false;
+    uint64_t lastPump = 0;  // performance counter when events were last pumped
 
     // Test and benchmark switches (SdlTestHooks.h).
     bool opaqueFastPath = true;
@@ -125,6 +130,7 @@ struct State {
     bool ownBlend = true;
     bool rotationSpans = true;
     bool lazyUpload = true;
+    bool ownCopy = true;
 };
 
 State& state();
@@ -157,14 +163,17 @@ void fUploadTexture(SDL_Texture* texture, const uint32_t* pixels, int width, int
 void fDrawRotatedSoftware(const Image& image, bool keyed, double cx, double cy, double scale,
                           double angle, bool mirror);
 bool fDrawFadedSoftware(const Image& image, bool keyed, int x, int y);
-// An unscaled opaque draw copied straight into the window; false when drawing does not
-// go there, and the caller draws the usual way.
-bool fDrawOpaqueSoftware(const Image& image, int x, int y);
-// The same for an unscaled draw at full opacity of a picture with alpha or key.
+// An unscaled draw at full opacity of a picture with its own alpha blended straight into
+// the window; false when drawing does not go there, and the caller draws the usual way.
 bool fDrawBlendedSoftware(const Image& image, bool keyed, int x, int y);
 // And for an opaque picture under the draw's opacity, at the opacities where that
 // matches SDL's blend to the bit.
 bool fDrawFadedOpaqueSoftware(const Image& image, int x, int y);
+// An unscaled, fully opaque draw of an opaque or keyed picture done by hand straight into
+// the window (SdlCopy.cpp); false when it cannot be, and the caller draws the usual way.
+bool fDrawCopySoftware(const Image& image, bool keyed, int x, int y);
+// The pending clear, less the columns fDrawCopySoftware covered (fResolveClear calls it).
+void fClearUncovered();
 // Blend, alpha and (for a scaled or rotated draw) filter of a texture for the next draw
 // under the current draw state. False when the draw would be invisible (alpha 0).
 bool fPrepareTexture(SDL_Texture* texture, bool hasAlpha, bool scaled);
@@ -176,6 +185,28 @@ void fSetScaleMode(SDL_Texture* texture, SDL_ScaleMode mode);
 SDL_Texture* fDrawTarget();
 // The alpha (0..255) the current blend mode draws with.
 int fDrawAlpha();
+
+// The draws themselves (SdlScreen.cpp, SdlText.cpp), behind the public calls of
+// SdlFrameRecord.cpp, which hold back draws that repeat the previous frame's.
+int fClsNow();
+int fDrawBoxNow(int x1, int y1, int x2, int y2, unsigned int color, int fill);
+int fDrawGraphNow(int x, int y, int image, int trans);
+int fDrawExtendGraphNow(int x1, int y1, int x2, int y2, int image, int trans);
+int fDrawRotaGraphNow(int x, int y, double scale, double angle, int image, int trans, int turn);
+int fDrawStringNow(int x, int y, const char* text, unsigned int color, int font,
+                   unsigned int edgeColor, int vertical);
+// Draws what is held back of this frame: before anything reads the frame or changes
+// what the draws would show.
+void fDrawHeldBack();
+// The same, where a picture is about to change or go: no later frame is taken as a
+// repeat of this one.
+void fDrawContentChanged();
+// At the flip: true when the frame repeats the last presented one and the window still
+// shows that (no upload needed); else the held-back draws are drawn and the caller
+// presents. settling: the window's size may still change, always present.
+bool fEndFrame(bool settling);
+void fInitFrameRecord();
+void fEndFrameRecord();
 
 // Lifetime of each group, called by PlatformInit / PlatformEnd. fInitScreen comes
 // before the renderer is made. fStartFontLookup begins the search for the game's face;

@@ -763,29 +763,6 @@ bool fDrawFadedOpaqueSoftware(const Image& image, int x, int y) {
     return true;
 }
 
-bool fDrawOpaqueSoftware(const Image& image, int x, int y) {
-    State& s = state();
-    const TexturePair& t = *image.tex;
-    if (t.rawPixels.empty()) return false;
-    fResolveClear();
-    DirectTarget direct;
-    if (!directTarget(direct)) return false;
-    const int x0 = std::max(x, 0);
-    const int y0 = std::max(y, 0);
-    const int bw = std::min(x + image.src.w, s.width) - x0;
-    const int bh = std::min(y + image.src.h, s.height) - y0;
-    if (bw <= 0 || bh <= 0) return true;
-    // Row by row, as SDL's own copy does; this way took about half its time in the
-    // frame benchmark.
-    for (int row = 0; row < bh; ++row) {
-        const uint32_t* from = t.rawPixels.data() +
-                               static_cast<size_t>(image.src.y + y0 - y + row) * t.width +
-                               image.src.x + x0 - x;
-        std::memcpy(direct.row(y0 + row) + x0, from, static_cast<size_t>(bw) * 4);
-    }
-    return true;
-}
-
 bool fDrawFadedSoftware(const Image& image, bool keyed, int x, int y) {
     fResolveClear();
     State& s = state();

@@ -246,12 +246,28 @@ int watchResize(void* /*unused*/, SDL_Event* e) {
     return 1;
 }
 
+// The frame drawn into the window and uploaded.
+void presentFrame() {
+    State& s = state();
+    fResolveClear();
+    composeWindow();
+    SDL_RenderPresent(s.renderer);
+    chooseDrawTarget();
+}
+
 }  // namespace
 
 namespace sdlplat {
 
-void fInitScreen() { SDL_AddEventWatch(watchResize, nullptr); }
-void fEndScreen() { SDL_DelEventWatch(watchResize, nullptr); }
+void fInitScreen() {
+    SDL_AddEventWatch(watchResize, nullptr);
+    fInitFrameRecord();
+}
+
+void fEndScreen() {
+    fEndFrameRecord();
+    SDL_DelEventWatch(watchResize, nullptr);
+}
 
 SDL_Texture* fDrawTarget() { return state().direct ? nullptr : state().back; }
 
@@ -273,6 +289,10 @@ void fResolveClear() {
     State& s = state();
     if (!s.clearPending) return;
     s.clearPending = false;
+    if (!s.clearCovered.empty()) {
+        fClearUncovered();
+        return;
+    }
     SDL_SetRenderDrawColor(s.renderer, 0, 0, 0, 255);
     SDL_RenderClear(s.renderer);
 }
@@ -300,14 +320,13 @@ int SetDrawScreen(int screen) {
 
 // The clear waits for the next draw: a frame that starts with an opaque picture over
 // the whole screen (the title's) then skips it.
-int ClsDrawScreen() {
+int sdlplat::fClsNow() {
     State& s = state();
     if (!s.initialised) return -1;
     s.clearPending = true;
+    s.clearCovered.clear();
     return 0;
 }
-
-int ClearDrawScreen() { return ClsDrawScreen(); }
 
 namespace {
 
@@ -333,12 +352,9 @@ void logFirstFlip() {
 int ScreenFlip() {
     State& s = state();
     if (!s.initialised) return -1;
-    fResolveClear();
     fitXWindow();
-    composeWindow();
-    SDL_RenderPresent(s.renderer);
+    if (!fEndFrame(s.fitCountdown > 0)) presentFrame();
     logFirstFlip();
-    chooseDrawTarget();
     // The frame timer's wait follows (ProcessMessage).
     s.flipped = true;
     s.flipFrameStart = s.lastMessageEnd;
@@ -363,7 +379,7 @@ unsigned int GetColor(int red, int green, int blue) {
            static_cast<unsigned>(blue & 0xFF);
 }
 
-int DrawBox(int x1, int y1, int x2, int y2, unsigned int color, int fill) {
+int sdlplat::fDrawBoxNow(int x1, int y1, int x2, int y2, unsigned int color, int fill) {
     State& s = state();
     if (!s.initialised) return -1;
     if (x2 < x1) std::swap(x1, x2);
@@ -392,7 +408,7 @@ int SetDrawBlendMode(int mode, int param) {
     return 0;
 }
 
-int DrawGraph(int x, int y, int image, int trans) {
+int sdlplat::fDrawGraphNow(int x, int y, int image, int trans) {
     State& s = state();
     const Image* img = findImage(image);
     if (img == nullptr || !fReady(*img->tex)) return -1;
@@ -413,8 +429,9 @@ int DrawGraph(int x, int y, int image, int trans) {
         x + dst.w >= s.width && y + dst.h >= s.height) {
         s.clearPending = false;
     }
-    if (s.software && s.ownRotation && fDrawAlpha() == 255 &&
-        (hasAlpha ? fDrawBlendedSoftware(*img, keyed, x, y) : fDrawOpaqueSoftware(*img, x, y))) {
+    if (s.ownCopy && fDrawCopySoftware(*img, keyed, x, y)) return 0;
+    if (s.software && s.ownRotation && fDrawAlpha() == 255 && hasAlpha &&
+        fDrawBlendedSoftware(*img, keyed, x, y)) {
         return 0;
     }
     if (!fPrepareTexture(t, hasAlpha, false)) return 0;
@@ -422,7 +439,7 @@ int DrawGraph(int x, int y, int image, int trans) {
     return 0;
 }
 
-int DrawExtendGraph(int x1, int y1, int x2, int y2, int image, int trans) {
+int sdlplat::fDrawExtendGraphNow(int x1, int y1, int x2, int y2, int image, int trans) {
     State& s = state();
     const Image* img = findImage(image);
     if (img == nullptr || !fReady(*img->tex)) return -1;
@@ -450,7 +467,8 @@ int DrawExtendGraph(int x1, int y1, int x2, int y2, int image, int trans) {
     return 0;
 }
 
-int DrawRotaGraph(int x, int y, double scale, double angle, int image, int trans, int turn) {
+int sdlplat::fDrawRotaGraphNow(int x, int y, double scale, double angle, int image, int trans,
+                               int turn) {
     State& s = state();
     const Image* img = findImage(image);
     if (img == nullptr || !fReady(*img->tex)) return -1;
@@ -478,6 +496,7 @@ int DrawRotaGraph(int x, int y, double scale, double angle, int image, int trans
 bool fReadBackBuffer(std::vector<uint32_t>& pixels) {
     State& s = state();
     if (!s.initialised) return false;
+    fDrawHeldBack();
     fResolveClear();
     pixels.assign(static_cast<size_t>(s.width) * s.height, 0);
     SDL_SetRenderTarget(s.renderer, fDrawTarget());
@@ -493,6 +512,7 @@ bool fReadBackBuffer(std::vector<uint32_t>& pixels) {
 bool fReadWindow(std::vector<uint32_t>& pixels, int& width, int& height) {
     State& s = state();
     if (!s.initialised) return false;
+    fDrawHeldBack();
     fResolveClear();
     // Composed afresh: what a presented window holds afterwards is up to the driver.
     composeWindow();
@@ -517,6 +537,7 @@ void fSetOwnBlend(bool on) { state().ownBlend = on; }
 void fSetRotationSpans(bool on) { state().rotationSpans = on; }
 void fSetDirectDraw(bool on) {
     State& s = state();
+    fDrawHeldBack();
     s.directDraw = on;
     if (s.initialised) chooseDrawTarget();
 }

@@ -20,6 +20,11 @@ bool fWindowFullscreen();
 void fFlushDrawing();
 
 // Switches that undo one economy each, so a benchmark can show what it saves.
+// A flip whose frame repeats the last one drawing and uploading nothing (software
+// renderer, on by default); off, every frame is drawn and uploaded. And how many flips
+// since start were such repeats.
+void fSetFrameReuse(bool on);
+int fReusedFrames();
 // ProcessMessage's short sleep when a polling wait finds nothing to do (on by default).
 void fSetProcessMessageYield(bool on);
 // The frame wait's one long sleep to about 2 ms before the deadline (on by default);
@@ -51,6 +56,9 @@ void fSetOwnBlend(bool on);
 void fSetRotationSpans(bool on);
 // How many rotated draws went by runs since start.
 int fRotationSpanDraws();
+// Unscaled opaque and keyed draws copied by hand straight into the window (software
+// renderer, on by default); off, SDL copies and blends them.
+void fSetOwnCopy(bool on);
 // The cache of rendered strings (on by default); off, every draw rasterises afresh and
 // the cache is left as it was.
 void fSetTextCache(bool on);

@@ -515,8 +515,8 @@ int GetDrawStringWidthToHandle(const char* str, int byteLength, int font, int /*
     return width;
 }
 
-int DrawStringToHandle(int x, int y, const char* str, unsigned int color, int font,
-                       unsigned int edgeColor, int /*vertical*/) {
+int sdlplat::fDrawStringNow(int x, int y, const char* str, unsigned int color, int font,
+                            unsigned int edgeColor, int /*vertical*/) {
     TextState& t = text();
     Font* f = findFontHandle(font);
     if (f == nullptr || str == nullptr || !openFont(*f)) return -1;

@@ -385,6 +385,7 @@ int PlatformEnd() {
     fresh.ownBlend = s.ownBlend;
     fresh.rotationSpans = s.rotationSpans;
     fresh.lazyUpload = s.lazyUpload;
+    fresh.ownCopy = s.ownCopy;
     fresh.nextHandle = s.nextHandle;  // old handles stay invalid
     s = std::move(fresh);
     return 0;
@@ -406,6 +407,8 @@ constexpr double kOnTimeFrameSeconds = 0.0168;
 // for about this long.
 constexpr double kReadyBeforeSeconds = 0.008;
 constexpr double kReadyBudgetSeconds = 0.002;
+// The longest the display goes without being asked for events while a frame waits.
+constexpr double kMaxUnpolledSeconds = 0.02;
 
 double seconds(uint64_t counts) {
     return static_cast<double>(counts) / static_cast<double>(SDL_GetPerformanceFrequency());
@@ -438,13 +441,21 @@ uint64_t clockStart() {
     return start;
 }
 
+// The millisecond GetNowCount last answered (since clockStart), and how many times it
+// was asked since the last ProcessMessage.
+uint64_t gLastSeenMs = 0;
+int gNowCalls = 0;
+
 // Near the deadline the timer can only see a new millisecond: an empty poll sleeps
-// until just past the next one instead of polling several times within it.
+// until just past the next one instead of polling several times within it. When the
+// poll itself ran into the millisecond after the one the timer last saw, it returns at
+// once: sleeping on to the next would make the frame a whole millisecond late.
 void sleepToNextTick() {
     const uint64_t frequency = SDL_GetPerformanceFrequency();
     const uint64_t start = clockStart();
     const uint64_t elapsed = SDL_GetPerformanceCounter() - start;
     const uint64_t ms = elapsed / frequency * 1000 + elapsed % frequency * 1000 / frequency;
+    if (ms == gLastSeenMs + 1) return;
     const uint64_t next = (ms + 1) / 1000 * frequency + (ms + 1) % 1000 * frequency / 1000;
     constexpr double kPastTickSeconds = 0.00005;
     const double wait = seconds(next - elapsed) + kPastTickSeconds;
@@ -494,15 +505,29 @@ int ProcessMessage() {
             longSleep(s, SDL_GetPerformanceCounter());
         }
     }
+    // The frame timer's wait ends with two clock reads in a row (the last check, then the
+    // new frame's start): the call after them is the loop's own, at the start of a frame.
+    const bool frameBegins = gNowCalls >= 2;
+    gNowCalls = 0;
+    // After the frame's long sleep the display is not asked for events: the loop's own
+    // call, at the start of the next frame, takes every one that came meanwhile, before
+    // the game looks at its input. (At least every kMaxUnpolledSeconds all the same.)
+    const uint64_t pollTime = SDL_GetPerformanceCounter();
+    if (!s.nearDeadline || frameBegins || seconds(pollTime - s.lastPump) > kMaxUnpolledSeconds) {
+        SDL_PumpEvents();
+        s.lastPump = pollTime;
+    }
     SDL_Event e;
     bool any = false;
-    while (SDL_PollEvent(&e) != 0) {
+    while (SDL_PeepEvents(&e, 1, SDL_GETEVENT, SDL_FIRSTEVENT, SDL_LASTEVENT) > 0) {
         handleEvent(e);
         any = true;
     }
     // A frame timer polling us in a loop gets a short sleep per empty poll, so waiting
-    // out a frame costs a sliver of a core instead of all of it.
-    if (!any && s.yield && polling) {
+    // out a frame costs a sliver of a core instead of all of it. The loop's own call
+    // does not sleep, or a wake-up a little late would make the frame start a whole
+    // millisecond late.
+    if (!any && s.yield && polling && !frameBegins) {
         if (s.nearDeadline) {
             sleepToNextTick();
         } else {
@@ -523,6 +548,8 @@ int GetNowCount(int /*useHighResolution*/) {
     const uint64_t start = clockStart();
     const uint64_t elapsed = SDL_GetPerformanceCounter() - start;
     const uint64_t ms = elapsed / frequency * 1000 + elapsed % frequency * 1000 / frequency;
+    gLastSeenMs = ms;
+    ++gNowCalls;
     return static_cast<int>(static_cast<uint32_t>(ms));
 }
 

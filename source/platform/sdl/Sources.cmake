@@ -2,8 +2,10 @@
 add_library(platform_sdl STATIC
   platform/sdl/SdlWindow.cpp
   platform/sdl/SdlScreen.cpp
+  platform/sdl/SdlFrameRecord.cpp
   platform/sdl/SdlImage.cpp
   platform/sdl/SdlRotate.cpp
+  platform/sdl/SdlCopy.cpp
   platform/sdl/SdlText.cpp
   platform/sdl/SdlFontCache.cpp
   platform/sdl/SdlSound.cpp

@@ -1,8 +1,10 @@
 // Real pixels of the drawing operations on the software renderer.
 #include <algorithm>
 #include <cmath>
+#include <functional>
 #include <iterator>
 #include <numbers>
+#include <utility>
 
 #include "RenderSupport.h"
 #include "platform/PlatformShell.h"
@@ -591,6 +593,184 @@ TEST_F(DrawTest, PicturesDecodedAheadLoadAsDecodedAtTheLoad) {
         DeleteGraph(mask);
     }
     EXPECT_EQ(reasons[0], reasons[1]);
+}
+
+// Opaque and keyed pictures copied by hand into the window give SDL's pixels, wherever
+// they are clipped, and the clear they leave out where they cover whole columns is still
+// done everywhere else (and done in full after a second clear).
+TEST_F(DrawTest, OwnCopiesMatchSdlsCopies) {
+    const int tile = load(writePng("tile.png", 256, 480, [](int x, int y) {
+        return gradient(x % 64, y % 32) ^ static_cast<uint32_t>(x << 16);
+    }));
+    const int keyed = load(keyedSquare());
+    const int own = load(writePng("own_alpha.png", 16, 16, [](int, int) { return kBlue; }));
+    const int alpha = load(writePng("graded2.png", 64, 64, [](int x, int y) {
+        return (static_cast<uint32_t>((x * 3 + y) & 0xFF) << 24) | gradient(x, y);
+    }));
+    struct Case {
+        const char* name;
+        std::function<void()> draw;
+    };
+    const Case cases[] = {
+        {"scrolled tiles leaving a gap",
+         [&] {
+             for (const int x : {-351, -95, 417}) DrawGraph(x, 0, tile, 1);
+             DrawGraph(100, 100, keyed, 1);
+         }},
+        {"tiles covering everything",
+         [&] {
+             for (int x = -200; x < 640; x += 256) DrawGraph(x, 0, tile, 1);
+         }},
+        {"a tile not top to bottom", [&] { DrawGraph(30, 7, tile, 1); }},
+        {"clipped at every edge",
+         [&] {
+             DrawGraph(-13, 300, tile, 0);
+             for (const auto& [x, y] : {std::pair{-9, -11}, {630, 470}, {301, -20}, {-20, 470}}) {
+                 DrawGraph(x, y, keyed, 1);
+             }
+         }},
+        {"keyed drawn without key, and a picture with its own alpha",
+         [&] {
+             DrawBox(0, 0, 640, 480, kWhite, 1);
+             DrawGraph(5, 5, keyed, 0);
+             DrawGraph(50, 50, alpha, 1);
+             DrawGraph(200, 50, own, 1);
+         }},
+        {"a second clear after a tile",
+         [&] {
+             DrawGraph(0, 0, tile, 1);
+             ClsDrawScreen();
+             DrawGraph(300, 0, tile, 1);
+         }},
+        {"half opacity goes the usual way",
+         [&] {
+             SetDrawBlendMode(1, 128);
+             DrawGraph(40, 0, tile, 1);
+             DrawGraph(60, 60, keyed, 1);
+             SetDrawBlendMode(0, 0);
+         }},
+    };
+    auto frame = [&](const Case& c, bool ownCopy) {
+        fSetOwnCopy(ownCopy);
+        fillScreen(kYellow);
+        ScreenFlip();
+        ClsDrawScreen();
+        c.draw();
+        return shot();
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const Shot sdl = frame(c, false);
+        const Shot mine = frame(c, true);
+        EXPECT_EQ(mine.count(0, 0, 640, 480, [](uint32_t p) { return p == kYellow; }), 0);
+        EXPECT_EQ(mine.px, sdl.px);
+    }
+    fSetOwnCopy(true);
+}
+
+// A frame that repeats the last one is not drawn again, yet the window always shows the
+// frame as drawn: any change of a draw, of a picture, of the window, or a read of the
+// frame, and it is drawn afresh.
+TEST_F(DrawTest, RepeatedFrameShowsWhatItWouldHaveDrawn) {
+    const int red = load(writePng("red.png", 32, 32, [](int, int) { return kRed; }));
+    const int made = MakeGraph(32, 32);
+    const int font = CreateFontToHandle(nullptr, 16, 0, kFontTypeAntialiasing);
+    ASSERT_NE(made, -1);
+    ASSERT_NE(font, -1);
+    int boxAlpha = 255;
+    const char* text = "A";
+    bool withRed = true;
+    auto draw = [&] {
+        ClsDrawScreen();
+        if (withRed) DrawGraph(10, 10, red, 1);
+        DrawGraph(100, 10, made, 0);
+        SetDrawBlendMode(boxAlpha == 255 ? 0 : 1, boxAlpha);
+        DrawBox(200, 10, 240, 50, kWhite, 1);
+        SetDrawBlendMode(0, 0);
+        DrawStringToHandle(300, 10, text, kWhite, font);
+    };
+    auto window = [] {
+        std::vector<uint32_t> px;
+        int w = 0;
+        int h = 0;
+        EXPECT_TRUE(fReadWindow(px, w, h));
+        EXPECT_EQ(w, 640);
+        px.resize(640 * 480);
+        return Shot{px};
+    };
+    // Flips a frame; answers whether it was a repeat and what the window holds after.
+    auto flip = [&](bool drawIt = true) {
+        const int before = fReusedFrames();
+        if (drawIt) draw();
+        ScreenFlip();
+        ProcessMessage();
+        return std::pair{fReusedFrames() != before, window()};
+    };
+    auto inkAt = [](const Shot& s, int x0, int y0) {
+        return s.count(x0, y0, x0 + 40, y0 + 40, [](uint32_t p) { return p != kBlack; });
+    };
+    flip();  // after the fixture's own clear
+    flip();
+    const auto [first, drawn] = flip();
+    ASSERT_TRUE(first) << "the same frame twice is a repeat";
+    EXPECT_EQ(drawn.at(20, 20), kRed);
+    EXPECT_EQ(drawn.at(210, 20), kWhite);
+    EXPECT_GT(inkAt(drawn, 300, 10), 0);
+    EXPECT_TRUE(flip(false).first) << "a frame that draws nothing";
+    EXPECT_EQ(flip(false).second.px, drawn.px);
+
+    struct Change {
+        const char* name;
+        std::function<void()> make;
+        std::function<void(const Shot&)> check;
+    };
+    const Change changes[] = {
+        {"the last draw's blend", [&] { boxAlpha = 128; },
+         [](const Shot& s) { EXPECT_EQ(s.at(210, 20), 0x808080u); }},
+        {"the text", [&] { text = "AAAA"; },
+         [&](const Shot& s) { EXPECT_GT(inkAt(s, 330, 10), 0); }},
+        {"a draw left out", [&] { withRed = false; },
+         [](const Shot& s) { EXPECT_EQ(s.at(20, 20), kBlack); }},
+        {"a draw back in", [&] { withRed = true; },
+         [](const Shot& s) { EXPECT_EQ(s.at(20, 20), kRed); }},
+        {"a screen copy into a drawn picture",
+         [&] {
+             ClsDrawScreen();
+             DrawBox(0, 0, 32, 32, kGreen, 1);
+             GetDrawScreenGraph(0, 0, 32, 32, made);
+         },
+         [](const Shot& s) { EXPECT_EQ(s.at(110, 20), kGreen); }},
+        {"the window exposed",
+         [] {
+             SDL_Event e{};
+             e.type = SDL_WINDOWEVENT;
+             e.window.event = SDL_WINDOWEVENT_EXPOSED;
+             SDL_PushEvent(&e);
+             ProcessMessage();
+         },
+         [](const Shot& s) { EXPECT_EQ(s.at(20, 20), kRed); }},
+        {"a drawn picture deleted", [&] { DeleteGraph(red); },
+         [](const Shot& s) { EXPECT_EQ(s.at(20, 20), kBlack); }},
+    };
+    for (const Change& c : changes) {
+        SCOPED_TRACE(c.name);
+        c.make();
+        const auto [repeat, shown] = flip();
+        EXPECT_FALSE(repeat);
+        c.check(shown);
+        // The changed frame, again, is soon a repeat (after a picture changed, the
+        // frame after the next) and shows the same.
+        flip();
+        const auto [again, still] = flip();
+        EXPECT_TRUE(again);
+        EXPECT_EQ(still.px, shown.px);
+    }
+    // Off, nothing is a repeat.
+    fSetFrameReuse(false);
+    flip();
+    EXPECT_FALSE(flip().first);
+    fSetFrameReuse(true);
+    DeleteGraph(made);
 }
 
 }  // namespace
