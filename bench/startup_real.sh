@@ -10,24 +10,9 @@
 set -euo pipefail
 game=$(realpath "$1") bench=$(realpath "$2") dat=$(realpath "$3") runs=${4:-15}
 other=${5:+$(realpath "$5")}
-work=$(mktemp -d /tmp/morvane-startup.XXXXXX)
-xpid="" pid=""
-cleanup() {
-    [ -n "$pid" ] && kill "$pid" 2>/dev/null || true
-    [ -n "$xpid" ] && kill "$xpid" 2>/dev/null || true
-    rm -rf "$work"
-}
-trap cleanup EXIT
-cp -r "$dat" "$work/dat"
+source "$(dirname "$0")/xvfb_lib.sh"
+bench_start_xvfb morvane-startup "$dat"
 export XDG_CONFIG_HOME="$work/config" XDG_CACHE_HOME="$work/cache"
-export SDL_VIDEODRIVER=x11
-exec 3>"$work/display"
-# -noreset: otherwise the X server resets as each client leaves, and the next start pays
-# for its keyboard set-up again.
-Xvfb -displayfd 3 -noreset -screen 0 1024x768x24 -nolisten tcp >/dev/null 2>&1 &
-xpid=$!
-for _ in $(seq 100); do [ -s "$work/display" ] && break; sleep 0.05; done
-export DISPLAY=":$(head -n1 "$work/display")"
 
 # ms from the exec of "$@" (run in the work folder) to the time it writes to $log
 once() {

@@ -10,22 +10,9 @@
 # Prints one line per run: cores (processor seconds per wall second), peak RSS, threads.
 set -euo pipefail
 game=$(realpath "$1") bare=$(realpath "$2") dat=$(realpath "$3") secs=${4:-20} playsecs=${5:-60}
-work=$(mktemp -d /tmp/morvane-bench.XXXXXX)
-xpid="" pid=""
-cleanup() {
-    [ -n "$pid" ] && kill "$pid" 2>/dev/null || true
-    [ -n "$xpid" ] && kill "$xpid" 2>/dev/null || true
-    rm -rf "$work"
-}
-trap cleanup EXIT
-cp -r "$dat" "$work/dat"
+source "$(dirname "$0")/xvfb_lib.sh"
+bench_start_xvfb morvane-bench "$dat"
 export SDL_AUDIODRIVER=${SDL_AUDIODRIVER:-dummy}
-export SDL_VIDEODRIVER=x11
-exec 3>"$work/display"
-Xvfb -displayfd 3 -noreset -screen 0 1024x768x24 -nolisten tcp >/dev/null 2>&1 &
-xpid=$!
-for _ in $(seq 100); do [ -s "$work/display" ] && break; sleep 0.05; done
-export DISPLAY=":$(head -n1 "$work/display")"
 hz=$(getconf CLK_TCK)
 
 ticks() { awk '{ print $14 + $15 }' "/proc/$1/stat"; }
