@@ -47,5 +47,3 @@ void CEffect::fUpdate() {
 }
 
 void CEffect::fDraw() const { drawData->fDraw(*position); }
-
-bool CEffect::fIsAlive() const { return alive; }

@@ -8,7 +8,8 @@
 #include "util/CDrawData.h"
 #include "util/CPoint.h"
 
-class CEffect {
+// Final: the stage updates and sweeps every one each frame, without dispatch.
+class CEffect final {
 public:
     // Keeps the sprite and point objects themselves. Draws the spin from gRandom:
     // 10..20 degrees a frame, then its sign (two draws, in this order).
@@ -20,7 +21,7 @@ public:
     // this frame's move, so an ending effect still moves and is drawn once more).
     virtual void fUpdate();
     virtual void fDraw() const;
-    virtual bool fIsAlive() const;
+    virtual bool fIsAlive() const { return alive; }
 
     const PointD& fGetPosition() const { return position; }
     const PointD& fGetVelocity() const { return velocity; }

@@ -6,7 +6,8 @@
 #include "util/CDrawData.h"
 #include "util/CPoint.h"
 
-class CMedrover {
+// Final: updated every frame, without dispatch.
+class CMedrover final {
 public:
     static constexpr double kX = 40.0;
     static constexpr int32_t kFrameInterval = 32;  // the light bar flashes every 33 frames

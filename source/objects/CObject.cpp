@@ -15,8 +15,6 @@ CObject::CObject(const std::string& imageName, PointD position, double speed)
       drawData(CDrawData::fCreateDrawData(gImageManager->fGetImage(imageName))),
       speed(speed) {}
 
-bool CObject::fIsAlive() const { return alive; }
-
 void CObject::fUpdate() {
     const double x = position->fGetX();
     if (x < kLeftLimit || x > kRightLimit) alive = false;

@@ -7,13 +7,14 @@
 #include "util/CDrawData.h"
 #include "util/CPoint.h"
 
-class CObject {
+// Final: the stage updates and sweeps every one each frame, without dispatch.
+class CObject final {
 public:
     // Keeps the given position object itself; moves it in place by speed each frame.
     CObject(const std::string& imageName, PointD position, double speed);
     virtual ~CObject() = default;
 
-    virtual bool fIsAlive() const;
+    virtual bool fIsAlive() const { return alive; }
     // Far beyond either edge (x < -512 or x > 1152): not alive. Moves in every case.
     virtual void fUpdate();
     virtual void fDraw() const;

@@ -23,8 +23,6 @@ COtherCar::COtherCar(const std::string& imageName, int32_t score, EColor color, 
     position = fNewPoint(kStartX, fLaneRowY(lane));
 }
 
-bool COtherCar::fIsAlive() const { return alive; }
-
 void COtherCar::fUpdate() {
     drawData->fUpdateAnimation();
     const double x = position->fGetX();

@@ -10,7 +10,8 @@
 #include "util/CDrawData.h"
 #include "util/CPoint.h"
 
-class COtherCar {
+// Final: the stage updates and sweeps every one each frame, without dispatch.
+class COtherCar final {
 public:
     static constexpr double kStartX = 640.0;
 
@@ -19,7 +20,7 @@ public:
               double scrollSpeed, int32_t size, ELane lane);
     virtual ~COtherCar() = default;
 
-    virtual bool fIsAlive() const;
+    virtual bool fIsAlive() const { return alive; }
     // Beyond two sizes off either edge: not alive and escaped. Moves in every case.
     virtual void fUpdate();
     virtual void fDraw() const;

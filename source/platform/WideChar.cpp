@@ -2,7 +2,6 @@
 
 #include <iconv.h>
 
-#include <bit>
 #include <cerrno>
 #include <cstring>
 #include <string>
@@ -12,7 +11,11 @@ namespace {
 // "SHIFT_JIS" rejects characters that code page 932 has (NEC and IBM extensions, ～ and
 // friends), so the converter must be iconv's "CP932".
 constexpr const char* kCp932 = "CP932";
-constexpr const char* kUtf16 = std::endian::native == std::endian::little ? "UTF-16LE" : "UTF-16BE";
+// The UTF-16 text is turned into whole characters here, and iconv takes them as its own
+// wide characters: that direction is built into the C library, where a UTF-16 source
+// would load a second converter module (about 100 us, more than all a run's texts).
+constexpr const char* kWide = "WCHAR_T";
+static_assert(sizeof(wchar_t) == 4, "iconv's WCHAR_T holds one whole character");
 
 // One converter per direction and thread: opening one costs far more than a short HUD string.
 class Converter {
@@ -32,7 +35,7 @@ private:
 };
 
 iconv_t toCodePage() {
-    thread_local Converter c(kCp932, kUtf16);
+    thread_local Converter c(kCp932, kWide);
     return c.ok() ? c.get() : nullptr;
 }
 
@@ -100,22 +103,30 @@ int WideCharToMultiByte(unsigned int codePage, unsigned long /*flags*/, const ch
 
     const std::string replacement =
         defaultChar != nullptr && defaultChar[0] != 0 ? std::string(defaultChar) : std::string("?");
-    // One UTF-16 unit, or a whole surrogate pair, stands for one character.
-    auto skip = [](const char* at, size_t left) -> size_t {
-        char16_t c;
-        std::memcpy(&c, at, sizeof c);
-        if (isHighSurrogate(c) && left >= 4) {
-            char16_t d;
-            std::memcpy(&d, at + 2, sizeof d);
-            if (isLowSurrogate(d)) return 4;
+    // A surrogate pair is one character; a surrogate without its partner stays one unit
+    // of its own, which the code page lacks, so it is replaced like any other.
+    std::wstring characters;
+    characters.reserve(units);
+    for (size_t i = 0; i < units; ++i) {
+        const char16_t c = wide[i];
+        if (isHighSurrogate(c) && i + 1 < units && isLowSurrogate(wide[i + 1])) {
+            const char32_t code = 0x10000 + ((static_cast<char32_t>(c) - 0xD800) << 10) +
+                                  (static_cast<char32_t>(wide[i + 1]) - 0xDC00);
+            characters.push_back(static_cast<wchar_t>(code));
+            ++i;
+        } else {
+            characters.push_back(static_cast<wchar_t>(c));
         }
-        return left >= 2 ? 2 : left;
+    }
+    // One wide character stands for one character.
+    auto skip = [](const char*, size_t left) -> size_t {
+        return left >= sizeof(wchar_t) ? sizeof(wchar_t) : left;
     };
     std::string bytes;
     bytes.reserve(units * 2);
     bool replaced = false;
-    if (!convertAll(cd, reinterpret_cast<const char*>(wide), units * sizeof(char16_t), replacement,
-                    skip, bytes, replaced)) {
+    if (!convertAll(cd, reinterpret_cast<const char*>(characters.data()),
+                    characters.size() * sizeof(wchar_t), replacement, skip, bytes, replaced)) {
         return 0;
     }
     if (usedDefaultChar != nullptr) *usedDefaultChar = replaced ? 1 : 0;

@@ -50,24 +50,28 @@ CReplayRun::CReplayRun(const std::string& keyFile, const std::string& seedFile)
 CReplayRun::CReplayRun(std::shared_ptr<CStage> s) : stage(std::move(s)) {}
 
 void CReplayRun::fStep() {
-    // Held for the call: the stage's input may store its successor.
-    const std::shared_ptr<CStage> s = stage;
-    const int32_t stageBefore = s->fGetStageIndex();
-    const std::shared_ptr<CScene> sceneBefore = gCurrentScene;
-    s->fProcessInput();
+    // The run holds the stage, so its input cannot release it. The scene current before
+    // is told apart by address, which no successor can take while the old one is held:
+    // the stage is, any other scene is held here for the call.
+    CStage& s = *stage;
+    const int32_t stageBefore = s.fGetStageIndex();
+    const CScene* const sceneBefore = gCurrentScene.get();
+    std::shared_ptr<CScene> heldBefore;
+    if (sceneBefore != stage.get()) heldBefore = gCurrentScene;
+    s.fProcessInput();
     ++frame;
-    if (gCurrentScene != sceneBefore && gCurrentScene != nullptr) {
+    if (gCurrentScene.get() != sceneBefore && gCurrentScene != nullptr) {
         // Left (to the title, at game over): the loop updates the new scene this frame.
         const std::shared_ptr<CScene> next = gCurrentScene;
         next->fUpdate();
         return;
     }
-    const bool windowBefore = s->fGetSubScene() != nullptr;
+    const bool windowBefore = s.fGetSubScene() != nullptr;
     // The result window takes the numbers as they stand before this update.
-    const SStageFigures before{s->fGetKillCount(), s->fGetMissCount(), s->fGetMaxCombo()};
-    s->fUpdate();
-    if (!windowBefore && s->fGetSubScene() != nullptr) figures.push_back(before);
-    if (s->fGetStageIndex() != stageBefore) stageStart = frame;
+    const SStageFigures before{s.fGetKillCount(), s.fGetMissCount(), s.fGetMaxCombo()};
+    s.fUpdate();
+    if (!windowBefore && s.fGetSubScene() != nullptr) figures.push_back(before);
+    if (s.fGetStageIndex() != stageBefore) stageStart = frame;
 }
 
 uint64_t fStageHash(const CStage& stage) {

@@ -84,6 +84,15 @@ void fRemoveFinished(std::vector<std::shared_ptr<T>>& list) {
     std::erase_if(list, [](const std::shared_ptr<T>& o) { return !o->fIsAlive(); });
 }
 
+// The player's moves of a frame, in the order the keys are asked.
+template <class Keys>
+void fSteer(Keys& keys, CMedrover& player) {
+    if (keys.fIsPushed(ENUM_GAME_KEY::DOWN, true)) player.fMoveDown();
+    if (keys.fIsPushed(ENUM_GAME_KEY::UP, true)) player.fMoveUp();
+    if (keys.fIsPushed(ENUM_GAME_KEY::KEY_Z, true)) player.fToggleSiren();
+    if (keys.fIsPushed(ENUM_GAME_KEY::KEY_X, true)) player.fToggleColor();
+}
+
 }  // namespace
 
 CStage::CStage(bool isReplay) : CStage(isReplay, kKeyFile, kSeedFile) {}
@@ -301,10 +310,11 @@ void CStage::fProcessInput() {
         }
         return;
     }
-    if (gKeyManager->fIsPushed(ENUM_GAME_KEY::DOWN, true)) player->fMoveDown();
-    if (gKeyManager->fIsPushed(ENUM_GAME_KEY::UP, true)) player->fMoveUp();
-    if (gKeyManager->fIsPushed(ENUM_GAME_KEY::KEY_Z, true)) player->fToggleSiren();
-    if (gKeyManager->fIsPushed(ENUM_GAME_KEY::KEY_X, true)) player->fToggleColor();
+    // A replay's own player answers without dispatch (it is final).
+    if (keyPlayer != nullptr && gKeyManager.get() == keyPlayer.get())
+        fSteer(*keyPlayer, *player);
+    else
+        fSteer(*gKeyManager, *player);
 }
 
 void CStage::fNextStage() {

@@ -28,20 +28,10 @@ DrawDataPtr CDrawData::fCreateDrawData(int32_t image) {
 }
 
 void CDrawData::fSetRotationEnabled(bool on) { rotationEnabled = on; }
-void CDrawData::fSetAngle(double degrees) { angle = degrees; }
 bool CDrawData::fIsRotationEnabled() const { return rotationEnabled; }
-double CDrawData::fGetAngle() const { return angle; }
 void CDrawData::fSetTransFlag(bool on) { transFlag = on; }
 bool CDrawData::fGetTransFlag() const { return transFlag; }
 
-void CDrawData::fSetAlpha(double value) {
-    alpha = value;
-    // Comparisons are false for NaN, so a NaN stays as given.
-    if (alpha < 0.0) alpha = 0.0;
-    if (alpha > 255.0) alpha = 255.0;
-}
-
-int32_t CDrawData::fGetAlpha() const { return fTruncate(alpha); }
 int32_t CDrawData::fGetFrameCount() const { return static_cast<int32_t>(frames.size()); }
 void CDrawData::fSetFrameInterval(int32_t interval) { frameInterval = interval; }
 void CDrawData::fSetIntervalDivisor(int32_t divisor) { intervalDivisor = divisor; }

@@ -3,6 +3,7 @@
 #pragma once
 
 #include <cstdint>
+#include <limits>
 #include <memory>
 #include <vector>
 
@@ -28,13 +29,25 @@ public:
     static DrawDataPtr fCreateDrawData(int32_t image);
 
     virtual void fSetRotationEnabled(bool on);
-    virtual void fSetAngle(double degrees);
+    // The few calls an effect makes every frame are inline.
+    virtual void fSetAngle(double degrees) { angle = degrees; }
     virtual bool fIsRotationEnabled() const;
-    virtual double fGetAngle() const;
+    virtual double fGetAngle() const { return angle; }
     virtual void fSetTransFlag(bool on);
     virtual bool fGetTransFlag() const;
-    virtual void fSetAlpha(double value);  // clamped to 0..255 (NaN kept)
-    virtual int32_t fGetAlpha() const;     // truncated toward zero
+    virtual void fSetAlpha(double value) {  // clamped to 0..255 (NaN kept)
+        alpha = value;
+        // Comparisons are false for NaN, so a NaN stays as given.
+        if (alpha < 0.0) alpha = 0.0;
+        if (alpha > 255.0) alpha = 255.0;
+    }
+    virtual int32_t fGetAlpha() const {  // truncated toward zero
+        // Out of int32_t's range: the "indefinite" integer the processor's own truncation
+        // produces, instead of undefined behaviour.
+        if (!(alpha > -2147483649.0 && alpha < 2147483648.0))
+            return std::numeric_limits<int32_t>::min();
+        return static_cast<int32_t>(alpha);
+    }
     virtual int32_t fGetFrameCount() const;
     virtual void fSetFrameInterval(int32_t interval);
     virtual void fSetIntervalDivisor(int32_t divisor);

@@ -388,7 +388,7 @@ bool CKeyPlayer::fIsPushedOnceAlt(ENUM_GAME_KEY key) { return fIsPushedOnce(key)
 
 bool CKeyPlayer::fIsPressed(ENUM_GAME_KEY key) { return fIsDownNow(key); }
 
-bool CKeyPlayer::fIsPushed(ENUM_GAME_KEY key, bool once) {
+bool CKeyPlayer::fIsPushedLive(ENUM_GAME_KEY key, bool once) {
     return once ? fIsPushedOnce(key) : fIsPressed(key);
 }
 

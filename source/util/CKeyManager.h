@@ -165,7 +165,23 @@ public:
     bool fIsPushedOnce(ENUM_GAME_KEY key) override;
     bool fIsPushedOnceAlt(ENUM_GAME_KEY key) override;
     bool fIsPressed(ENUM_GAME_KEY key) override;
-    bool fIsPushed(ENUM_GAME_KEY key, bool once) override;
+    // Inline for the recorded keys, which a replay asks about several times a frame;
+    // Escape and F1 (and a key out of range) take the long way.
+    bool fIsPushed(ENUM_GAME_KEY key, bool once) override {
+        const auto k = static_cast<size_t>(key);
+        if (k >= KEY_COUNT || key == ENUM_GAME_KEY::KEY_ESCAPE || key == ENUM_GAME_KEY::KEY_F1)
+            return fIsPushedLive(key, once);
+        const bool down = keyWords[k] != 0;
+        if (!once) return down;
+        bool& latch = pushLatch[k];
+        if (!down) {
+            latch = false;
+            return false;
+        }
+        if (latch) return false;
+        latch = true;
+        return true;
+    }
     int32_t fGetPressedJoypadButton() override;  // not supported
     void fSetupPadButtonFromSetting() override;  // not supported
 
@@ -181,6 +197,7 @@ public:
 
 private:
     void fFillPlayBuffer();
+    bool fIsPushedLive(ENUM_GAME_KEY key, bool once);
 
     bool playing = false;
     bool dataUsedUp = false;
