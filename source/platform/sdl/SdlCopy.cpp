@@ -5,7 +5,6 @@
 // per-pixel blend branches on every pixel of a keyed sprite; the result is the same.
 // Also: the frame's clear leaves out the columns such copies cover top to bottom.
 #include <algorithm>
-#include <cstdint>
 #include <cstring>
 #ifdef __SSE2__
 #include <emmintrin.h>
@@ -62,23 +61,6 @@ void maskedCopy(const uint32_t* from, uint32_t* to, int n) {
     }
 }
 
-// An opaque row into the window with stores that go around the cache: the display server
-// reads the window from memory after the frame, and ordinary stores would first fetch
-// every line they overwrite (a whole screen of road each frame). The caller fences.
-void streamedCopy(const uint32_t* from, uint32_t* to, int n) {
-#ifdef __SSE2__
-    int i = 0;
-    for (; i < n && (reinterpret_cast<uintptr_t>(to + i) & 15) != 0; ++i) to[i] = from[i];
-    for (; i + 4 <= n; i += 4) {
-        _mm_stream_si128(reinterpret_cast<__m128i*>(to + i),
-                         _mm_loadu_si128(reinterpret_cast<const __m128i*>(from + i)));
-    }
-    for (; i < n; ++i) to[i] = from[i];
-#else
-    std::memcpy(to, from, static_cast<size_t>(n) * 4);
-#endif
-}
-
 // Adds [x0, x1) to the sorted, disjoint columns the pending clear may leave out.
 void cover(std::vector<std::pair<int, int>>& columns, int x0, int x1) {
     std::vector<std::pair<int, int>> merged;
@@ -131,14 +113,11 @@ bool fDrawCopySoftware(const Image& image, bool keyed, int x, int y) {
                                image.src.x + (x0 - x);
         uint32_t* to = target.row(row) + x0;
         if (!keyed) {
-            streamedCopy(from, to, w);
+            std::memcpy(to, from, static_cast<size_t>(w) * 4);
             continue;
         }
         maskedCopy(from, to, w);
     }
-#ifdef __SSE2__
-    if (!keyed) _mm_sfence();
-#endif
     return true;
 }
 
