@@ -166,6 +166,8 @@ bool fDrawFadedSoftware(const Image& image, bool keyed, int x, int y);
 // An unscaled draw at full opacity of a picture with its own alpha blended straight into
 // the window; false when drawing does not go there, and the caller draws the usual way.
 bool fDrawBlendedSoftware(const Image& image, bool keyed, int x, int y);
+// The same for any ARGB pixels (w x h, stride pixels a row) at (x, y): a string's, say.
+bool fBlendPixelsSoftware(const uint32_t* pixels, int stride, int w, int h, int x, int y);
 // And for an opaque picture under the draw's opacity, at the opacities where that
 // matches SDL's blend to the bit.
 bool fDrawFadedOpaqueSoftware(const Image& image, int x, int y);

@@ -716,25 +716,30 @@ void fDrawRotatedSoftware(const Image& image, bool keyed, double cx, double cy, 
     blitScratch(area, x0, y0);
 }
 
-bool fDrawBlendedSoftware(const Image& image, bool keyed, int x, int y) {
+bool fBlendPixelsSoftware(const uint32_t* pixels, int stride, int w, int h, int x, int y) {
     State& s = state();
-    const TexturePair& t = *image.tex;
-    const std::vector<uint32_t>& px = keyed ? t.keyedPixels : t.rawPixels;
-    if (px.empty()) return false;
+    if (pixels == nullptr) return false;
     fResolveClear();
     DirectTarget direct;
     if (!directTarget(direct)) return false;
     const int x0 = std::max(x, 0);
     const int y0 = std::max(y, 0);
-    const int bw = std::min(x + image.src.w, s.width) - x0;
-    const int bh = std::min(y + image.src.h, s.height) - y0;
+    const int bw = std::min(x + w, s.width) - x0;
+    const int bh = std::min(y + h, s.height) - y0;
     for (int row = 0; row < bh && bw > 0; ++row) {
-        const uint32_t* from = px.data() +
-                               static_cast<size_t>(image.src.y + y0 - y + row) * t.width +
-                               image.src.x + x0 - x;
+        const uint32_t* from = pixels + static_cast<size_t>(y0 - y + row) * stride + x0 - x;
         direct.blend(from, bw, direct.row(y0 + row) + x0);
     }
     return true;
+}
+
+bool fDrawBlendedSoftware(const Image& image, bool keyed, int x, int y) {
+    const TexturePair& t = *image.tex;
+    const std::vector<uint32_t>& px = keyed ? t.keyedPixels : t.rawPixels;
+    if (px.empty()) return false;
+    return fBlendPixelsSoftware(
+        px.data() + static_cast<size_t>(image.src.y) * t.width + image.src.x, t.width, image.src.w,
+        image.src.h, x, y);
 }
 
 bool fDrawFadedOpaqueSoftware(const Image& image, int x, int y) {

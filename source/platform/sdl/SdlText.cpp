@@ -4,11 +4,13 @@
 #include <unistd.h>
 
 #include <cstdio>
+#include <cstring>
 #include <iterator>
 #include <list>
 #include <set>
 #include <thread>
 #include <utility>
+#include <vector>
 
 #include "platform/Platform.h"
 #include "platform/WideChar.h"
@@ -87,6 +89,8 @@ struct RenderedText {
     SDL_Texture* texture = nullptr;
     int width = 0;
     int height = 0;
+    // The texture's ARGB pixels, kept for the software renderer to blend itself.
+    std::vector<uint32_t> pixels;
 };
 
 // Rendered strings, least recently drawn evicted first.
@@ -103,7 +107,7 @@ public:
 
     const RenderedText* add(TextKey key, RenderedText text) {
         pixels_ += static_cast<size_t>(text.width) * text.height;
-        entries_.emplace_front(std::move(key), text);
+        entries_.emplace_front(std::move(key), std::move(text));
         index_.emplace(entries_.front().first, entries_.begin());
         while (entries_.size() > 1 && (entries_.size() > kCacheEntries || pixels_ > kCachePixels)) {
             evict(std::prev(entries_.end()));
@@ -369,6 +373,15 @@ RenderedText rasterise(Font& font, const std::string& utf8, uint32_t color, uint
         SDL_UpdateTexture(out.texture, nullptr, surface->pixels, surface->pitch);
         out.width = surface->w;
         out.height = surface->h;
+        if (state().software) {
+            out.pixels.resize(static_cast<size_t>(out.width) * out.height);
+            for (int y = 0; y < out.height; ++y) {
+                std::memcpy(out.pixels.data() + static_cast<size_t>(y) * out.width,
+                            static_cast<const uint8_t*>(surface->pixels) +
+                                static_cast<size_t>(y) * surface->pitch,
+                            static_cast<size_t>(out.width) * 4);
+            }
+        }
     }
     SDL_FreeSurface(surface);
     return out;
@@ -525,17 +538,22 @@ int sdlplat::fDrawStringNow(int x, int y, const char* str, unsigned int color, i
     const RenderedText* r = t.cacheOn ? t.cache.find(key) : nullptr;
     RenderedText uncached;
     if (r == nullptr) {
-        const RenderedText made = rasterise(*f, fCodePageToUtf8(str, -1), key.color, key.edge);
+        RenderedText made = rasterise(*f, fCodePageToUtf8(str, -1), key.color, key.edge);
         if (made.texture == nullptr) return -1;
         if (t.cacheOn) {
-            r = t.cache.add(std::move(key), made);
+            r = t.cache.add(std::move(key), std::move(made));
         } else {
-            uncached = made;
+            uncached = std::move(made);
             r = &uncached;
         }
     }
     int result = 0;
-    if (fPrepareTexture(r->texture, true, false)) {
+    // At full opacity on the software renderer, blended here straight into the window
+    // (where that matches SDL's blend), else by SDL.
+    const State& s = state();
+    const bool own = s.software && s.ownRotation && fDrawAlpha() == 255 && !r->pixels.empty() &&
+                     fBlendPixelsSoftware(r->pixels.data(), r->width, r->width, r->height, x, y);
+    if (!own && fPrepareTexture(r->texture, true, false)) {
         const SDL_Rect dst{x, y, r->width, r->height};
         result = SDL_RenderCopy(state().renderer, r->texture, nullptr, &dst) == 0 ? 0 : -1;
     }

@@ -384,6 +384,12 @@ TEST_F(DrawTest, OwnBlendInTheWindowMatchesTheBackBufferPath) {
     const int graded = load(writePng("graded.png", 64, 64, [](int x, int y) {
         return (static_cast<uint32_t>((x * 3 + y) & 0xFF) << 24) | gradient(x, y);
     }));
+    const int smooth = CreateFontToHandle(nullptr, 24, 0, kFontTypeAntialiasing);
+    const int edged = CreateFontToHandle(nullptr, 20, 0, kFontTypeAntialiasingEdge);
+    const int sharp = CreateFontToHandle(nullptr, 16, 0, 0);  // not smoothed
+    ASSERT_NE(smooth, -1);
+    ASSERT_NE(edged, -1);
+    ASSERT_NE(sharp, -1);
     auto frame = [&](bool direct, bool ownBlend) {
         fSetDirectDraw(direct);
         fSetOwnBlend(ownBlend);
@@ -398,6 +404,21 @@ TEST_F(DrawTest, OwnBlendInTheWindowMatchesTheBackBufferPath) {
             SetDrawBlendMode(1, opacity);
             DrawGraph(left, 420, graded, 0);
             left += 150;
+        }
+        SetDrawBlendMode(0, 0);
+        // Text of each kind of font over the busy background, whole and cut by the edges,
+        // and under an opacity.
+        struct Line {
+            int x, y, font, opacity;
+        };
+        for (const Line& l : {Line{20, 150, smooth, 255},
+                              {-7, 250, edged, 255},
+                              {560, 468, smooth, 255},
+                              {200, -6, edged, 255},
+                              {400, 300, sharp, 255},
+                              {400, 340, edged, 150}}) {
+            SetDrawBlendMode(l.opacity == 255 ? 0 : 1, l.opacity);
+            DrawStringToHandle(l.x, l.y, "SCORE 0123456789", 0xFFE070, l.font, 0x2040C0);
         }
         SetDrawBlendMode(0, 0);
         return shot();
