@@ -398,10 +398,8 @@ namespace {
 // after the flip. The frame started when the loop's own call ended, just after the last
 // wait; its deadline comes at least 16 ms after that, less the lateness the timer makes
 // up after a late frame. The first call after a flip sleeps until this long after the
-// frame's start, and the timer's own polling does the rest: about 3.5 ms of it, in
-// millisecond sleeps. Ending the long sleep that early leaves room for a wake-up a few
-// milliseconds late on a busy machine, which would otherwise make the frame late.
-constexpr double kLongSleepSeconds = 0.012;
+// frame's start, and the timer's own polling does the rest: about 2 ms of it.
+constexpr double kLongSleepSeconds = 0.0135;
 // A frame longer than this may have left lateness to make up: its successor's deadline
 // may come early, so the long sleep is cut by the excess.
 constexpr double kOnTimeFrameSeconds = 0.0168;
