@@ -47,18 +47,6 @@ std::string fOpenError(const std::string& fileName) {
     return "Cannot open or create file '" + fileName + "'";
 }
 
-// The edge-triggered query shared by both managers: reported to the first query while
-// held; only a query while up releases the latch.
-bool fLatchedPush(bool down, bool& latch) {
-    if (!down) {
-        latch = false;
-        return false;
-    }
-    if (latch) return false;
-    latch = true;
-    return true;
-}
-
 }  // namespace
 
 EDirectionTenkey fDirectionFrom(bool left, bool up, bool right, bool down) {

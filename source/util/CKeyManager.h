@@ -60,6 +60,18 @@ TKeyBindings fDefaultKeyBindings();
 void fSetKeyBindings(const TKeyBindings& bindings);
 const TKeyBindings& fKeyBindings();
 
+// The edge-triggered query shared by the managers: reported to the first query while
+// held; only a query while up releases the latch.
+inline bool fLatchedPush(bool down, bool& latch) {
+    if (!down) {
+        latch = false;
+        return false;
+    }
+    if (latch) return false;
+    latch = true;
+    return true;
+}
+
 class CKeyManagerBase {
 public:
     virtual ~CKeyManagerBase() = default;
@@ -172,15 +184,7 @@ public:
         if (k >= KEY_COUNT || key == ENUM_GAME_KEY::KEY_ESCAPE || key == ENUM_GAME_KEY::KEY_F1)
             return fIsPushedLive(key, once);
         const bool down = keyWords[k] != 0;
-        if (!once) return down;
-        bool& latch = pushLatch[k];
-        if (!down) {
-            latch = false;
-            return false;
-        }
-        if (latch) return false;
-        latch = true;
-        return true;
+        return once ? fLatchedPush(down, pushLatch[k]) : down;
     }
     int32_t fGetPressedJoypadButton() override;  // not supported
     void fSetupPadButtonFromSetting() override;  // not supported
