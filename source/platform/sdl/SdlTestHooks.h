@@ -45,10 +45,10 @@ void fSetOpaqueFormat(bool on);
 // Drawing straight into the window while it shows the frame unscaled (software renderer,
 // on by default); off, every frame goes through the back buffer.
 void fSetDirectDraw(bool on);
-// Rotated and translucent draws blended, and unscaled opaque ones copied, by the
-// platform itself straight into the window while drawing goes there (on by default;
-// only where it matches SDL's blend exactly); off, they go through a scratch picture
-// that SDL blends, or SDL's own copy.
+// Rotated and translucent draws blended by the platform itself straight into the window
+// while drawing goes there (on by default; only where it matches SDL's blend exactly);
+// off, they go through a scratch picture that SDL blends. Unscaled opaque copies are
+// fSetOwnCopy's.
 void fSetOwnBlend(bool on);
 // A smooth rotated draw blended into the window split, row by row, into the runs whose
 // samples lie inside the picture, edge or outside, each pixel blended as it is sampled
