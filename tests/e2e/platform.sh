@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
 # The built game (build/<preset>/morvane, started in its own folder as the README does)
-# where the platform meets the desktop: no display, fonts, the mouse arrow.
+# where the platform meets the desktop: no display, fonts, forks at start, the mouse arrow.
 #   bash platform.sh CASE
 # Needs MORVANE_BIN (the game) and X_PROBE in the environment.
 set -euo pipefail
@@ -130,6 +130,36 @@ cursor)
     done
     [ "$(cursor)" = hidden ] || fail "the arrow came back in full screen"
     echo "arrow: shown on movement, hidden after 2 s and in full screen"
+    ;;
+forks)
+    # Without a session bus SDL forks while it starts, to look for one. The child can
+    # only finish if no other thread held a lock at the fork: none of ours may run then.
+    unset DBUS_SESSION_BUS_ADDRESS XDG_RUNTIME_DIR
+    start_x
+    launch "$(dirname "$MORVANE_BIN")" strace -f -o "$work/trace" -e trace=clone,clone3,fork,vfork \
+        ./"$(basename "$MORVANE_BIN")"
+    find_window
+    game=$(awk 'NR == 1 { print $1 }' "$work/trace")
+    kill "$game" 2>/dev/null || true
+    stop_game
+    # Each fork of the game's process: how many of its threads were alive then.
+    verdict=$(awk -v game="$game" '
+        / <unfinished \.\.\.>$/ { pending[$1] = $0; next }
+        /<\.\.\. (clone3?|v?fork) resumed>/ { $0 = pending[$1] " " $0 }
+        /\+\+\+ (exited|killed)/ { delete alive[$1]; next }
+        /(clone3?|v?fork)\(/ {
+            child = $NF
+            if ($0 ~ /CLONE_THREAD/) { alive[child] = 1; next }
+            if ($1 != game) next
+            n = 0
+            for (t in alive) n++
+            forks++
+            if (n > 0) busy++
+        }
+        END { printf "%d %d\n", forks, busy }' "$work/trace")
+    read -r forks busy <<<"$verdict"
+    [ "$busy" = 0 ] || fail "$busy of $forks forks of the game ran with another thread alive"
+    echo "forks of the game: $forks, each with no other thread alive"
     ;;
 *)
     fail "unknown case"

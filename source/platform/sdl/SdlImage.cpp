@@ -31,6 +31,7 @@ struct Prefetch {
     std::vector<std::string> paths;
     bool (*decodable)(const std::string&) = nullptr;
     std::unordered_map<std::string, Decoded> done;
+    bool waiting = false;  // paths given, worker not yet started
 
     void join() {
         if (worker != nullptr) SDL_WaitThread(worker, nullptr);
@@ -59,6 +60,7 @@ Prefetch& prefetch() {
 // The decoded pixels of a path given to the worker, taken once; false for any other path.
 bool takePrefetched(const char* path, std::vector<uint32_t>& px, int& w, int& h, bool& ok) {
     Prefetch& p = prefetch();
+    p.waiting = false;  // loading began without the worker: it is not started after all
     p.join();
     auto it = p.done.find(path);
     if (it == p.done.end()) return false;
@@ -133,9 +135,19 @@ bool fReadPicture(const char* path, std::vector<uint32_t>& px, int& w, int& h) {
     return decodePixels(path, px, w, h);
 }
 
+void fStartPrefetch() {
+    Prefetch& p = prefetch();
+    if (!p.waiting) return;
+    p.waiting = false;
+    p.worker = SDL_CreateThread(decodeAll, "morvane-decode", &p);
+    // Without a thread the loads decode the pictures themselves.
+    if (p.worker == nullptr) p.paths.clear();
+}
+
 void fEndPrefetch() {
     Prefetch& p = prefetch();
     p.join();
+    p.waiting = false;
     p.done.clear();
     p.paths.clear();
 }
@@ -413,7 +425,7 @@ void PlatformPrefetchImages(const std::vector<std::string>& paths,
     fPrepareEnvironment();
     SDL_HasSSE2();
     IMG_Init(IMG_INIT_PNG | IMG_INIT_JPG);
-    p.worker = SDL_CreateThread(decodeAll, "morvane-decode", &p);
-    // Without a thread the loads decode the pictures themselves.
-    if (p.worker == nullptr) p.paths.clear();
+    p.waiting = true;
+    // Normally PlatformInit starts the worker once SDL's video is up (fStartPrefetch).
+    if (SDL_WasInit(SDL_INIT_VIDEO) != 0) sdlplat::fStartPrefetch();
 }

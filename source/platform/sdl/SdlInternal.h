@@ -148,6 +148,10 @@ inline constexpr const char* kIconFile = "dat/icon.png";
 // decoded the path (waiting for it first), else decoded now. False, with SDL's reason set,
 // when the file cannot be decoded.
 bool fReadPicture(const char* path, std::vector<uint32_t>& px, int& w, int& h);
+// Starts the decoding PlatformPrefetchImages asked for. Called once SDL's video is up:
+// SDL_Init may fork (a session bus it looks for) and no thread of ours may be running
+// then, or the child can hang on a lock that thread held and SDL_Init with it.
+void fStartPrefetch();
 // Waits for the prefetch worker and drops what it decoded and nobody took.
 void fEndPrefetch();
 // Makes a picture's textures (and keyed pixels) if they wait for their first draw.

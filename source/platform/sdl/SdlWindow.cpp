@@ -266,16 +266,16 @@ int PlatformInit() {
         restoreEnvironment();
         return -1;
     }
-    // Fontconfig reads its configuration while the window opens.
-    fStartFontLookup();
+    // No thread of ours runs during SDL_Init: it may fork (fStartPrefetch).
     if (SDL_Init(SDL_INIT_VIDEO) != 0) {
         fReportVideoFailure();
-        fEndPrefetch();  // before SDL goes: the worker uses it
+        fEndPrefetch();
         SDL_Quit();
-        fEndText();
         restoreEnvironment();
         return -1;
     }
+    fStartPrefetch();
+    fStartFontLookup();
     // Without a font for the game's texts every menu would be an empty box: fail before
     // a window shows.
     if (!fInitText()) {
