@@ -68,7 +68,11 @@ find_window() {
             sleep 0.05
         fi
     done
-    [ -n "$win" ] || fail "no window titled 'Morvane ver1.1'"
+    if [ -z "$win" ]; then
+        # What the game waits on, if it is stuck before its window: its state and children.
+        ps -o pid,stat,wchan:24,cmd -p "$gpid" --ppid "$gpid" >&2 || true
+        fail "no window titled 'Morvane ver1.1'"
+    fi
     focus "$win"
 }
 
