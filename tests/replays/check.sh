@@ -2,7 +2,9 @@
 # check.sh VERIFIER DAT GAME: replays GAME's recording with the game's dat/ and
 # compares the verifier's output with GAME/expected.txt and with the recorded score.
 set -euo pipefail
-verifier=$1 dat=$2 game=$3
+verifier=$1 game=$3
+# The links below must reach dat/ from the work folder, wherever the caller stands.
+dat=$(realpath "$2")
 work=$(mktemp -d /tmp/morvane-golden.XXXXXX)
 trap 'rm -rf "$work"' EXIT
 mkdir -p "$work/dat/replay"
