@@ -574,6 +574,7 @@ struct SpanBlender {
             static_cast<int32_t>((static_cast<uint32_t>(r.stride) << 16) | 1u));  // x + y * stride
         const __m128i opacity = _mm_set1_epi16(static_cast<short>(r.opacity));
         const size_t stride = static_cast<size_t>(r.stride);
+        const uint32_t* const base = r.base;  // held in a register across the stores
         // a + ((b - a) f >> 8), rounded down, with f << 7 in w: (2 (b - a) w) >> 16.
         auto towards = [](__m128i a, __m128i b, __m128i w) {
             return _mm_add_epi16(a, _mm_mulhi_epi16(_mm_slli_epi16(_mm_sub_epi16(b, a), 1), w));
@@ -606,10 +607,10 @@ struct SpanBlender {
                 reinterpret_cast<__m128i*>(at),
                 _mm_madd_epi16(_mm_or_si128(_mm_srli_epi32(us, 16), _mm_and_si128(vs, alphaHalf)),
                                oneAndStride));
-            const uint32_t* p0 = r.base + at[0];
-            const uint32_t* p1 = r.base + at[1];
-            const uint32_t* p2 = r.base + at[2];
-            const uint32_t* p3 = r.base + at[3];
+            const uint32_t* p0 = base + at[0];
+            const uint32_t* p1 = base + at[1];
+            const uint32_t* p2 = base + at[2];
+            const uint32_t* p3 = base + at[3];
             __m128i a;
             __m128i b;
             __m128i c;
