@@ -472,6 +472,8 @@ struct SpanBlender {
                    ink.y1 <= from.sh - 1),
           fours(from.stride < 32768 && from.sh < 32768 && std::abs(from.du) < (1 << 28) &&
                 std::abs(from.dv) < (1 << 28)) {
+        // Read only under an opacity (the draws at full opacity skip 256 divisions).
+        if (sampler.opacity == 255) return;
         for (uint32_t a = 0; a < 256; ++a) {
             faded[a] = static_cast<uint8_t>((a * sampler.opacity + 127) / 255);
         }
