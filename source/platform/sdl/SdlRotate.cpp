@@ -459,6 +459,9 @@ struct SpanBlender {
     // No ink on the picture's outermost texels: a sample at the edge takes its colour
     // from those alone (the weight of a texel beyond them is nought), so it is clear.
     bool clearRim;
+    // The picture small enough for 16-bit texel coordinates and a stride in one
+    // multiply-add, and steps small enough that four of them fit 32 bits.
+    bool fours;
 
     explicit SpanBlender(const RowSampler& from)
         : sampler(from),
@@ -466,7 +469,11 @@ struct SpanBlender {
           perDv(from.dv == 0 ? 0.0 : 1.0 / static_cast<double>(from.dv)),
           ink(inkBox(from.base, from.stride, from.sw, from.sh)),
           clearRim(from.alphaOr == 0 && ink.x0 >= 1 && ink.y0 >= 1 && ink.x1 <= from.sw - 1 &&
-                   ink.y1 <= from.sh - 1) {
+                   ink.y1 <= from.sh - 1),
+          fours(from.stride < 32768 && from.sh < 32768 && std::abs(from.du) < (1 << 28) &&
+                std::abs(from.dv) < (1 << 28)) {
+        // Read only under an opacity (the draws at full opacity skip 256 divisions).
+        if (sampler.opacity == 255) return;
         for (uint32_t a = 0; a < 256; ++a) {
             faded[a] = static_cast<uint8_t>((a * sampler.opacity + 127) / 255);
         }
@@ -533,10 +540,152 @@ struct SpanBlender {
         }
     }
 
-    // The same sums as bilinear() and blendScaled(), the weights kept in 16-bit lanes
-    // and stepped with the sample; a + ((b - a) f >> 8) is (a (256 - f) + b f) >> 8.
     template <bool kFaded, bool kOpaque>
     void inner(uint32_t* to, int from, int end, int64_t u, int64_t v) const {
+        const int done = fours ? innerFours<kFaded, kOpaque>(to, from, end, u, v) : from;
+        const int64_t skipped = done - from;
+        innerOnes<kFaded, kOpaque>(to, done, end, u + sampler.du * skipped,
+                                   v + sampler.dv * skipped);
+    }
+
+    // inner() four pixels at a time. A register holds one channel pair of four pixels,
+    // red and blue (px & 0x00FF00FF) or green and alpha ((px >> 8) & 0x00FF00FF), each
+    // channel in a 16-bit lane: the same sums and shifts as one pixel at a time, with no
+    // unpacking. The blend's three outcomes (keep, replace, mix) are chosen by mask.
+    // Every sample of the run has its four texels inside, so 32-bit lanes hold its 16.16
+    // coordinates exactly and one multiply-add gives its texel's index. Answers the
+    // first pixel not done (from plus a multiple of four).
+    template <bool kFaded, bool kOpaque>
+    int innerFours(uint32_t* to, int from, int end, int64_t u, int64_t v) const {
+        const RowSampler& r = sampler;
+        auto spread = [](int64_t start, int64_t step) {
+            return _mm_set_epi32(static_cast<int32_t>(start + 3 * step),
+                                 static_cast<int32_t>(start + 2 * step),
+                                 static_cast<int32_t>(start + step), static_cast<int32_t>(start));
+        };
+        __m128i us = spread(u - 32768, r.du);
+        __m128i vs = spread(v - 32768, r.dv);
+        const __m128i uStep = _mm_set1_epi32(static_cast<int32_t>(4 * r.du));
+        const __m128i vStep = _mm_set1_epi32(static_cast<int32_t>(4 * r.dv));
+        const __m128i zero = _mm_setzero_si128();
+        const __m128i full = _mm_set1_epi16(255);
+        const __m128i pairMask = _mm_set1_epi32(0x00FF00FF);
+        const __m128i alphaHalf = _mm_set1_epi32(static_cast<int32_t>(0xFFFF0000u));
+        const __m128i opaqueAlpha = _mm_set1_epi32(255);
+        const __m128i oneAndStride = _mm_set1_epi32(
+            static_cast<int32_t>((static_cast<uint32_t>(r.stride) << 16) | 1u));  // x + y * stride
+        const __m128i opacity = _mm_set1_epi16(static_cast<short>(r.opacity));
+        const size_t stride = static_cast<size_t>(r.stride);
+        const uint32_t* const base = r.base;  // held in a register across the stores
+        // a + ((b - a) f >> 8), rounded down, with f << 7 in w: (2 (b - a) w) >> 16.
+        auto towards = [](__m128i a, __m128i b, __m128i w) {
+            return _mm_add_epi16(a, _mm_mulhi_epi16(_mm_slli_epi16(_mm_sub_epi16(b, a), 1), w));
+        };
+        // f << 7 in both halves of each lane, f the sample's bits 8..15.
+        auto weights = [](__m128i at) {
+            const __m128i w = _mm_and_si128(_mm_srli_epi32(at, 1), _mm_set1_epi32(0x7F80));
+            return _mm_or_si128(w, _mm_slli_epi32(w, 16));
+        };
+        // The four pixels' left and right texels of a texel row.
+        auto texels = [](const uint32_t* p0, const uint32_t* p1, const uint32_t* p2,
+                         const uint32_t* p3, __m128i& left, __m128i& right) {
+            auto two = [](const uint32_t* p) {
+                return _mm_loadl_epi64(reinterpret_cast<const __m128i*>(p));
+            };
+            const __m128i first = _mm_unpacklo_epi32(two(p0), two(p1));   // l0 l1 r0 r1
+            const __m128i second = _mm_unpacklo_epi32(two(p2), two(p3));  // l2 l3 r2 r3
+            left = _mm_unpacklo_epi64(first, second);
+            right = _mm_unpackhi_epi64(first, second);
+        };
+        auto over = [full](__m128i p, __m128i dst, __m128i alpha) {
+            return _mm_add_epi16(
+                _mm_srli_epi16(_mm_mullo_epi16(p, alpha), 8),
+                _mm_srli_epi16(_mm_mullo_epi16(dst, _mm_sub_epi16(full, alpha)), 8));
+        };
+        alignas(16) int32_t at[4];
+        int x = from;
+        for (; x + 4 <= end; x += 4, us = _mm_add_epi32(us, uStep), vs = _mm_add_epi32(vs, vStep)) {
+            _mm_store_si128(
+                reinterpret_cast<__m128i*>(at),
+                _mm_madd_epi16(_mm_or_si128(_mm_srli_epi32(us, 16), _mm_and_si128(vs, alphaHalf)),
+                               oneAndStride));
+            const uint32_t* p0 = base + at[0];
+            const uint32_t* p1 = base + at[1];
+            const uint32_t* p2 = base + at[2];
+            const uint32_t* p3 = base + at[3];
+            __m128i a;
+            __m128i b;
+            __m128i c;
+            __m128i d;
+            texels(p0, p1, p2, p3, a, b);
+            texels(p0 + stride, p1 + stride, p2 + stride, p3 + stride, c, d);
+            if (!kOpaque) {
+                // Sixteen clear texels leave the window as it is.
+                const __m128i any = _mm_or_si128(_mm_or_si128(a, b), _mm_or_si128(c, d));
+                if (_mm_movemask_epi8(_mm_cmpeq_epi32(_mm_srli_epi32(any, 24), zero)) == 0xFFFF) {
+                    continue;
+                }
+            }
+            __m128i rb;
+            __m128i ga;
+            const __m128i flat = _mm_and_si128(
+                _mm_cmpeq_epi32(a, b), _mm_and_si128(_mm_cmpeq_epi32(a, c), _mm_cmpeq_epi32(a, d)));
+            if (_mm_movemask_epi8(flat) == 0xFFFF) {
+                // Four equal texels under each pixel (a flat patch of the picture): their
+                // mix is the texel itself.
+                rb = _mm_and_si128(a, pairMask);
+                ga = _mm_srli_epi16(a, 8);
+            } else {
+                const __m128i wu = weights(us);
+                const __m128i wv = weights(vs);
+                auto mixed = [&](__m128i ta, __m128i tb, __m128i tc, __m128i td) {
+                    return towards(towards(ta, tb, wu), towards(tc, td, wu), wv);
+                };
+                rb = mixed(_mm_and_si128(a, pairMask), _mm_and_si128(b, pairMask),
+                           _mm_and_si128(c, pairMask), _mm_and_si128(d, pairMask));
+                ga = mixed(_mm_srli_epi16(a, 8), _mm_srli_epi16(b, 8), _mm_srli_epi16(c, 8),
+                           _mm_srli_epi16(d, 8));
+            }
+            if (kOpaque) ga = _mm_or_si128(ga, _mm_set1_epi32(0x00FF0000));
+            if (kFaded) {
+                // Alpha under the opacity: (a o + 127) / 255, as (n + 1 + (n >> 8)) >> 8
+                // (exact for every n below 65280).
+                const __m128i n = _mm_add_epi16(_mm_mullo_epi16(ga, opacity), _mm_set1_epi16(127));
+                const __m128i faded = _mm_srli_epi16(
+                    _mm_add_epi16(_mm_add_epi16(n, _mm_set1_epi16(1)), _mm_srli_epi16(n, 8)), 8);
+                ga = _mm_or_si128(_mm_andnot_si128(alphaHalf, ga), _mm_and_si128(alphaHalf, faded));
+            }
+            const __m128i picked = _mm_or_si128(rb, _mm_slli_epi16(ga, 8));
+            auto* out = reinterpret_cast<__m128i*>(to + x);
+            if (kOpaque && !kFaded) {
+                _mm_storeu_si128(out, picked);
+                continue;
+            }
+            const __m128i alpha = _mm_srli_epi32(ga, 16);
+            const __m128i opaque = _mm_cmpeq_epi32(alpha, opaqueAlpha);
+            if (_mm_movemask_epi8(opaque) == 0xFFFF) {
+                _mm_storeu_si128(out, picked);
+                continue;
+            }
+            const __m128i clear = _mm_cmpeq_epi32(alpha, zero);
+            if (_mm_movemask_epi8(clear) == 0xFFFF) continue;
+            const __m128i dst = _mm_loadu_si128(out);
+            const __m128i weight = _mm_or_si128(alpha, _mm_slli_epi32(alpha, 16));
+            const __m128i blended =
+                _mm_or_si128(over(rb, _mm_and_si128(dst, pairMask), weight),
+                             _mm_slli_epi16(over(ga, _mm_srli_epi16(dst, 8), weight), 8));
+            __m128i result =
+                _mm_or_si128(_mm_and_si128(opaque, picked), _mm_andnot_si128(opaque, blended));
+            result = _mm_or_si128(_mm_and_si128(clear, dst), _mm_andnot_si128(clear, result));
+            _mm_storeu_si128(out, result);
+        }
+        return x;
+    }
+    // One pixel at a time: the same sums as bilinear() and blendScaled(), the weights kept
+    // in 16-bit lanes and stepped with the sample; a + ((b - a) f >> 8) is
+    // (a (256 - f) + b f) >> 8.
+    template <bool kFaded, bool kOpaque>
+    void innerOnes(uint32_t* to, int from, int end, int64_t u, int64_t v) const {
         const RowSampler& r = sampler;
         const __m128i zero = _mm_setzero_si128();
         const __m128i weightBits = _mm_set1_epi16(0x7F80);

@@ -1,5 +1,6 @@
 // Real pixels of the drawing operations on the software renderer.
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <functional>
 #include <iterator>
@@ -329,22 +330,27 @@ TEST_F(DrawTest, KeyedImageRotatedBilinearHasNoKeyColourFringe) {
     EXPECT_GT(s.count(380, 140, 580, 340, [](uint32_t c) { return blue(c) > 200; }), 1000);
 }
 
-// A picture with its own alpha channel (writePng drops alpha): a ramp across, clear
-// in one corner.
-std::string writeAlphaPng(const std::string& name) {
-    SDL_Surface* s = SDL_CreateRGBSurfaceWithFormat(0, 48, 40, 32, SDL_PIXELFORMAT_ARGB8888);
+// A picture with its own alpha channel (writePng drops alpha), f giving ARGB.
+std::string writeArgbPng(const std::string& name, int w, int h,
+                         const std::function<uint32_t(int, int)>& f) {
+    SDL_Surface* s = SDL_CreateRGBSurfaceWithFormat(0, w, h, 32, SDL_PIXELFORMAT_ARGB8888);
     for (int y = 0; y < s->h; ++y) {
         auto* row = reinterpret_cast<uint32_t*>(static_cast<uint8_t*>(s->pixels) +
                                                 static_cast<size_t>(y) * s->pitch);
-        for (int x = 0; x < s->w; ++x) {
-            const uint32_t alpha = x + y < 12 ? 0 : std::min(255, x * 6 + y);
-            row[x] = (alpha << 24) | gradient(x, y);
-        }
+        for (int x = 0; x < s->w; ++x) row[x] = f(x, y);
     }
     const std::string path = (scratch() / name).string();
     EXPECT_EQ(IMG_SavePNG(s, path.c_str()), 0) << IMG_GetError();
     SDL_FreeSurface(s);
     return path;
+}
+
+// A ramp across, clear in one corner.
+std::string writeAlphaPng(const std::string& name) {
+    return writeArgbPng(name, 48, 40, [](int x, int y) {
+        const uint32_t alpha = x + y < 12 ? 0 : std::min(255, x * 6 + y);
+        return (alpha << 24) | gradient(x, y);
+    });
 }
 
 // Rotated and translucent draws over a busy background, at several angles, scales,
@@ -446,6 +452,13 @@ TEST_F(DrawTest, RotationByRunsMatchesTheRowBufferPath) {
     // Keyed, with ink on three of its edges.
     const int rim = load(writePng(
         "rim.png", 24, 20, [](int x, int y) { return x >= 10 ? gradient(x, y) : kMagenta; }));
+    // Flat blocks, clear, half and fully opaque, each its own colour: pixels under four
+    // equal texels next to pixels mixing blocks, and clear patches inside a run.
+    const int blocks = load(writeArgbPng("blocks.png", 15, 12, [](int x, int y) {
+        const int block = x / 3 + y / 3 * 5;
+        const uint32_t alpha = std::array<uint32_t, 3>{0, 96, 255}[block % 3];
+        return (alpha << 24) | gradient(block * 3, block);
+    }));
     struct Case {
         int image;
         int x, y;
@@ -477,6 +490,8 @@ TEST_F(DrawTest, RotationByRunsMatchesTheRowBufferPath) {
         {opaque, 0, 0, 3.0, 0.2, 255, 0},
         {alpha, 639, 479, 3.0, -2.2, 255, 0},
         {opaque, 200, 300, 40.0, 0.25, 255, 0},  // larger than the window
+        {blocks, 470, 330, 3.0, 0.45, 255, 0},
+        {blocks, 560, 420, 2.2, -1.3, 170, 1},
     };
     auto frame = [&](bool runs) {
         fSetRotationSpans(runs);
