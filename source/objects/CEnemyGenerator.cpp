@@ -10,12 +10,14 @@ namespace {
 
 // The two kinds of traffic: picture, points before the stage's rate, livery.
 struct SCarKind {
-    const char* image;
+    const CImageRef& image;
     int32_t score;
     EColor color;
 };
-constexpr SCarKind kTaxi{"taxi.png", 100, EColor::YELLOW};
-constexpr SCarKind kPolice{"police.png", 300, EColor::NORMAL};
+const CImageRef kTaxiImage("taxi.png");
+const CImageRef kPoliceImage("police.png");
+const SCarKind kTaxi{kTaxiImage, 100, EColor::YELLOW};
+const SCarKind kPolice{kPoliceImage, 300, EColor::NORMAL};
 constexpr double kOwnSpeed = 2.0;
 constexpr int32_t kCarSize = 128;
 
@@ -66,8 +68,8 @@ void CEnemyGenerator::fGenerate(std::vector<OtherCarPtr>& cars) {
         kind = gRandom->fGetRange(0, 1) == 0 ? &kPolice : &kTaxi;
     }
     const auto lane = static_cast<ELane>(gRandom->fGetRange(0, 2));
-    cars.push_back(std::make_shared<COtherCar>(kind->image, kind->score, kind->color, kOwnSpeed,
-                                               scrollSpeed, kCarSize, lane));
+    cars.push_back(fMakePooled<COtherCar>(kind->image, kind->score, kind->color, kOwnSpeed,
+                                          scrollSpeed, kCarSize, lane));
 
     // The next car comes after the drawn number of calls, this one included.
     const double speed = std::fabs(scrollSpeed);

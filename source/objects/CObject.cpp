@@ -15,6 +15,11 @@ CObject::CObject(const std::string& imageName, PointD position, double speed)
       drawData(CDrawData::fCreateDrawData(gImageManager->fGetImage(imageName))),
       speed(speed) {}
 
+CObject::CObject(const CImageRef& image, PointD position, double speed)
+    : position(std::move(position)),
+      drawData(CDrawData::fCreateDrawData(image.fGet(*gImageManager))),
+      speed(speed) {}
+
 void CObject::fUpdate() {
     const double x = position->fGetX();
     if (x < kLeftLimit || x > kRightLimit) alive = false;

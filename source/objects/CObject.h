@@ -5,6 +5,7 @@
 #include <string>
 
 #include "util/CDrawData.h"
+#include "util/CImageManager.h"
 #include "util/CPoint.h"
 
 // Final: the stage updates and sweeps every one each frame, without dispatch.
@@ -12,6 +13,8 @@ class CObject final {
 public:
     // Keeps the given position object itself; moves it in place by speed each frame.
     CObject(const std::string& imageName, PointD position, double speed);
+    // The same with the picture named by a kept reference (looked up once a manager).
+    CObject(const CImageRef& image, PointD position, double speed);
     virtual ~CObject() = default;
 
     virtual bool fIsAlive() const { return alive; }

@@ -12,6 +12,10 @@ constexpr double kScreenWidth = 640.0;
 
 COtherCar::COtherCar(const std::string& imageName, int32_t score, EColor color, double ownSpeed,
                      double scrollSpeed, int32_t size, ELane lane)
+    : COtherCar(CImageRef(imageName.c_str()), score, color, ownSpeed, scrollSpeed, size, lane) {}
+
+COtherCar::COtherCar(const CImageRef& image, int32_t score, EColor color, double ownSpeed,
+                     double scrollSpeed, int32_t size, ELane lane)
     : score(score),
       color(color),
       lane(lane),
@@ -19,7 +23,7 @@ COtherCar::COtherCar(const std::string& imageName, int32_t score, EColor color, 
       scrollSpeed(scrollSpeed),
       size(size) {
     MORVANE_ASSERT(fIsLaneValid(lane));
-    drawData = CDrawData::fCreateDrawData(gImageManager->fGetImage(imageName));
+    drawData = CDrawData::fCreateDrawData(image.fGet(*gImageManager));
     position = fNewPoint(kStartX, fLaneRowY(lane));
 }
 

@@ -8,6 +8,7 @@
 
 #include "objects/Lane.h"
 #include "util/CDrawData.h"
+#include "util/CImageManager.h"
 #include "util/CPoint.h"
 
 // Final: the stage updates and sweeps every one each frame, without dispatch.
@@ -17,6 +18,9 @@ public:
 
     // Starts at (640, row of the lane); a lane outside the three is a broken rule.
     COtherCar(const std::string& imageName, int32_t score, EColor color, double ownSpeed,
+              double scrollSpeed, int32_t size, ELane lane);
+    // The same with the picture named by a kept reference (looked up once a manager).
+    COtherCar(const CImageRef& image, int32_t score, EColor color, double ownSpeed,
               double scrollSpeed, int32_t size, ELane lane);
     virtual ~COtherCar() = default;
 

@@ -21,7 +21,7 @@ int32_t fTruncate(double v) {
 
 DrawDataPtr CDrawData::fCreateDrawData(int32_t image) {
     MORVANE_ASSERT(image != -1);
-    auto d = std::make_shared<CDrawData>();
+    auto d = fMakePooled<CDrawData>();
     d->fAddFrame(image);
     d->fSetFrameInterval(-1);
     return d;
@@ -109,17 +109,17 @@ void CDrawData::fCopyTo(CDrawData& d) const {
 }
 
 DrawDataPtr CDrawData::fClone() const {
-    auto d = std::make_shared<CDrawData>();
+    auto d = fMakePooled<CDrawData>();
     fCopyTo(*d);
     return d;
 }
 
 void CDrawData::fAddFrame(int32_t image) {
-    frames.push_back(std::make_shared<CAnimationInfo>(image, fNewPointI(0, 0)));
+    frames.push_back(fMakePooled<CAnimationInfo>(image, fNewPointI(0, 0)));
 }
 
 void CDrawData::fAddFrameWithOffset(int32_t image, PointI offset) {
-    frames.push_back(std::make_shared<CAnimationInfo>(image, std::move(offset)));
+    frames.push_back(fMakePooled<CAnimationInfo>(image, std::move(offset)));
 }
 
 void CDrawData::fClearFrames() { frames.clear(); }
