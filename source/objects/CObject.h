@@ -19,8 +19,17 @@ public:
 
     virtual bool fIsAlive() const { return alive; }
     // Far beyond either edge (x < -512 or x > 1152): not alive. Moves in every case.
-    virtual void fUpdate();
+    // Inline, as the other per-frame steps of the stage's objects: the stage's loops
+    // then make no call for them.
+    virtual void fUpdate() {
+        const double x = position->fGetX();
+        if (x < kLeftLimit || x > kRightLimit) alive = false;
+        position->fSetX(x + speed);
+    }
     virtual void fDraw() const;
+
+    static constexpr double kLeftLimit = -512.0;
+    static constexpr double kRightLimit = 1152.0;
 
     PointD position;
     DrawDataPtr drawData;

@@ -4,12 +4,6 @@
 #include "util/CImageManager.h"
 #include "util/Define.h"
 
-namespace {
-
-constexpr double kScreenWidth = 640.0;
-
-}  // namespace
-
 COtherCar::COtherCar(const std::string& imageName, int32_t score, EColor color, double ownSpeed,
                      double scrollSpeed, int32_t size, ELane lane)
     : COtherCar(CImageRef(imageName.c_str()), score, color, ownSpeed, scrollSpeed, size, lane) {}
@@ -25,17 +19,6 @@ COtherCar::COtherCar(const CImageRef& image, int32_t score, EColor color, double
     MORVANE_ASSERT(fIsLaneValid(lane));
     drawData = CDrawData::fCreateDrawData(image.fGet(*gImageManager));
     position = fNewPoint(kStartX, fLaneRowY(lane));
-}
-
-void COtherCar::fUpdate() {
-    drawData->fUpdateAnimation();
-    const double x = position->fGetX();
-    const double margin = 2.0 * size;
-    if (x < -margin || x > kScreenWidth + margin) {
-        alive = false;
-        escaped = true;
-    }
-    position->fSetX((x + ownSpeed) + scrollSpeed);
 }
 
 void COtherCar::fDraw() const { drawData->fDraw(*position); }

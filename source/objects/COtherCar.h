@@ -15,6 +15,7 @@
 class COtherCar final {
 public:
     static constexpr double kStartX = 640.0;
+    static constexpr double kScreenWidth = 640.0;
 
     // Starts at (640, row of the lane); a lane outside the three is a broken rule.
     COtherCar(const std::string& imageName, int32_t score, EColor color, double ownSpeed,
@@ -26,7 +27,16 @@ public:
 
     virtual bool fIsAlive() const { return alive; }
     // Beyond two sizes off either edge: not alive and escaped. Moves in every case.
-    virtual void fUpdate();
+    virtual void fUpdate() {
+        drawData->fUpdateAnimation();
+        const double x = position->fGetX();
+        const double margin = 2.0 * size;
+        if (x < -margin || x > kScreenWidth + margin) {
+            alive = false;
+            escaped = true;
+        }
+        position->fSetX((x + ownSpeed) + scrollSpeed);
+    }
     virtual void fDraw() const;
     virtual void fSetScrollSpeed(double speed);
 
