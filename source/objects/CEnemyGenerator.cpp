@@ -32,12 +32,16 @@ void CEnemyGenerator::fSetScrollSpeed(double speed) {
 
 void CEnemyGenerator::fGenerate(std::vector<OtherCarPtr>& cars) {
     MORVANE_ASSERT(speedSet);
-    // Interval bounds in road pixels; later stages send cars more often.
+    if (level < 0 || level > 3) return;  // no traffic, and no count-down either
+    if (timer != 0) {
+        --timer;
+        return;
+    }
+    // Interval bounds in road pixels; later stages send cars more often. Worked out only
+    // for a car that comes: the counting-down frames need none of it.
     int32_t a = static_cast<int32_t>(scrollSpeed * -30.0);
     int32_t b = static_cast<int32_t>(scrollSpeed * -50.0);
     switch (level) {
-        case 0:
-            break;
         case 1:
             a = (4 * a) / 5;
             b = (4 * b) / 5;
@@ -51,11 +55,7 @@ void CEnemyGenerator::fGenerate(std::vector<OtherCarPtr>& cars) {
             b = b / 2;
             break;
         default:
-            return;  // no traffic, and no count-down either
-    }
-    if (timer != 0) {
-        --timer;
-        return;
+            break;
     }
 
     // The kind first: 1 taxi in 5 at level 0, 4 in 5 at level 1, even later on.

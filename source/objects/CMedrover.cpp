@@ -16,8 +16,6 @@ const CImageRef kYellowOn("medrover_yellow_on.png");
 
 CMedrover::CMedrover() { CMedrover::fSetupDrawData(); }
 
-void CMedrover::fUpdate() { drawData->fUpdateAnimation(); }
-
 void CMedrover::fDraw() const { drawData->fDraw(*position); }
 
 void CMedrover::fSetupDrawData() {

@@ -226,14 +226,16 @@ void CStage::fUpdate() {
         if (observer.stageEnd) observer.stageEnd(*this);
     }
     fCheckHits();
-    for (const OtherCarPtr& car : otherCars) {
+    fRemoveFinished(backgrounds);
+    // One pass over the cars: each escaped one breaks the combo and counts as missed,
+    // and every finished one (escaped or hit) goes.
+    std::erase_if(otherCars, [this](const OtherCarPtr& car) {
         if (car->escaped) {
             combo = 0;
             missCount += 1;
         }
-    }
-    fRemoveFinished(backgrounds);
-    fRemoveFinished(otherCars);
+        return !car->fIsAlive();
+    });
     fRemoveFinished(effects);
 
     if (remainingTime >= kTrafficCutOffs[fLevelIndex(stageIndex)]) {
@@ -255,9 +257,11 @@ void CStage::fUpdate() {
 
 void CStage::fCheckHits() {
     const double playerX = player->position->fGetX();
+    // The vehicle does not move or change while the hits are resolved.
+    const ELane playerLane = player->lane;
     for (const OtherCarPtr& car : otherCars) {
         const double dx = std::fabs(playerX - car->position->fGetX());
-        if (car->lane != player->lane || !(dx < kReach)) continue;
+        if (car->lane != playerLane || !(dx < kReach)) continue;
 
         car->alive = false;
         if (car->color == player->color) {
