@@ -19,7 +19,27 @@ public:
 
     // Animates, fades, turns; ends when out of the area or out of life (judged before
     // this frame's move, so an ending effect still moves and is drawn once more).
-    virtual void fUpdate();
+    // Inline: the stage's loop then makes no call for it.
+    virtual void fUpdate() {
+        drawData->fUpdateAnimation();
+        drawData->fSetAlpha(static_cast<double>(drawData->fGetAlpha() + alphaStep));
+        // The angle turns even while rotation is off, unseen.
+        drawData->fSetAngle(drawData->fGetAngle() + spin);
+        const double x = position->fGetX();
+        const double y = position->fGetY();
+        if (x < kMinX || x > kMaxX || y < kMinY || y > kMaxY) alive = false;
+        if (life <= 0) alive = false;
+        // A new point object: the car that handed its position over keeps the old one.
+        // A point no one else holds is moved where it is, with the same sums.
+        if (position.use_count() == 1) {
+            position->fSetX(position->fGetX() + velocity->fGetX());
+            position->fSetY(position->fGetY() + velocity->fGetY());
+        } else {
+            position = position->fAdd(*velocity);
+        }
+        position->fSetX(position->fGetX() + scrollSpeed);
+        --life;
+    }
     virtual void fDraw() const;
     virtual bool fIsAlive() const { return alive; }
 
@@ -30,6 +50,12 @@ public:
     int32_t fGetAlphaStep() const { return alphaStep; }
     int32_t fGetLife() const { return life; }
     int32_t fGetSpin() const { return spin; }
+
+    // The area an effect may be in; outside it the effect ends.
+    static constexpr double kMinX = -200.0;
+    static constexpr double kMaxX = 840.0;
+    static constexpr double kMinY = -200.0;
+    static constexpr double kMaxY = 680.0;
 
 private:
     int32_t alphaStep;

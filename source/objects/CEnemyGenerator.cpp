@@ -10,12 +10,14 @@ namespace {
 
 // The two kinds of traffic: picture, points before the stage's rate, livery.
 struct SCarKind {
-    const char* image;
+    const CImageRef& image;
     int32_t score;
     EColor color;
 };
-constexpr SCarKind kTaxi{"taxi.png", 100, EColor::YELLOW};
-constexpr SCarKind kPolice{"police.png", 300, EColor::NORMAL};
+const CImageRef kTaxiImage("taxi.png");
+const CImageRef kPoliceImage("police.png");
+const SCarKind kTaxi{kTaxiImage, 100, EColor::YELLOW};
+const SCarKind kPolice{kPoliceImage, 300, EColor::NORMAL};
 constexpr double kOwnSpeed = 2.0;
 constexpr int32_t kCarSize = 128;
 
@@ -30,12 +32,16 @@ void CEnemyGenerator::fSetScrollSpeed(double speed) {
 
 void CEnemyGenerator::fGenerate(std::vector<OtherCarPtr>& cars) {
     MORVANE_ASSERT(speedSet);
-    // Interval bounds in road pixels; later stages send cars more often.
+    if (level < 0 || level > 3) return;  // no traffic, and no count-down either
+    if (timer != 0) {
+        --timer;
+        return;
+    }
+    // Interval bounds in road pixels; later stages send cars more often. Worked out only
+    // for a car that comes: the counting-down frames need none of it.
     int32_t a = static_cast<int32_t>(scrollSpeed * -30.0);
     int32_t b = static_cast<int32_t>(scrollSpeed * -50.0);
     switch (level) {
-        case 0:
-            break;
         case 1:
             a = (4 * a) / 5;
             b = (4 * b) / 5;
@@ -49,11 +55,7 @@ void CEnemyGenerator::fGenerate(std::vector<OtherCarPtr>& cars) {
             b = b / 2;
             break;
         default:
-            return;  // no traffic, and no count-down either
-    }
-    if (timer != 0) {
-        --timer;
-        return;
+            break;
     }
 
     // The kind first: 1 taxi in 5 at level 0, 4 in 5 at level 1, even later on.
@@ -66,8 +68,8 @@ void CEnemyGenerator::fGenerate(std::vector<OtherCarPtr>& cars) {
         kind = gRandom->fGetRange(0, 1) == 0 ? &kPolice : &kTaxi;
     }
     const auto lane = static_cast<ELane>(gRandom->fGetRange(0, 2));
-    cars.push_back(std::make_shared<COtherCar>(kind->image, kind->score, kind->color, kOwnSpeed,
-                                               scrollSpeed, kCarSize, lane));
+    cars.push_back(fMakePooled<COtherCar>(kind->image, kind->score, kind->color, kOwnSpeed,
+                                          scrollSpeed, kCarSize, lane));
 
     // The next car comes after the drawn number of calls, this one included.
     const double speed = std::fabs(scrollSpeed);

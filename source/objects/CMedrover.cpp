@@ -5,24 +5,29 @@
 #include "util/CSoundManager.h"
 #include "util/Define.h"
 
-CMedrover::CMedrover() { CMedrover::fSetupDrawData(); }
+namespace {
 
-void CMedrover::fUpdate() { drawData->fUpdateAnimation(); }
+const CImageRef kNormal("medrover_normal.png");
+const CImageRef kNormalOn("medrover_normal_on.png");
+const CImageRef kYellow("medrover_yellow.png");
+const CImageRef kYellowOn("medrover_yellow_on.png");
+
+}  // namespace
+
+CMedrover::CMedrover() { CMedrover::fSetupDrawData(); }
 
 void CMedrover::fDraw() const { drawData->fDraw(*position); }
 
 void CMedrover::fSetupDrawData() {
     MORVANE_ASSERT(fIsColorValid(color));
-    drawData = std::make_shared<CDrawData>();
+    drawData = fMakePooled<CDrawData>();
     drawData->fSetFrameInterval(kFrameInterval);
     const bool yellow = color == EColor::YELLOW;
     // With the siren on the lit picture comes first, then the plain one.
     if (sirenOn) {
-        drawData->fAddFrame(
-            gImageManager->fGetImage(yellow ? "medrover_yellow_on.png" : "medrover_normal_on.png"));
+        drawData->fAddFrame((yellow ? kYellowOn : kNormalOn).fGet(*gImageManager));
     }
-    drawData->fAddFrame(
-        gImageManager->fGetImage(yellow ? "medrover_yellow.png" : "medrover_normal.png"));
+    drawData->fAddFrame((yellow ? kYellow : kNormal).fGet(*gImageManager));
     fUpdatePosition();
 }
 

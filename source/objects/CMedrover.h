@@ -16,7 +16,8 @@ public:
     CMedrover();
     virtual ~CMedrover() = default;
 
-    virtual void fUpdate();
+    // Inline: the stage's frame then makes no call for it.
+    virtual void fUpdate() { drawData->fUpdateAnimation(); }
     virtual void fDraw() const;
     // A fresh sprite for the livery and siren (so the flashing restarts lit), then placed.
     virtual void fSetupDrawData();

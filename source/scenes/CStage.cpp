@@ -6,7 +6,6 @@
 #include <atomic>
 #include <cerrno>
 #include <cmath>
-#include <cstdio>
 #include <cstring>
 #include <filesystem>
 #include <system_error>
@@ -49,6 +48,16 @@ constexpr int32_t kExplosionInterval = 2;
 constexpr int32_t kExplosionSize = 128;
 constexpr int32_t kExplosionLife = 32;
 constexpr int32_t kExplosionFade = -8;
+
+const CImageRef kRoadImage("bg.png");
+// "Explosion01.png" to "Explosion16.png", in the order the animation shows them.
+const std::array<CImageRef, kExplosionFrames> kExplosionImages = {
+    CImageRef("Explosion01.png"), CImageRef("Explosion02.png"), CImageRef("Explosion03.png"),
+    CImageRef("Explosion04.png"), CImageRef("Explosion05.png"), CImageRef("Explosion06.png"),
+    CImageRef("Explosion07.png"), CImageRef("Explosion08.png"), CImageRef("Explosion09.png"),
+    CImageRef("Explosion10.png"), CImageRef("Explosion11.png"), CImageRef("Explosion12.png"),
+    CImageRef("Explosion13.png"), CImageRef("Explosion14.png"), CImageRef("Explosion15.png"),
+    CImageRef("Explosion16.png")};
 
 // Unique per stage, so that no two games (nor two processes) share a temporary file.
 std::string fTempName(const char* file) {
@@ -124,7 +133,7 @@ CStage::CStage(bool isReplay, const std::string& keyFile, const std::string& see
     speedType = ESpeedType::FIRST;
     player = std::make_unique<CMedrover>();
     for (const double x : {0.0, kTileWidth, 2.0 * kTileWidth}) {
-        backgrounds.push_back(std::make_shared<CObject>("bg.png", fNewPoint(x, 0.0), scrollSpeed));
+        backgrounds.push_back(fMakePooled<CObject>(kRoadImage, fNewPoint(x, 0.0), scrollSpeed));
     }
     enemyGenerator = std::make_unique<CEnemyGenerator>(stageIndex);
     fApplySpeed();
@@ -217,14 +226,16 @@ void CStage::fUpdate() {
         if (observer.stageEnd) observer.stageEnd(*this);
     }
     fCheckHits();
-    for (const OtherCarPtr& car : otherCars) {
+    fRemoveFinished(backgrounds);
+    // One pass over the cars: each escaped one breaks the combo and counts as missed,
+    // and every finished one (escaped or hit) goes.
+    std::erase_if(otherCars, [this](const OtherCarPtr& car) {
         if (car->escaped) {
             combo = 0;
             missCount += 1;
         }
-    }
-    fRemoveFinished(backgrounds);
-    fRemoveFinished(otherCars);
+        return !car->fIsAlive();
+    });
     fRemoveFinished(effects);
 
     if (remainingTime >= kTrafficCutOffs[fLevelIndex(stageIndex)]) {
@@ -235,7 +246,7 @@ void CStage::fUpdate() {
     const double lastX = backgrounds.back()->position->fGetX();
     if (lastX - scrollSpeed < kScreenWidth) {
         backgrounds.push_back(
-            std::make_shared<CObject>("bg.png", fNewPoint(lastX + kTileWidth, 0.0), scrollSpeed));
+            fMakePooled<CObject>(kRoadImage, fNewPoint(lastX + kTileWidth, 0.0), scrollSpeed));
     }
 
     for (const ObjectPtr& tile : backgrounds) tile->fUpdate();
@@ -246,9 +257,11 @@ void CStage::fUpdate() {
 
 void CStage::fCheckHits() {
     const double playerX = player->position->fGetX();
+    // The vehicle does not move or change while the hits are resolved.
+    const ELane playerLane = player->lane;
     for (const OtherCarPtr& car : otherCars) {
         const double dx = std::fabs(playerX - car->position->fGetX());
-        if (car->lane != player->lane || !(dx < kReach)) continue;
+        if (car->lane != playerLane || !(dx < kReach)) continue;
 
         car->alive = false;
         if (car->color == player->color) {
@@ -256,8 +269,8 @@ void CStage::fCheckHits() {
             score += car->score * fScoreRate();
             const PointD velocity =
                 fNewPoint(static_cast<double>(gRandom->fGetRange(15, 30)), kDefeatClimb);
-            auto effect = std::make_shared<CEffect>(car->drawData, car->position, velocity,
-                                                    kDefeatLife, scrollSpeed, 0);
+            auto effect = fMakePooled<CEffect>(car->drawData, car->position, velocity, kDefeatLife,
+                                               scrollSpeed, 0);
             car->drawData->fSetRotationEnabled(true);
             car->drawData->fSetAngle(kDefeatAngle);
             effects.push_back(std::move(effect));
@@ -268,17 +281,13 @@ void CStage::fCheckHits() {
         } else {
             // Crashed: an explosion on the spot, fading as it drifts with the road.
             score -= kCrashPenalty;
-            auto explosion = std::make_shared<CDrawData>();
-            for (int32_t i = 1; i <= kExplosionFrames; ++i) {
-                char name[32];
-                std::snprintf(name, sizeof name, "Explosion%02d.png", static_cast<int>(i));
-                explosion->fAddFrame(gImageManager->fGetImage(name));
-            }
+            auto explosion = fMakePooled<CDrawData>();
+            for (const CImageRef& frame : kExplosionImages)
+                explosion->fAddFrame(frame.fGet(*gImageManager));
             explosion->fSetFrameInterval(kExplosionInterval);
             explosion->fSetSize(kExplosionSize, kExplosionSize);
-            effects.push_back(std::make_shared<CEffect>(explosion, car->position,
-                                                        fNewPoint(0.0, 0.0), kExplosionLife,
-                                                        scrollSpeed, kExplosionFade));
+            effects.push_back(fMakePooled<CEffect>(explosion, car->position, fNewPoint(0.0, 0.0),
+                                                   kExplosionLife, scrollSpeed, kExplosionFade));
             combo = 0;
             missCount += 1;
             gSoundManager->fPlaySe(CSoundManager::ESoundEffect::EXPLOSION, false);

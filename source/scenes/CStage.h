@@ -149,7 +149,10 @@ private:
         // make() gives the text; it is called only when now differs from the last key.
         template <class Make>
         const std::vector<char>& fFor(const std::array<int64_t, 4>& now, Make make) {
-            if (!built || key != now) {
+            // Word by word: a call to compare 32 bytes costs more than the words.
+            const bool same =
+                key[0] == now[0] && key[1] == now[1] && key[2] == now[2] && key[3] == now[3];
+            if (!built || !same) {
                 bytes = fToMultiByteZ(make());
                 key = now;
                 built = true;

@@ -21,7 +21,7 @@ int32_t fTruncate(double v) {
 
 DrawDataPtr CDrawData::fCreateDrawData(int32_t image) {
     MORVANE_ASSERT(image != -1);
-    auto d = std::make_shared<CDrawData>();
+    auto d = fMakePooled<CDrawData>();
     d->fAddFrame(image);
     d->fSetFrameInterval(-1);
     return d;
@@ -109,17 +109,17 @@ void CDrawData::fCopyTo(CDrawData& d) const {
 }
 
 DrawDataPtr CDrawData::fClone() const {
-    auto d = std::make_shared<CDrawData>();
+    auto d = fMakePooled<CDrawData>();
     fCopyTo(*d);
     return d;
 }
 
 void CDrawData::fAddFrame(int32_t image) {
-    frames.push_back(std::make_shared<CAnimationInfo>(image, fNewPointI(0, 0)));
+    frames.push_back(fMakePooled<CAnimationInfo>(image, fNewPointI(0, 0)));
 }
 
 void CDrawData::fAddFrameWithOffset(int32_t image, PointI offset) {
-    frames.push_back(std::make_shared<CAnimationInfo>(image, std::move(offset)));
+    frames.push_back(fMakePooled<CAnimationInfo>(image, std::move(offset)));
 }
 
 void CDrawData::fClearFrames() { frames.clear(); }
@@ -130,26 +130,8 @@ void CDrawData::fResetAnimation() {
     alpha = 255.0;
 }
 
-void CDrawData::fUpdateAnimation() {
-    if (finished || frameInterval < 0) return;
-    // No caller sets a divisor of 0; dividing by it would be undefined.
-    MORVANE_ASSERT(intervalDivisor != 0);
-    const int32_t threshold = frameInterval / intervalDivisor;
-    if (frameCounter < threshold) {
-        ++frameCounter;
-        return;
-    }
-    // Unsigned, so an empty list has a huge last index and the index keeps advancing.
-    const auto lastIndex = static_cast<uint32_t>(frames.size()) - 1u;
-    if (static_cast<uint32_t>(frameIndex) < lastIndex) {
-        frameCounter = 0;
-        ++frameIndex;
-    } else if (loop) {
-        frameCounter = 0;
-        frameIndex = 0;
-    } else {
-        finished = true;
-    }
+void CDrawData::fZeroDivisor() {
+    fAssertFail(__FILE__, __LINE__, "assertion failed: intervalDivisor != 0");
 }
 
 int32_t CDrawData::fGetCurrentImage() const {

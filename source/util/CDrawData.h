@@ -73,7 +73,29 @@ public:
     virtual void fAddFrameWithOffset(int32_t image, PointI offset);
     virtual void fClearFrames();
     virtual void fResetAnimation();
-    virtual void fUpdateAnimation();
+    // Inline: every car, effect and the vehicle advance theirs every frame.
+    virtual void fUpdateAnimation() {
+        if (finished || frameInterval < 0) return;
+        // No caller sets a divisor of 0; dividing by it would be undefined.
+        if (intervalDivisor == 0) [[unlikely]]
+            fZeroDivisor();
+        const int32_t threshold = frameInterval / intervalDivisor;
+        if (frameCounter < threshold) {
+            ++frameCounter;
+            return;
+        }
+        // Unsigned, so an empty list has a huge last index and the index keeps advancing.
+        const auto lastIndex = static_cast<uint32_t>(frames.size()) - 1u;
+        if (static_cast<uint32_t>(frameIndex) < lastIndex) {
+            frameCounter = 0;
+            ++frameIndex;
+        } else if (loop) {
+            frameCounter = 0;
+            frameIndex = 0;
+        } else {
+            finished = true;
+        }
+    }
     virtual int32_t fGetCurrentImage() const;
     virtual PointI fGetCurrentFrameOffset() const;
     virtual void fSetLoop(bool on);
@@ -87,6 +109,8 @@ public:
     const std::vector<std::shared_ptr<CAnimationInfo>>& fGetFrames() const { return frames; }
 
 private:
+    [[noreturn]] static void fZeroDivisor();
+
     bool transFlag = true;
     double alpha = 255.0;
     bool rotationEnabled = false;

@@ -1,5 +1,6 @@
 #include "util/CImageManager.h"
 
+#include <atomic>
 #include <string>
 #include <vector>
 
@@ -12,9 +13,15 @@ const char* const kImageFolder = "dat/image/";
 const char* const kMaskFolder = "dat/mask/";
 const char* const kExtensions[] = {"png", "bmp", "jpg", "gif"};
 
+uint64_t fNextGeneration() {
+    static std::atomic<uint64_t> last{0};
+    return ++last;
+}
+
 }  // namespace
 
-CImageManager::CImageManager() : masks(kMaskFolder), images(kImageFolder) {
+CImageManager::CImageManager()
+    : masks(kMaskFolder), images(kImageFolder), generation(fNextGeneration()) {
     // Images first, then masks. Paths come from the folder listing and go to the
     // platform as the file system spells them.
     // The file is looked at before it is decoded (size, readability): see DataCheck.

@@ -2,6 +2,7 @@
 // handed out by name ("ui_parts/window3_bg.png").
 #pragma once
 
+#include <cstdint>
 #include <string>
 #include <vector>
 
@@ -20,7 +21,32 @@ public:
     virtual int fGetMask(const std::string& name) const;
     virtual std::vector<std::string> fGetImageNames() const;
 
+    // Which manager this is: a later one (even at the same address) has another number.
+    uint64_t fGetGeneration() const { return generation; }
+
 private:
     CResourceCollector<int> masks;
     CResourceCollector<int> images;
+    uint64_t generation;
+};
+
+// A picture named in the code and asked for again and again (every car, tile, sprite
+// change): looked up by name once for each manager, then answered from the handle kept.
+// An unknown name still throws at every ask, as the manager does.
+class CImageRef {
+public:
+    explicit constexpr CImageRef(const char* name) : name(name) {}
+    int fGet(const CImageManager& manager) const {
+        if (manager.fGetGeneration() != generation) {
+            handle = manager.fGetImage(name);
+            generation = manager.fGetGeneration();
+        }
+        return handle;
+    }
+    const char* fGetName() const { return name; }
+
+private:
+    const char* name;
+    mutable uint64_t generation = 0;  // none: managers count from 1
+    mutable int handle = -1;
 };

@@ -208,7 +208,9 @@ private:
     std::FILE* playFile = nullptr;
     // Read ahead of the frames in use: playBuffer[playAt, playEnd) is still to play.
     // 585 frames (64 KB less a frame's tail): a verifier's whole game in a dozen reads.
-    std::array<unsigned char, 585 * 4 * KEY_COUNT> playBuffer{};
+    // Left unset: only the bytes read are ever looked at, so clearing 64 KB at each
+    // replay's start would be work for nothing.
+    std::array<unsigned char, 585 * 4 * KEY_COUNT> playBuffer;
     size_t playAt = 0;
     size_t playEnd = 0;
     // This frame's words as recorded; a key is held where its word is not zero.

@@ -6,6 +6,8 @@
 #include <cstdint>
 #include <memory>
 
+#include "util/Pool.h"
+
 class CPoint {
 public:
     CPoint() = default;
@@ -62,7 +64,7 @@ public:
     }
 
 private:
-    static Ptr make(T a, T b) { return std::make_shared<CPointT<T>>(a, b); }
+    static Ptr make(T a, T b) { return fMakePooled<CPointT<T>>(a, b); }
     T x;
     T y;
 };
@@ -70,8 +72,8 @@ private:
 using PointD = std::shared_ptr<CPointT<double>>;
 using PointI = std::shared_ptr<CPointT<int32_t>>;
 
-inline PointD fNewPoint(double x, double y) { return std::make_shared<CPointT<double>>(x, y); }
-inline PointI fNewPointI(int32_t x, int32_t y) { return std::make_shared<CPointT<int32_t>>(x, y); }
+inline PointD fNewPoint(double x, double y) { return fMakePooled<CPointT<double>>(x, y); }
+inline PointI fNewPointI(int32_t x, int32_t y) { return fMakePooled<CPointT<int32_t>>(x, y); }
 
 class CRect {
 public:

@@ -40,8 +40,10 @@ public:
     bool contains(int handle) const { return find(handle) != nullptr; }
     void set(int handle, T value) {
         if (handle >= 0 && handle < kTableLimit) {
-            if (static_cast<size_t>(handle) >= table.size())
+            if (static_cast<size_t>(handle) >= table.size()) {
                 table.resize(static_cast<size_t>(handle) + 1);
+                tableSize = table.size();
+            }
             auto& slot = table[static_cast<size_t>(handle)];
             if (!slot) ++live;
             slot = value;
@@ -66,9 +68,10 @@ public:
 private:
     static constexpr int kTableLimit = 1 << 20;
     bool fInTable(int handle) const {
-        return handle >= 0 && static_cast<size_t>(handle) < table.size();
+        return handle >= 0 && static_cast<size_t>(handle) < tableSize;
     }
     std::vector<std::optional<T>> table;
+    size_t tableSize = 0;  // table.size(), kept: the draw lookups ask for it
     std::unordered_map<int, T> others;
     int live = 0;
 };
@@ -92,10 +95,20 @@ struct State {
     int fontSize = 16;
 };
 
+// The state once it exists: a plain pointer, so the calls drawn every frame ask no guard.
+State* gReady = nullptr;
+
+[[gnu::noinline]] State& makeState() {
+    static State s;
+    gReady = &s;
+    return s;
+}
+
 // Inlined: every platform call asks for it, most only to learn that logging is off.
 [[gnu::always_inline]] inline State& state() {
-    static State s;
-    return s;
+    if (gReady != nullptr) [[likely]]
+        return *gReady;
+    return makeState();
 }
 
 std::string arg(int v) { return std::to_string(v); }
@@ -137,6 +150,23 @@ template <class... Args>
 template <class... Args>
 [[gnu::always_inline]] inline void record(const char* name, Args... args) {
     if (state().recording) recordCall(name, args...);
+}
+
+// A call made every frame that answers answer(state): with logging off it is the answer
+// alone; the rest (logging, the first call) is a jump out of line, so the common path
+// saves no registers.
+template <class Answer, class... Args>
+[[gnu::noinline, gnu::cold]] int slowAnswer(Answer answer, const char* name, Args... args) {
+    State& s = state();
+    if (s.recording) recordCall(name, args...);
+    return answer(s);
+}
+template <class Answer, class... Args>
+[[gnu::always_inline]] inline int answerDraw(Answer answer, const char* name, Args... args) {
+    const State* s = gReady;
+    if (s == nullptr || s->recording) [[unlikely]]
+        return slowAnswer(answer, name, args...);
+    return answer(*s);
 }
 
 bool fileExists(const char* path) {
@@ -320,20 +350,19 @@ int DrawBox(int x1, int y1, int x2, int y2, unsigned int color, int fill) {
     return 0;
 }
 int SetDrawBlendMode(int mode, int param) {
-    record("SetDrawBlendMode", mode, param);
-    return 0;
+    return answerDraw([](const State&) { return 0; }, "SetDrawBlendMode", mode, param);
 }
 int DrawGraph(int x, int y, int image, int trans) {
-    record("DrawGraph", x, y, image, trans);
-    return state().images.contains(image) ? 0 : -1;
+    return answerDraw([image](const State& s) { return s.images.contains(image) ? 0 : -1; },
+                      "DrawGraph", x, y, image, trans);
 }
 int DrawExtendGraph(int x1, int y1, int x2, int y2, int image, int trans) {
-    record("DrawExtendGraph", x1, y1, x2, y2, image, trans);
-    return state().images.contains(image) ? 0 : -1;
+    return answerDraw([image](const State& s) { return s.images.contains(image) ? 0 : -1; },
+                      "DrawExtendGraph", x1, y1, x2, y2, image, trans);
 }
 int DrawRotaGraph(int x, int y, double scale, double angle, int image, int trans, int turn) {
-    record("DrawRotaGraph", x, y, scale, angle, image, trans, turn);
-    return state().images.contains(image) ? 0 : -1;
+    return answerDraw([image](const State& s) { return s.images.contains(image) ? 0 : -1; },
+                      "DrawRotaGraph", x, y, scale, angle, image, trans, turn);
 }
 
 // --- Images --------------------------------------------------------------------
@@ -409,8 +438,8 @@ int GetDrawStringWidthToHandle(const char* text, int len, int font, int vertical
 }
 int DrawStringToHandle(int x, int y, const char* text, unsigned int color, int font,
                        unsigned int edgeColor, int vertical) {
-    record("DrawStringToHandle", x, y, text, color, font, edgeColor, vertical);
-    return state().fonts.contains(font) ? 0 : -1;
+    return answerDraw([font](const State& s) { return s.fonts.contains(font) ? 0 : -1; },
+                      "DrawStringToHandle", x, y, text, color, font, edgeColor, vertical);
 }
 
 // --- Sound ---------------------------------------------------------------------

@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <filesystem>
 #include <functional>
+#include <optional>
 #include <set>
 #include <string>
 #include <vector>
@@ -82,6 +83,27 @@ TEST_F(ImageManagerTest, NamesAreRelativeToTheRootWithEveryRootRemoved) {
     EXPECT_EQ(fSize(images.fGetImage("Bg.png")), std::make_pair(256, 480));
     EXPECT_NE(images.fGetImage("title_bg.jpg"), -1);
     EXPECT_NE(images.fGetMask("m.bmp"), -1);
+}
+
+// A reference looked up once must not hand out a handle of a manager that is gone, even
+// when its successor lives at the same address.
+TEST_F(ImageManagerTest, KeptReferenceFollowsEachNewManager) {
+    const CImageRef road("Bg.png");
+    const CImageRef unknown("bg.png");
+    std::optional<CImageManager> images;
+    images.emplace();
+    const int first = road.fGet(*images);
+    EXPECT_EQ(first, images->fGetImage("Bg.png"));
+    EXPECT_EQ(road.fGet(*images), first);
+    images.reset();
+    CTempFolder::fWrite("dat/image/Bg.png", fPngHeader(128, 96));
+    images.emplace();
+    const int second = road.fGet(*images);
+    EXPECT_EQ(second, images->fGetImage("Bg.png"));
+    EXPECT_EQ(fSize(second), std::make_pair(128, 96));
+    // An unknown name is never kept: every ask throws as the manager does.
+    for (int i = 0; i < 2; ++i)
+        EXPECT_EQ(fErrorOf([&] { unknown.fGet(*images); }), "file not exist:bg.png");
 }
 
 TEST_F(ImageManagerTest, OtherSpellingsAreNotFound) {
