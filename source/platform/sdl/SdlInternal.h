@@ -139,8 +139,6 @@ struct State {
     std::array<int, 6> waitEnds{};
     int waitEndCount = 0;
     uint64_t waitStartMs = 0;
-    // Frames left during which the long sleep ends early, after one woke up late.
-    int lateWakeFrames = 0;
     // The icon, the controllers and the fonts no text has used yet wait for the first
     // flip: the wait after it takes them (ProcessMessage).
     bool settled = false;

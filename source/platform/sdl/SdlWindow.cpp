@@ -445,28 +445,13 @@ void sleepFor(double duration) {
     }
 }
 
-// A long sleep that wakes up later than this puts the next few seconds' long sleeps
-// kLateWakeEarlier earlier: on a loaded machine late wake-ups come in bursts, and the
-// frame timer's own polling is still there to end the wait on its millisecond.
-constexpr double kLateWakeSeconds = 0.0008;
-constexpr double kLateWakeEarlier = 0.002;
-constexpr int kLateWakeFrames = 300;
-
 void longSleep(State& s, uint64_t now) {
     const double sinceStart = seconds(now - s.frameStart);
     double target = kLongSleepSeconds;
     if (s.lastFrameLength > kOnTimeFrameSeconds) {
         target -= s.lastFrameLength - kOnTimeFrameSeconds;
     }
-    if (s.lateWakeFrames > 0) {
-        --s.lateWakeFrames;
-        target -= kLateWakeEarlier;
-    }
-    if (sinceStart < target) {
-        sleepFor(target - sinceStart);
-        const double late = seconds(SDL_GetPerformanceCounter() - s.frameStart) - target;
-        if (late > kLateWakeSeconds) s.lateWakeFrames = kLateWakeFrames;
-    }
+    if (sinceStart < target) sleepFor(target - sinceStart);
     s.nearDeadline = true;
 }
 
