@@ -1,14 +1,15 @@
 // Unscaled, unturned, fully opaque draws on the software renderer, done by hand straight
 // into the window: an opaque picture is a row copy, a keyed one (every pixel fully
-// opaque or fully clear) a masked row copy. SDL's own copy goes eight bytes at a time
-// wherever a row is not 16-byte aligned (a scrolled road tile every frame), and its
+// opaque or fully clear) a copy of its opaque runs. SDL's own copy goes eight bytes at a
+// time wherever a row is not 16-byte aligned (a scrolled road tile every frame), and its
 // per-pixel blend branches on every pixel of a keyed sprite; the result is the same.
+// Opaque copies are held back until something else draws, and then made row by row
+// across all of them: the road's tiles are strips of the window side by side, and one
+// pass down the window writes each of its lines once, in order (about a fifth less time
+// than strip after strip, whose rows share lines at the seams).
 // Also: the frame's clear leaves out the columns such copies cover top to bottom.
 #include <algorithm>
 #include <cstring>
-#ifdef __SSE2__
-#include <emmintrin.h>
-#endif
 
 #include "platform/Platform.h"
 #include "platform/sdl/SdlInternal.h"
@@ -42,24 +43,37 @@ Target windowTarget() {
     return Target{static_cast<uint8_t*>(surface->pixels), surface->pitch};
 }
 
-// Pixels of a keyed row over the window's: alpha is 0 or 255, so its top byte, spread
-// over the word, is the mask.
-void maskedCopy(const uint32_t* from, uint32_t* to, int n) {
-    int i = 0;
-#ifdef __SSE2__
-    for (; i + 4 <= n; i += 4) {
-        const __m128i src = _mm_loadu_si128(reinterpret_cast<const __m128i*>(from + i));
-        const __m128i dst = _mm_loadu_si128(reinterpret_cast<const __m128i*>(to + i));
-        const __m128i mask = _mm_srai_epi32(src, 24);
-        _mm_storeu_si128(reinterpret_cast<__m128i*>(to + i),
-                         _mm_or_si128(_mm_and_si128(mask, src), _mm_andnot_si128(mask, dst)));
-    }
-#endif
-    for (; i < n; ++i) {
-        const uint32_t mask = static_cast<uint32_t>(static_cast<int32_t>(from[i]) >> 24);
-        to[i] = (from[i] & mask) | (to[i] & ~mask);
+// The runs of opaque pixels of each row of a keyed picture (alpha 0 or 255): a sprite is
+// mostly one run a row with clear margins, copied as it is, with nothing to read back.
+void makeRuns(TexturePair& t) {
+    t.keyedRuns.clear();
+    t.keyedRunRows.assign(static_cast<size_t>(t.height) + 1, 0);
+    for (int y = 0; y < t.height; ++y) {
+        const uint32_t* row = t.keyedPixels.data() + static_cast<size_t>(y) * t.width;
+        int x = 0;
+        while (x < t.width) {
+            while (x < t.width && (row[x] >> 24) == 0) ++x;
+            const int start = x;
+            while (x < t.width && (row[x] >> 24) != 0) ++x;
+            if (x > start) t.keyedRuns.emplace_back(start, x);
+        }
+        t.keyedRunRows[static_cast<size_t>(y) + 1] = static_cast<uint32_t>(t.keyedRuns.size());
     }
 }
+
+// Pixels [from, to) of a keyed picture's row: its opaque runs over the window's row.
+void copyRuns(const TexturePair& t, int row, int from, int to, uint32_t* at) {
+    const uint32_t* px = t.keyedPixels.data() + static_cast<size_t>(row) * t.width;
+    const uint32_t end = t.keyedRunRows[static_cast<size_t>(row) + 1];
+    for (uint32_t i = t.keyedRunRows[static_cast<size_t>(row)]; i < end; ++i) {
+        const int a = std::max(t.keyedRuns[i].first, from);
+        const int b = std::min(t.keyedRuns[i].second, to);
+        if (a < b) std::memcpy(at + (a - from), px + a, static_cast<size_t>(b - a) * 4);
+    }
+}
+
+// At most this many opaque copies wait; one more makes them first.
+constexpr size_t kMaxPendingCopies = 16;
 
 // Adds [x0, x1) to the sorted, disjoint columns the pending clear may leave out.
 void cover(std::vector<std::pair<int, int>>& columns, int x0, int x1) {
@@ -106,19 +120,44 @@ bool fDrawCopySoftware(const Image& image, bool keyed, int x, int y) {
     } else {
         fResolveClear();
     }
+    const int fromX = image.src.x + (x0 - x);
+    const int fromY = image.src.y + (y0 - y);
+    if (!keyed) {
+        if (s.pendingCopies.size() >= kMaxPendingCopies) fFlushPendingCopies();
+        s.pendingCopies.push_back(State::PendingCopy{image.tex, fromX, fromY, x0, y0, x1, y1});
+        return true;
+    }
+    TexturePair& pair = *image.tex;
+    if (pair.keyedRunRows.size() != static_cast<size_t>(pair.height) + 1) makeRuns(pair);
     const Target target = windowTarget();
-    const int w = x1 - x0;
     for (int row = y0; row < y1; ++row) {
-        const uint32_t* from = px.data() + static_cast<size_t>(image.src.y + row - y) * t.width +
-                               image.src.x + (x0 - x);
-        uint32_t* to = target.row(row) + x0;
-        if (!keyed) {
-            std::memcpy(to, from, static_cast<size_t>(w) * 4);
-            continue;
-        }
-        maskedCopy(from, to, w);
+        copyRuns(pair, fromY + row - y0, fromX, fromX + (x1 - x0), target.row(row) + x0);
     }
     return true;
+}
+
+void fFlushPendingCopies() {
+    State& s = state();
+    if (s.pendingCopies.empty()) return;
+    const Target target = windowTarget();
+    int top = s.height;
+    int bottom = 0;
+    for (const State::PendingCopy& c : s.pendingCopies) {
+        top = std::min(top, c.y0);
+        bottom = std::max(bottom, c.y1);
+    }
+    // In the order they were drawn on every row, so overlaps end as they would have.
+    for (int row = top; row < bottom; ++row) {
+        uint32_t* to = target.row(row);
+        for (const State::PendingCopy& c : s.pendingCopies) {
+            if (row < c.y0 || row >= c.y1) continue;
+            const uint32_t* from = c.pair->rawPixels.data() +
+                                   static_cast<size_t>(c.fromY + row - c.y0) * c.pair->width +
+                                   c.fromX;
+            std::memcpy(to + c.x0, from, static_cast<size_t>(c.x1 - c.x0) * 4);
+        }
+    }
+    s.pendingCopies.clear();
 }
 
 void fClearUncovered() {

@@ -223,6 +223,8 @@ bool fillPair(TexturePair& t) {
     t.rawOpaque = opaque;
 
     // (Without the opaque copy every picture gets its keyed texture, for comparison.)
+    t.keyedRuns.clear();
+    t.keyedRunRows.clear();
     if (makeKeyed(t.rawPixels, w, h, t.keyColor, t.keyAlways, t.keyedPixels)) {
         if (t.keyed != nullptr) {
             fUploadTexture(t.keyed, t.keyedPixels.data(), w, h);

@@ -30,6 +30,11 @@ struct TexturePair {
     // a screen copy into a made image is laid over them. keyedPixels is empty without key.
     std::vector<uint32_t> rawPixels;
     std::vector<uint32_t> keyedPixels;
+    // The keyed picture's opaque runs [first, second) a row, row y's at
+    // keyedRuns[keyedRunRows[y] .. keyedRunRows[y + 1]); made at its first own copy,
+    // emptied whenever keyedPixels are made again (SdlCopy.cpp).
+    std::vector<std::pair<int, int>> keyedRuns;
+    std::vector<uint32_t> keyedRunRows;
     bool made = false;  // from MakeGraph: takes screen copies
     // Keyed and uploaded at the first draw (fReady), with the settings of its load.
     bool pending = false;
@@ -97,6 +102,18 @@ struct State {
     // While it waits: columns that opaque copies already filled top to bottom, which the
     // clear leaves out (SdlCopy.cpp). Emptied by every ClsDrawScreen.
     std::vector<std::pair<int, int>> clearCovered;
+    // Opaque copies into the window not made yet: they go out together, row by row across
+    // all of them, before anything else touches the window (SdlCopy.cpp, fResolveClear).
+    struct PendingCopy {
+        std::shared_ptr<const TexturePair> pair;
+        int fromX = 0;  // the picture's pixel at the window's (x0, y0)
+        int fromY = 0;
+        int x0 = 0;
+        int y0 = 0;
+        int x1 = 0;
+        int y1 = 0;
+    };
+    std::vector<PendingCopy> pendingCopies;
     SDL_ScaleMode scaleMode = SDL_ScaleModeNearest;
     int blendMode = 0;
     int blendParam = 255;
@@ -117,6 +134,11 @@ struct State {
     uint64_t frameStart = 0;      // when the frame being waited out began
     double lastFrameLength = 0;   // seconds, the frame before it
     bool nearDeadline = false;    // the frame's long sleep is over
+    // How many milliseconds (on GetNowCount) after its start the frame timer's last waits
+    // ended, newest last, and the millisecond the frame being waited out started at.
+    std::array<int, 6> waitEnds{};
+    int waitEndCount = 0;
+    uint64_t waitStartMs = 0;
     // The icon, the controllers and the fonts no text has used yet wait for the first
     // flip: the wait after it takes them (ProcessMessage).
     bool settled = false;
@@ -180,6 +202,8 @@ bool fDrawFadedOpaqueSoftware(const Image& image, int x, int y);
 bool fDrawCopySoftware(const Image& image, bool keyed, int x, int y);
 // The pending clear, less the columns fDrawCopySoftware covered (fResolveClear calls it).
 void fClearUncovered();
+// Makes the opaque copies fDrawCopySoftware held back (fResolveClear calls it).
+void fFlushPendingCopies();
 // Blend, alpha and (for a scaled or rotated draw) filter of a texture for the next draw
 // under the current draw state. False when the draw would be invisible (alpha 0).
 bool fPrepareTexture(SDL_Texture* texture, bool hasAlpha, bool scaled);

@@ -287,14 +287,17 @@ void fSetScaleMode(SDL_Texture* texture, SDL_ScaleMode mode) {
 
 void fResolveClear() {
     State& s = state();
-    if (!s.clearPending) return;
-    s.clearPending = false;
-    if (!s.clearCovered.empty()) {
-        fClearUncovered();
-        return;
+    if (s.clearPending) {
+        s.clearPending = false;
+        if (!s.clearCovered.empty()) {
+            fClearUncovered();
+        } else {
+            SDL_SetRenderDrawColor(s.renderer, 0, 0, 0, 255);
+            SDL_RenderClear(s.renderer);
+        }
     }
-    SDL_SetRenderDrawColor(s.renderer, 0, 0, 0, 255);
-    SDL_RenderClear(s.renderer);
+    // The opaque copies held back came after the clear.
+    if (!s.pendingCopies.empty()) fFlushPendingCopies();
 }
 
 bool fPrepareTexture(SDL_Texture* texture, bool hasAlpha, bool scaled) {
@@ -323,6 +326,8 @@ int SetDrawScreen(int screen) {
 int sdlplat::fClsNow() {
     State& s = state();
     if (!s.initialised) return -1;
+    // Opaque copies still held back would only be cleared away.
+    s.pendingCopies.clear();
     s.clearPending = true;
     s.clearCovered.clear();
     return 0;

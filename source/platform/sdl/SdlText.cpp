@@ -3,6 +3,7 @@
 #include <fontconfig/fontconfig.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstring>
 #include <iterator>
@@ -91,7 +92,35 @@ struct RenderedText {
     int height = 0;
     // The texture's ARGB pixels, kept for the software renderer to blend itself.
     std::vector<uint32_t> pixels;
+    // The box around its pixels that are not fully clear: the line's empty rows above
+    // and below the letters, and its empty ends, blend to nothing and are left out.
+    int inkX = 0;
+    int inkY = 0;
+    int inkW = 0;
+    int inkH = 0;
 };
+
+void findInk(RenderedText& r) {
+    int left = r.width;
+    int right = 0;
+    int top = r.height;
+    int bottom = 0;
+    for (int y = 0; y < r.height; ++y) {
+        const uint32_t* row = r.pixels.data() + static_cast<size_t>(y) * r.width;
+        for (int x = 0; x < r.width; ++x) {
+            if ((row[x] >> 24) == 0) continue;
+            left = std::min(left, x);
+            right = std::max(right, x + 1);
+            top = std::min(top, y);
+            bottom = y + 1;
+        }
+    }
+    if (left >= right) return;
+    r.inkX = left;
+    r.inkY = top;
+    r.inkW = right - left;
+    r.inkH = bottom - top;
+}
 
 // Rendered strings, least recently drawn evicted first.
 class TextCache {
@@ -381,6 +410,7 @@ RenderedText rasterise(Font& font, const std::string& utf8, uint32_t color, uint
                                 static_cast<size_t>(y) * surface->pitch,
                             static_cast<size_t>(out.width) * 4);
             }
+            findInk(out);
         }
     }
     SDL_FreeSurface(surface);
@@ -551,8 +581,11 @@ int sdlplat::fDrawStringNow(int x, int y, const char* str, unsigned int color, i
     // At full opacity on the software renderer, blended here straight into the window
     // (where that matches SDL's blend), else by SDL.
     const State& s = state();
-    const bool own = s.software && s.ownRotation && fDrawAlpha() == 255 && !r->pixels.empty() &&
-                     fBlendPixelsSoftware(r->pixels.data(), r->width, r->width, r->height, x, y);
+    const bool own =
+        s.software && s.ownRotation && fDrawAlpha() == 255 && !r->pixels.empty() &&
+        (r->inkW == 0 ||
+         fBlendPixelsSoftware(r->pixels.data() + static_cast<size_t>(r->inkY) * r->width + r->inkX,
+                              r->width, r->inkW, r->inkH, x + r->inkX, y + r->inkY));
     if (!own && fPrepareTexture(r->texture, true, false)) {
         const SDL_Rect dst{x, y, r->width, r->height};
         result = SDL_RenderCopy(state().renderer, r->texture, nullptr, &dst) == 0 ? 0 : -1;

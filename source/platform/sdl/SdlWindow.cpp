@@ -1,8 +1,11 @@
 // Window, message loop and clock.
 #include <SDL_image.h>
 #include <sys/prctl.h>
+#include <time.h>
 #include <unistd.h>
 
+#include <algorithm>
+#include <cerrno>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
@@ -350,6 +353,7 @@ int PlatformEnd() {
     State& s = state();
     if (!s.initialised) return -1;
     fWriteFrameLog();
+    s.pendingCopies.clear();  // they hold pictures, which go before the renderer
     fEndText();
     fEndShell();
     fEndSound();
@@ -424,16 +428,53 @@ std::vector<double>* frameLog() {
     return log;
 }
 
+// A sleep for this long on the monotonic clock, to an absolute end: being held up between
+// working out the time and going to sleep does not make it longer.
+void sleepFor(double duration) {
+    if (duration <= 0) return;
+    timespec end{};
+    ::clock_gettime(CLOCK_MONOTONIC, &end);
+    const auto ns = static_cast<long long>(duration * 1e9);
+    end.tv_sec += static_cast<time_t>(ns / 1000000000LL);
+    end.tv_nsec += static_cast<long>(ns % 1000000000LL);
+    if (end.tv_nsec >= 1000000000L) {
+        end.tv_sec += 1;
+        end.tv_nsec -= 1000000000L;
+    }
+    while (::clock_nanosleep(CLOCK_MONOTONIC, TIMER_ABSTIME, &end, nullptr) == EINTR) {
+    }
+}
+
 void longSleep(State& s, uint64_t now) {
     const double sinceStart = seconds(now - s.frameStart);
     double target = kLongSleepSeconds;
     if (s.lastFrameLength > kOnTimeFrameSeconds) {
         target -= s.lastFrameLength - kOnTimeFrameSeconds;
     }
-    if (sinceStart < target) {
-        std::this_thread::sleep_for(std::chrono::duration<double>(target - sinceStart));
-    }
+    if (sinceStart < target) sleepFor(target - sinceStart);
     s.nearDeadline = true;
+}
+
+// The frame timer's wait ended (the loop's own call): how long after its start, on
+// the millisecond clock, is kept.
+void noteWaitEnd(State& s, uint64_t nowMs) {
+    if (s.waitStartMs != 0) {
+        std::rotate(s.waitEnds.begin(), s.waitEnds.begin() + 1, s.waitEnds.end());
+        s.waitEnds.back() = static_cast<int>(nowMs - s.waitStartMs);
+        s.waitEndCount = std::min(s.waitEndCount + 1, static_cast<int>(s.waitEnds.size()));
+    }
+    s.waitStartMs = nowMs;
+}
+
+// The earliest millisecond (since clockStart) at which this frame's wait can end, going
+// by the last waits: none ended before the shortest of them, and one can only end
+// earlier to make up for a late frame, which shows as a wait longer than the shortest
+// and the next millisecond (the 16 and 17 ms frames). 0 when that cannot be said.
+uint64_t earliestWaitEnd(const State& s) {
+    if (s.waitEndCount < static_cast<int>(s.waitEnds.size()) || s.waitStartMs == 0) return 0;
+    const int shortest = *std::min_element(s.waitEnds.begin(), s.waitEnds.end());
+    if (shortest <= 0 || s.waitEnds.back() > shortest + 1) return 0;
+    return s.waitStartMs + static_cast<uint64_t>(shortest);
 }
 
 uint64_t clockStart() {
@@ -450,16 +491,20 @@ int gNowCalls = 0;
 // until just past the next one instead of polling several times within it. When the
 // poll itself ran into the millisecond after the one the timer last saw, it returns at
 // once: sleeping on to the next would make the frame a whole millisecond late.
-void sleepToNextTick() {
+// Milliseconds the timer cannot end its wait on are slept through at once, up to the
+// earliest it can (earliestWaitEnd).
+void sleepToNextTick(const State& s) {
     const uint64_t frequency = SDL_GetPerformanceFrequency();
     const uint64_t start = clockStart();
     const uint64_t elapsed = SDL_GetPerformanceCounter() - start;
     const uint64_t ms = elapsed / frequency * 1000 + elapsed % frequency * 1000 / frequency;
     if (ms == gLastSeenMs + 1) return;
-    const uint64_t next = (ms + 1) / 1000 * frequency + (ms + 1) % 1000 * frequency / 1000;
+    const uint64_t tick = std::max(ms + 1, earliestWaitEnd(s));
+    const uint64_t next = tick / 1000 * frequency + tick % 1000 * frequency / 1000;
     constexpr double kPastTickSeconds = 0.00005;
     const double wait = seconds(next - elapsed) + kPastTickSeconds;
-    std::this_thread::sleep_for(std::chrono::duration<double>(std::min(wait, 0.0011)));
+    // Never longer than the frame's own length, whatever the clock did.
+    sleepFor(std::min(wait, 0.0171));
 }
 
 }  // namespace
@@ -509,6 +554,7 @@ int ProcessMessage() {
     // new frame's start): the call after them is the loop's own, at the start of a frame.
     const bool frameBegins = gNowCalls >= 2;
     gNowCalls = 0;
+    if (frameBegins) noteWaitEnd(s, gLastSeenMs);
     // After the frame's long sleep the display is not asked for events: the loop's own
     // call, at the start of the next frame, takes every one that came meanwhile, before
     // the game looks at its input. (At least every kMaxUnpolledSeconds all the same.)
@@ -529,9 +575,9 @@ int ProcessMessage() {
     // millisecond late.
     if (!any && s.yield && polling && !frameBegins) {
         if (s.nearDeadline) {
-            sleepToNextTick();
+            sleepToNextTick(s);
         } else {
-            std::this_thread::sleep_for(kYieldTime);
+            sleepFor(std::chrono::duration<double>(kYieldTime).count());
         }
     }
     fSnapshotKeyboard();
