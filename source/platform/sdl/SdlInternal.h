@@ -136,8 +136,7 @@ struct State {
     bool nearDeadline = false;    // the frame's long sleep is over
     // How many milliseconds (on GetNowCount) after its start the frame timer's last waits
     // ended, newest last, and the millisecond the frame being waited out started at.
-    std::array<int, 6> waitEnds{};
-    int waitEndCount = 0;
+    std::array<int, 6> waitEnds{};  // 0 where no wait is known yet
     uint64_t waitStartMs = 0;
     // The icon, the controllers and the fonts no text has used yet wait for the first
     // flip: the wait after it takes them (ProcessMessage).
@@ -239,12 +238,10 @@ void fInitFrameRecord();
 void fEndFrameRecord();
 
 // Lifetime of each group, called by PlatformInit / PlatformEnd. fInitScreen comes
-// before the renderer is made. fStartFontLookup begins the search for the game's face;
-// fInitText waits for it and answers false (told on stderr) when no installed font can
-// draw the game's texts.
+// before the renderer is made. fInitText finds the game's face and answers false (told
+// on stderr) when no installed font can draw the game's texts.
 void fInitScreen();
 void fEndScreen();
-void fStartFontLookup();
 bool fInitText();
 void fEndText();
 // The display (SdlShell.cpp): fChooseVideoDriver limits SDL to the drivers of a display

@@ -9,7 +9,6 @@
 #include <iterator>
 #include <list>
 #include <set>
-#include <thread>
 #include <utility>
 #include <vector>
 
@@ -165,10 +164,8 @@ private:
 
 struct TextState {
     bool ready = false;
-    // The game's face is looked up on its own thread while the window opens: reading
-    // fontconfig's configuration takes some 8-10 ms. The cache of the last answer
-    // (SdlFontCache.h) mostly spares even that.
-    std::thread lookup;
+    // The game's face: reading fontconfig's configuration to find it takes some 8-10 ms,
+    // which the cache of the last answer (SdlFontCache.h) mostly spares.
     FontFile defaultFile;
     bool haveDefault = false;
     bool fromCache = false;
@@ -417,41 +414,35 @@ RenderedText rasterise(Font& font, const std::string& utf8, uint32_t color, uint
     return out;
 }
 
+void lookUpGameFont(TextState& t) {
+    t.haveDefault = false;
+    t.fromCache = false;
+    const std::string cacheFile = fFontCacheFile();
+    const uint64_t key =
+        fFontCacheKey(kDefaultFamily, kGameTexts, static_cast<int>(std::size(kGameTexts)));
+    FontChoice cached;
+    if (fReadFontCache(cacheFile, key, cached)) {
+        t.defaultFile = FontFile{cached.path, cached.index, cached.family, true};
+        t.haveDefault = true;
+        t.fromCache = true;
+        return;
+    }
+    t.haveDefault = findGameFont(t.defaultFile);
+    // Only the usual face is kept: a stand-in is looked for again next time, in case
+    // the usual one has been installed since.
+    if (t.haveDefault && t.defaultFile.isDefault) {
+        fWriteFontCache(cacheFile, key,
+                        FontChoice{t.defaultFile.path, t.defaultFile.index, t.defaultFile.family});
+    }
+}
+
 }  // namespace
 
 namespace sdlplat {
 
-void fStartFontLookup() {
-    TextState& t = text();
-    if (t.lookup.joinable()) return;
-    t.haveDefault = false;
-    t.fromCache = false;
-    t.lookup = std::thread([&t] {
-        const std::string cacheFile = fFontCacheFile();
-        const uint64_t key =
-            fFontCacheKey(kDefaultFamily, kGameTexts, static_cast<int>(std::size(kGameTexts)));
-        FontChoice cached;
-        if (fReadFontCache(cacheFile, key, cached)) {
-            t.defaultFile = FontFile{cached.path, cached.index, cached.family, true};
-            t.haveDefault = true;
-            t.fromCache = true;
-            return;
-        }
-        t.haveDefault = findGameFont(t.defaultFile);
-        // Only the usual face is kept: a stand-in is looked for again next time, in case
-        // the usual one has been installed since.
-        if (t.haveDefault && t.defaultFile.isDefault) {
-            fWriteFontCache(
-                cacheFile, key,
-                FontChoice{t.defaultFile.path, t.defaultFile.index, t.defaultFile.family});
-        }
-    });
-}
-
 bool fInitText() {
     TextState& t = text();
-    if (!t.lookup.joinable()) fStartFontLookup();
-    t.lookup.join();
+    lookUpGameFont(t);
     if (!t.haveDefault) {
         std::fprintf(stderr,
                      "morvane: no installed font can draw the game's Japanese texts; install "
@@ -480,7 +471,6 @@ void fOpenWaitingFonts() {
 
 void fEndText() {
     TextState& t = text();
-    if (t.lookup.joinable()) t.lookup.join();
     t.cache.clear();
     std::set<TTF_Font*> opened;
     for (auto& [handle, font] : t.fonts) {

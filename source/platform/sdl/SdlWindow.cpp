@@ -11,7 +11,6 @@
 #include <cstdlib>
 #include <cstring>
 #include <string>
-#include <thread>
 
 #include "platform/Platform.h"
 #include "platform/WideChar.h"
@@ -278,7 +277,6 @@ int PlatformInit() {
         return -1;
     }
     fStartPrefetch();
-    fStartFontLookup();
     // Without a font for the game's texts every menu would be an empty box: fail before
     // a window shows.
     if (!fInitText()) {
@@ -461,7 +459,6 @@ void noteWaitEnd(State& s, uint64_t nowMs) {
     if (s.waitStartMs != 0) {
         std::rotate(s.waitEnds.begin(), s.waitEnds.begin() + 1, s.waitEnds.end());
         s.waitEnds.back() = static_cast<int>(nowMs - s.waitStartMs);
-        s.waitEndCount = std::min(s.waitEndCount + 1, static_cast<int>(s.waitEnds.size()));
     }
     s.waitStartMs = nowMs;
 }
@@ -471,7 +468,8 @@ void noteWaitEnd(State& s, uint64_t nowMs) {
 // earlier to make up for a late frame, which shows as a wait longer than the shortest
 // and the next millisecond (the 16 and 17 ms frames). 0 when that cannot be said.
 uint64_t earliestWaitEnd(const State& s) {
-    if (s.waitEndCount < static_cast<int>(s.waitEnds.size()) || s.waitStartMs == 0) return 0;
+    if (s.waitStartMs == 0) return 0;
+    // Until six waits are known some are still 0, which answers 0 below.
     const int shortest = *std::min_element(s.waitEnds.begin(), s.waitEnds.end());
     if (shortest <= 0 || s.waitEnds.back() > shortest + 1) return 0;
     return s.waitStartMs + static_cast<uint64_t>(shortest);
