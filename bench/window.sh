@@ -3,7 +3,9 @@
 # settings, against the bare reference program (bench_bare_window) in the same run:
 # title screen, then play (Z pressed every few seconds: it starts a game, confirms the
 # stage-clear windows and toggles the siren). With MORVANE_FRAME_LOG support in the
-# game, also the share of frames within 1 ms of their 16/17 ms over the play run.
+# game, also the share of frames within 1 ms of their 16/17 ms over the play run, and
+# beside it, run at the same time, the machine's own floor for that (bench_pacing_floor,
+# found next to BARE: one sleep a frame and nothing else).
 #
 #   bench/window.sh GAME BARE DAT_DIR [seconds per run, default 20] [play seconds, default 60]
 #
@@ -61,8 +63,11 @@ log="$work/frames"
 win=$(window_of '^Morvane ver1\.1$')
 sleep 1
 xdotool windowfocus "$win" 2>/dev/null || true
+floor="$(dirname "$bare")/bench_pacing_floor" floorpid=""
+if [ -x "$floor" ]; then "$floor" "$playsecs" >"$work/floor" & floorpid=$!; fi
 end=$(( $(date +%s) + playsecs ))
 while [ "$(date +%s)" -lt "$end" ]; do press z; sleep 4.8; done
+[ -n "$floorpid" ] && wait "$floorpid"
 e2e_close=${MORVANE_CHECK:-}
 if [ -n "$e2e_close" ]; then "$e2e_close" close "$win"; else kill "$pid"; fi
 wait "$pid" 2>/dev/null || true; pid=""
@@ -85,3 +90,4 @@ if [ -s "$log" ]; then
 else
     echo "frames in play    (this game writes no frame log)"
 fi
+[ -s "$work/floor" ] && cat "$work/floor"

@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "platform/PlatformShell.h"
+#include "platform/WaitHistory.h"
 
 namespace sdlplat {
 
@@ -132,12 +133,8 @@ struct State {
     bool flipped = false;         // a flip came since the last ProcessMessage
     uint64_t flipFrameStart = 0;  // lastMessageEnd at that flip: when its frame began
     uint64_t frameStart = 0;      // when the frame being waited out began
-    double lastFrameLength = 0;   // seconds, the frame before it
     bool nearDeadline = false;    // the frame's long sleep is over
-    // How many milliseconds (on GetNowCount) after its start the frame timer's last waits
-    // ended, newest last, and the millisecond the frame being waited out started at.
-    std::array<int, 6> waitEnds{};  // 0 where no wait is known yet
-    uint64_t waitStartMs = 0;
+    CWaitHistory waitHistory;     // the frame timer's last waits, on GetNowCount's clock
     // The icon, the controllers and the fonts no text has used yet wait for the first
     // flip: the wait after it takes them (ProcessMessage).
     bool settled = false;

@@ -398,13 +398,10 @@ namespace {
 
 // The frame timer waits out a frame by polling ProcessMessage and the clock, right
 // after the flip. The frame started when the loop's own call ended, just after the last
-// wait; its deadline comes at least 16 ms after that, less the lateness the timer makes
-// up after a late frame. The first call after a flip sleeps until this long after the
-// frame's start, and the timer's own polling does the rest: about 2 ms of it.
-constexpr double kLongSleepSeconds = 0.0135;
-// A frame longer than this may have left lateness to make up: its successor's deadline
-// may come early, so the long sleep is cut by the excess.
-constexpr double kOnTimeFrameSeconds = 0.0168;
+// wait. The first call after a flip sleeps to the millisecond the wait ends on, or the
+// earliest it can end on, as the last waits tell (WaitHistory.h); the timer's own
+// polling does the rest, a millisecond at a time.
+
 // Waiting pictures are made ready in a frame's wait only when it starts this early, and
 // for about this long.
 constexpr double kReadyBeforeSeconds = 0.008;
@@ -414,6 +411,11 @@ constexpr double kMaxUnpolledSeconds = 0.02;
 
 double seconds(uint64_t counts) {
     return static_cast<double>(counts) / static_cast<double>(SDL_GetPerformanceFrequency());
+}
+
+uint64_t clockStart() {
+    static const uint64_t start = SDL_GetPerformanceCounter();
+    return start;
 }
 
 // MORVANE_FRAME_LOG=file: the start of every frame (ms) written there at PlatformEnd,
@@ -443,66 +445,55 @@ void sleepFor(double duration) {
     }
 }
 
-void longSleep(State& s, uint64_t now) {
-    const double sinceStart = seconds(now - s.frameStart);
-    double target = kLongSleepSeconds;
-    if (s.lastFrameLength > kOnTimeFrameSeconds) {
-        target -= s.lastFrameLength - kOnTimeFrameSeconds;
+// The millisecond GetNowCount answers now (since clockStart), and the counter's reading.
+uint64_t nowMs(uint64_t& elapsed) {
+    const uint64_t frequency = SDL_GetPerformanceFrequency();
+    // The start first: on the first call it is read here, before the counter.
+    const uint64_t start = clockStart();
+    elapsed = SDL_GetPerformanceCounter() - start;
+    return elapsed / frequency * 1000 + elapsed % frequency * 1000 / frequency;
+}
+
+// Sleeps until just past the start of millisecond `tick`, where the timer first sees it.
+void sleepToTick(uint64_t tick, uint64_t elapsed) {
+    const uint64_t frequency = SDL_GetPerformanceFrequency();
+    const uint64_t at = tick / 1000 * frequency + tick % 1000 * frequency / 1000;
+    if (at <= elapsed) return;
+    constexpr double kPastTickSeconds = 0.00005;
+    // Never longer than a frame's own length, whatever the clock did.
+    sleepFor(std::min(seconds(at - elapsed) + kPastTickSeconds, 0.0171));
+}
+
+// The first call after a flip: on most frames the one wake-up of the frame.
+void longSleep(State& s) {
+    if (const uint64_t earliest = s.waitHistory.fEarliestEnd(); earliest != 0) {
+        uint64_t elapsed = 0;
+        nowMs(elapsed);
+        sleepToTick(earliest, elapsed);
     }
-    if (sinceStart < target) sleepFor(target - sinceStart);
     s.nearDeadline = true;
 }
 
-// The frame timer's wait ended (the loop's own call): how long after its start, on
-// the millisecond clock, is kept.
-void noteWaitEnd(State& s, uint64_t nowMs) {
-    if (s.waitStartMs != 0) {
-        std::rotate(s.waitEnds.begin(), s.waitEnds.begin() + 1, s.waitEnds.end());
-        s.waitEnds.back() = static_cast<int>(nowMs - s.waitStartMs);
-    }
-    s.waitStartMs = nowMs;
-}
-
-// The earliest millisecond (since clockStart) at which this frame's wait can end, going
-// by the last waits: none ended before the shortest of them, and one can only end
-// earlier to make up for a late frame, which shows as a wait longer than the shortest
-// and the next millisecond (the 16 and 17 ms frames). 0 when that cannot be said.
-uint64_t earliestWaitEnd(const State& s) {
-    if (s.waitStartMs == 0) return 0;
-    // Until six waits are known some are still 0, which answers 0 below.
-    const int shortest = *std::min_element(s.waitEnds.begin(), s.waitEnds.end());
-    if (shortest <= 0 || s.waitEnds.back() > shortest + 1) return 0;
-    return s.waitStartMs + static_cast<uint64_t>(shortest);
-}
-
-uint64_t clockStart() {
-    static const uint64_t start = SDL_GetPerformanceCounter();
-    return start;
-}
-
-// The millisecond GetNowCount last answered (since clockStart), and how many times it
-// was asked since the last ProcessMessage.
+// The milliseconds GetNowCount last answered (since clockStart), newest first, and how
+// many times it was asked since the last ProcessMessage.
 uint64_t gLastSeenMs = 0;
+uint64_t gPrevSeenMs = 0;
 int gNowCalls = 0;
+// The look at the clock before the running poll of the frame timer's wait, if any.
+bool gPolled = false;
+uint64_t gPolledMs = 0;
 
 // Near the deadline the timer can only see a new millisecond: an empty poll sleeps
 // until just past the next one instead of polling several times within it. When the
 // poll itself ran into the millisecond after the one the timer last saw, it returns at
 // once: sleeping on to the next would make the frame a whole millisecond late.
 // Milliseconds the timer cannot end its wait on are slept through at once, up to the
-// earliest it can (earliestWaitEnd).
+// earliest it can.
 void sleepToNextTick(const State& s) {
-    const uint64_t frequency = SDL_GetPerformanceFrequency();
-    const uint64_t start = clockStart();
-    const uint64_t elapsed = SDL_GetPerformanceCounter() - start;
-    const uint64_t ms = elapsed / frequency * 1000 + elapsed % frequency * 1000 / frequency;
+    uint64_t elapsed = 0;
+    const uint64_t ms = nowMs(elapsed);
     if (ms == gLastSeenMs + 1) return;
-    const uint64_t tick = std::max(ms + 1, earliestWaitEnd(s));
-    const uint64_t next = tick / 1000 * frequency + tick % 1000 * frequency / 1000;
-    constexpr double kPastTickSeconds = 0.00005;
-    const double wait = seconds(next - elapsed) + kPastTickSeconds;
-    // Never longer than the frame's own length, whatever the clock did.
-    sleepFor(std::min(wait, 0.0171));
+    sleepToTick(std::max(ms + 1, s.waitHistory.fEarliestEnd()), elapsed);
 }
 
 }  // namespace
@@ -524,6 +515,8 @@ int ProcessMessage() {
     const uint64_t now = SDL_GetPerformanceCounter();
     const bool polling =
         s.lastMessageEnd != 0 && secondsSince(s.lastMessageEnd) < kPollingGapSeconds;
+    // The wait's first call sleeps once, in longSleep, and not again below.
+    const bool waitStarts = s.flipped;
     if (s.flipped) {
         // The wait's first call: the frame began when the call before the flip ended.
         s.flipped = false;
@@ -535,7 +528,7 @@ int ProcessMessage() {
             fOpenWaitingFonts();
         }
         s.nearDeadline = false;
-        if (s.frameStart != 0) s.lastFrameLength = seconds(s.flipFrameStart - s.frameStart);
+        gPolled = false;
         s.frameStart = s.flipFrameStart;
         if (std::vector<double>* log = frameLog()) log->push_back(1000.0 * seconds(s.frameStart));
         // Pictures still waiting for their first draw are made ready in the slack, so
@@ -544,15 +537,20 @@ int ProcessMessage() {
             seconds(now - s.frameStart) < kReadyBeforeSeconds) {
             fReadySomeWaiting(kReadyBudgetSeconds);
         }
-        if (s.yield && s.longSleep && s.frameStart != 0) {
-            longSleep(s, SDL_GetPerformanceCounter());
-        }
+        if (s.yield && s.longSleep && s.frameStart != 0) longSleep(s);
+    } else if (gNowCalls == 1) {
+        // The timer's poll: one look at the clock since its last call.
+        gPolled = true;
+        gPolledMs = gLastSeenMs;
     }
     // The frame timer's wait ends with two clock reads in a row (the last check, then the
     // new frame's start): the call after them is the loop's own, at the start of a frame.
     const bool frameBegins = gNowCalls >= 2;
     gNowCalls = 0;
-    if (frameBegins) noteWaitEnd(s, gLastSeenMs);
+    if (frameBegins) {
+        s.waitHistory.fNoteEnd(gPrevSeenMs, gLastSeenMs, gPolled && gPrevSeenMs == gPolledMs + 1);
+        gPolled = false;
+    }
     // After the frame's long sleep the display is not asked for events: the loop's own
     // call, at the start of the next frame, takes every one that came meanwhile, before
     // the game looks at its input. (At least every kMaxUnpolledSeconds all the same.)
@@ -571,7 +569,7 @@ int ProcessMessage() {
     // out a frame costs a sliver of a core instead of all of it. The loop's own call
     // does not sleep, or a wake-up a little late would make the frame start a whole
     // millisecond late.
-    if (!any && s.yield && polling && !frameBegins) {
+    if (!any && s.yield && polling && !frameBegins && !(waitStarts && s.longSleep)) {
         if (s.nearDeadline) {
             sleepToNextTick(s);
         } else {
@@ -588,10 +586,9 @@ int ProcessMessage() {
 // second boundaries (one tick a second lasts 2 ms, two others 0.6 and 0.4 ms), which
 // alone would put two frames a second 1 ms off their length.
 int GetNowCount(int /*useHighResolution*/) {
-    static const uint64_t frequency = SDL_GetPerformanceFrequency();
-    const uint64_t start = clockStart();
-    const uint64_t elapsed = SDL_GetPerformanceCounter() - start;
-    const uint64_t ms = elapsed / frequency * 1000 + elapsed % frequency * 1000 / frequency;
+    uint64_t elapsed = 0;
+    const uint64_t ms = nowMs(elapsed);
+    gPrevSeenMs = gLastSeenMs;
     gLastSeenMs = ms;
     ++gNowCalls;
     return static_cast<int>(static_cast<uint32_t>(ms));
