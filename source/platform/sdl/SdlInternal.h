@@ -129,7 +129,7 @@ struct State {
     // Loop.
     bool yield = true;
     uint64_t lastMessageEnd = 0;  // performance counter at the end of the last ProcessMessage
-    bool longSleep = true;        // one sleep to near the frame's deadline (SdlWindow.cpp)
+    bool longSleep = true;        // one sleep to the frame's deadline or near it (SdlWindow.cpp)
     bool flipped = false;         // a flip came since the last ProcessMessage
     uint64_t flipFrameStart = 0;  // lastMessageEnd at that flip: when its frame began
     uint64_t frameStart = 0;      // when the frame being waited out began
