@@ -129,11 +129,10 @@ struct State {
     // Loop.
     bool yield = true;
     uint64_t lastMessageEnd = 0;  // performance counter at the end of the last ProcessMessage
-    bool longSleep = true;        // one sleep to the frame's deadline or near it (SdlWindow.cpp)
     bool flipped = false;         // a flip came since the last ProcessMessage
     uint64_t flipFrameStart = 0;  // lastMessageEnd at that flip: when its frame began
     uint64_t frameStart = 0;      // when the frame being waited out began
-    bool nearDeadline = false;    // the frame's long sleep is over
+    bool nearDeadline = false;    // the frame's sleep after the flip is over
     CWaitHistory waitHistory;     // the frame timer's last waits, on GetNowCount's clock
     // The icon, the controllers and the fonts no text has used yet wait for the first
     // flip: the wait after it takes them (ProcessMessage).

@@ -27,9 +27,6 @@ void fSetFrameReuse(bool on);
 int fReusedFrames();
 // ProcessMessage's short sleep when a polling wait finds nothing to do (on by default).
 void fSetProcessMessageYield(bool on);
-// The frame wait's one sleep after the flip, to the wait's deadline or the earliest it
-// can end (on by default); off, the wait is short sleeps alone.
-void fSetFrameLongSleep(bool on);
 // Drawing an image that has no key-coloured pixel as an opaque copy even when the trans
 // flag asks for the key (on by default); off, pictures loaded or made afterwards get a
 // keyed texture all the same and such draws blend as keyed images do.

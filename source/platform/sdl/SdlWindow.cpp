@@ -379,7 +379,6 @@ int PlatformEnd() {
     fresh.masterVolume = s.masterVolume;
     fresh.masterMute = s.masterMute;
     fresh.yield = s.yield;
-    fresh.longSleep = s.longSleep;
     fresh.opaqueFastPath = s.opaqueFastPath;
     fresh.ownRotation = s.ownRotation;
     fresh.opaqueFormat = s.opaqueFormat;
@@ -445,18 +444,24 @@ void sleepFor(double duration) {
     }
 }
 
-// The millisecond GetNowCount answers now (since clockStart), and the counter's reading.
-uint64_t nowMs(uint64_t& elapsed) {
-    const uint64_t frequency = SDL_GetPerformanceFrequency();
+// The performance counter since clockStart.
+uint64_t sinceClockStart() {
     // The start first: on the first call it is read here, before the counter.
     const uint64_t start = clockStart();
-    elapsed = SDL_GetPerformanceCounter() - start;
+    return SDL_GetPerformanceCounter() - start;
+}
+
+// The millisecond GetNowCount answers now (since clockStart).
+uint64_t nowMs() {
+    const uint64_t frequency = SDL_GetPerformanceFrequency();
+    const uint64_t elapsed = sinceClockStart();
     return elapsed / frequency * 1000 + elapsed % frequency * 1000 / frequency;
 }
 
 // Sleeps until just past the start of millisecond `tick`, where the timer first sees it.
-void sleepToTick(uint64_t tick, uint64_t elapsed) {
+void sleepToTick(uint64_t tick) {
     const uint64_t frequency = SDL_GetPerformanceFrequency();
+    const uint64_t elapsed = sinceClockStart();
     const uint64_t at = tick / 1000 * frequency + tick % 1000 * frequency / 1000;
     if (at <= elapsed) return;
     constexpr double kPastTickSeconds = 0.00005;
@@ -465,11 +470,9 @@ void sleepToTick(uint64_t tick, uint64_t elapsed) {
 }
 
 // The first call after a flip: on most frames the one wake-up of the frame.
-void longSleep(State& s) {
+void sleepAfterFlip(State& s) {
     if (const uint64_t earliest = s.waitHistory.fEarliestEnd(); earliest != 0) {
-        uint64_t elapsed = 0;
-        nowMs(elapsed);
-        sleepToTick(earliest, elapsed);
+        sleepToTick(earliest);
     }
     s.nearDeadline = true;
 }
@@ -490,10 +493,9 @@ uint64_t gPolledMs = 0;
 // Milliseconds the timer cannot end its wait on are slept through at once, up to the
 // earliest it can.
 void sleepToNextTick(const State& s) {
-    uint64_t elapsed = 0;
-    const uint64_t ms = nowMs(elapsed);
+    const uint64_t ms = nowMs();
     if (ms == gLastSeenMs + 1) return;
-    sleepToTick(std::max(ms + 1, s.waitHistory.fEarliestEnd()), elapsed);
+    sleepToTick(std::max(ms + 1, s.waitHistory.fEarliestEnd()));
 }
 
 }  // namespace
@@ -515,7 +517,7 @@ int ProcessMessage() {
     const uint64_t now = SDL_GetPerformanceCounter();
     const bool polling =
         s.lastMessageEnd != 0 && secondsSince(s.lastMessageEnd) < kPollingGapSeconds;
-    // The wait's first call sleeps once, in longSleep, and not again below.
+    // The wait's first call sleeps once, in sleepAfterFlip, and not again below.
     const bool waitStarts = s.flipped;
     if (s.flipped) {
         // The wait's first call: the frame began when the call before the flip ended.
@@ -537,7 +539,7 @@ int ProcessMessage() {
             seconds(now - s.frameStart) < kReadyBeforeSeconds) {
             fReadySomeWaiting(kReadyBudgetSeconds);
         }
-        if (s.yield && s.longSleep && s.frameStart != 0) longSleep(s);
+        if (s.yield && s.frameStart != 0) sleepAfterFlip(s);
     } else if (gNowCalls == 1) {
         // The timer's poll: one look at the clock since its last call.
         gPolled = true;
@@ -551,7 +553,7 @@ int ProcessMessage() {
         s.waitHistory.fNoteEnd(gPrevSeenMs, gLastSeenMs, gPolled && gPrevSeenMs == gPolledMs + 1);
         gPolled = false;
     }
-    // After the frame's long sleep the display is not asked for events: the loop's own
+    // After the frame's sleep the display is not asked for events: the loop's own
     // call, at the start of the next frame, takes every one that came meanwhile, before
     // the game looks at its input. (At least every kMaxUnpolledSeconds all the same.)
     const uint64_t pollTime = SDL_GetPerformanceCounter();
@@ -569,7 +571,7 @@ int ProcessMessage() {
     // out a frame costs a sliver of a core instead of all of it. The loop's own call
     // does not sleep, or a wake-up a little late would make the frame start a whole
     // millisecond late.
-    if (!any && s.yield && polling && !frameBegins && !(waitStarts && s.longSleep)) {
+    if (!any && s.yield && polling && !frameBegins && !waitStarts) {
         if (s.nearDeadline) {
             sleepToNextTick(s);
         } else {
@@ -586,8 +588,7 @@ int ProcessMessage() {
 // second boundaries (one tick a second lasts 2 ms, two others 0.6 and 0.4 ms), which
 // alone would put two frames a second 1 ms off their length.
 int GetNowCount(int /*useHighResolution*/) {
-    uint64_t elapsed = 0;
-    const uint64_t ms = nowMs(elapsed);
+    const uint64_t ms = nowMs();
     gPrevSeenMs = gLastSeenMs;
     gLastSeenMs = ms;
     ++gNowCalls;
@@ -603,7 +604,6 @@ int SetWaitVSyncFlag(int flag) {
 
 // --- Test hooks ------------------------------------------------------------------
 void fSetProcessMessageYield(bool on) { state().yield = on; }
-void fSetFrameLongSleep(bool on) { state().longSleep = on; }
 
 void fResizeWindow(int width, int height) {
     if (state().window != nullptr) SDL_SetWindowSize(state().window, width, height);
