@@ -13,6 +13,7 @@
 #include <utility>
 #include <vector>
 
+#include "platform/FrameScale.h"
 #include "platform/PlatformShell.h"
 #include "platform/WaitHistory.h"
 
@@ -90,6 +91,18 @@ struct State {
     SDL_Texture* upscaled = nullptr;  // "sharp": the frame at the next whole multiple
     int upscaledW = 0;
     int upscaledH = 0;
+    // The software renderer's scaled window, made by hand (SdlScreen.cpp): the frame read
+    // back from the back buffer, the scaler, and the window surface whose bars are
+    // black already, with the picture they surround.
+    std::vector<uint32_t> scaleFrom;
+    CFrameScaler scaler;
+    struct Bars {
+        const SDL_Surface* surface = nullptr;
+        const void* pixels = nullptr;
+        int w = 0;
+        int h = 0;
+        SDL_Rect picture{};
+    } blackBars;
     bool fitFullscreen = false;  // full screen as last seen by the flip (SdlScreen.cpp)
     int fitCountdown = 0;        // frames until the X window is checked against it
     int windowedW = 0;           // the window's size when last seen out of full screen
@@ -148,6 +161,7 @@ struct State {
     bool rotationSpans = true;
     bool lazyUpload = true;
     bool ownCopy = true;
+    bool ownScale = true;
 };
 
 State& state();

@@ -104,6 +104,58 @@ SDL_Texture* upscaled(int factor) {
     return s.upscaled;
 }
 
+// Clears what of the window lies outside the picture.
+void clearBars(SDL_Surface* surface, const SDL_Rect& picture) {
+    const int right = picture.x + picture.w;
+    const int bottom = picture.y + picture.h;
+    const SDL_Rect bars[] = {{0, 0, surface->w, picture.y},
+                             {0, bottom, surface->w, surface->h - bottom},
+                             {0, picture.y, picture.x, picture.h},
+                             {right, picture.y, surface->w - right, picture.h}};
+    for (const SDL_Rect& r : bars) {
+        if (r.w > 0 && r.h > 0) SDL_FillRect(surface, &r, 0);
+    }
+}
+
+// The software renderer's scaled window made by hand: the frame read back once and
+// scaled straight into the window's pixels, the bars cleared only where the window's
+// pixels are new (they keep what was put there). SDL's own path clears the whole window
+// and then scales pixel by pixel, every flip. False where it cannot be done so.
+bool composeByHand(const SDL_Rect& dst, EScaleMode mode, bool nearest) {
+    State& s = state();
+    if (!s.software || !s.ownScale || s.back == nullptr) return false;
+    SDL_Surface* surface = SDL_GetWindowSurface(s.window);
+    if (surface == nullptr || surface->format->format != SDL_PIXELFORMAT_RGB888 ||
+        SDL_MUSTLOCK(surface) || dst.w <= 0 || dst.h <= 0 || dst.x < 0 || dst.y < 0 ||
+        dst.x + dst.w > surface->w || dst.y + dst.h > surface->h) {
+        return false;
+    }
+    s.scaleFrom.resize(static_cast<size_t>(s.width) * s.height);
+    SDL_SetRenderTarget(s.renderer, s.back);
+    const SDL_Rect all{0, 0, s.width, s.height};
+    const bool read = SDL_RenderReadPixels(s.renderer, &all, SDL_PIXELFORMAT_RGB888,
+                                           s.scaleFrom.data(), s.width * 4) == 0;
+    SDL_SetRenderTarget(s.renderer, nullptr);
+    if (!read) return false;
+    SDL_RenderFlush(s.renderer);
+    State::Bars& bars = s.blackBars;
+    if (bars.surface != surface || bars.pixels != surface->pixels || bars.w != surface->w ||
+        bars.h != surface->h || !SDL_RectEquals(&bars.picture, &dst)) {
+        clearBars(surface, dst);
+        bars = State::Bars{surface, surface->pixels, surface->w, surface->h, dst};
+    }
+    int blowUp = nearest ? 0 : 1;
+    if (mode == EScaleMode::Sharp && !nearest && dst.w > s.width) {
+        blowUp = (dst.w + s.width - 1) / s.width;
+    }
+    s.scaler.fPlan(s.width, s.height, dst.w, dst.h, blowUp);
+    const int pitch = surface->pitch / 4;
+    auto* px = static_cast<uint32_t*>(surface->pixels);
+    s.scaler.fScale(s.scaleFrom.data(), s.width, px + static_cast<ptrdiff_t>(dst.y) * pitch + dst.x,
+                    pitch);
+    return true;
+}
+
 // The frame into the window, scaled as the options say; leaves the window as render
 // target. The size is the renderer's real output size, asked afresh every frame: a
 // window changed without a window manager (Alt+Enter under a bare X server) gets no
@@ -122,6 +174,7 @@ void composeWindow() {
     const EScaleMode mode = s.optionsSet ? s.options.scale : EScaleMode::Integer;
     bool nearest = true;
     const SDL_Rect dst = placePicture(outW, outH, mode, nearest);
+    if (composeByHand(dst, mode, nearest)) return;
     SDL_Texture* from = s.back;
     if (mode == EScaleMode::Sharp && !nearest && dst.w > s.width) {
         const int factor = (dst.w + s.width - 1) / s.width;
@@ -235,11 +288,14 @@ void chooseDrawTarget() {
 }
 
 // A window about to change size drops its surface, and with it a frame drawn straight
-// into it: the frame moves into the back buffer first. Watches events ahead of the
+// into it: the frame moves into the back buffer first, and the new surface's bars are
+// still to be cleared. Watches events ahead of the
 // renderer's own watch, which drops the surface.
 int watchResize(void* /*unused*/, SDL_Event* e) {
     State& s = state();
-    if (s.direct && e->type == SDL_WINDOWEVENT && e->window.event == SDL_WINDOWEVENT_SIZE_CHANGED) {
+    if (e->type != SDL_WINDOWEVENT || e->window.event != SDL_WINDOWEVENT_SIZE_CHANGED) return 1;
+    s.blackBars = State::Bars{};  // the window's pixels are new: no bars drawn yet
+    if (s.direct) {
         leaveDirect();
         SDL_SetRenderTarget(s.renderer, s.back);
     }
@@ -539,6 +595,7 @@ void fSetLazyUpload(bool on) { state().lazyUpload = on; }
 void fSetOwnRotation(bool on) { state().ownRotation = on; }
 void fSetOpaqueFormat(bool on) { state().opaqueFormat = on; }
 void fSetOwnBlend(bool on) { state().ownBlend = on; }
+void fSetOwnScale(bool on) { state().ownScale = on; }
 void fSetRotationSpans(bool on) { state().rotationSpans = on; }
 void fSetDirectDraw(bool on) {
     State& s = state();

@@ -56,6 +56,10 @@ int fRotationSpanDraws();
 // Unscaled opaque and keyed draws copied by hand straight into the window (software
 // renderer, on by default); off, SDL copies and blends them.
 void fSetOwnCopy(bool on);
+// A scaled window made by hand from the back buffer (software renderer, on by default),
+// its bars cleared only when the window's pixels are new; off, SDL clears the window
+// and scales the frame into it every flip.
+void fSetOwnScale(bool on);
 // The cache of rendered strings (on by default); off, every draw rasterises afresh and
 // the cache is left as it was.
 void fSetTextCache(bool on);

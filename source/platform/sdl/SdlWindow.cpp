@@ -387,6 +387,7 @@ int PlatformEnd() {
     fresh.rotationSpans = s.rotationSpans;
     fresh.lazyUpload = s.lazyUpload;
     fresh.ownCopy = s.ownCopy;
+    fresh.ownScale = s.ownScale;
     fresh.nextHandle = s.nextHandle;  // old handles stay invalid
     s = std::move(fresh);
     return 0;

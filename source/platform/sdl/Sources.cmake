@@ -12,4 +12,4 @@ add_library(platform_sdl STATIC
   platform/sdl/SdlInput.cpp
   platform/sdl/SdlShell.cpp
 )
-target_link_libraries(platform_sdl PUBLIC platform_text PkgConfig::SDL2)
+target_link_libraries(platform_sdl PUBLIC platform_text PkgConfig::SDL2 PRIVATE platform_scale)
