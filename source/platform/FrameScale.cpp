@@ -46,6 +46,33 @@ void doubleRow(const uint32_t* from, int count, uint32_t* out) {
     for (; i < count; ++i) out[2 * i] = out[2 * i + 1] = from[i];
 }
 
+// One row along x by its taps, four pixels at a time: lerp() in 16-bit lanes, with each
+// pixel's weight (`weights`, four lanes of it per pixel) read as it stands.
+void lerpAcross(const uint32_t* from, const SScaleTap* taps, const uint64_t* weights, int count,
+                uint32_t* out) {
+    const __m128i zero = _mm_setzero_si128();
+    const __m128i whole = _mm_set1_epi16(256);
+    auto two = [&](const SScaleTap* t, const uint64_t* w) {
+        const __m128i a = _mm_unpacklo_epi32(_mm_cvtsi32_si128(static_cast<int>(from[t[0].first])),
+                                             _mm_cvtsi32_si128(static_cast<int>(from[t[1].first])));
+        const __m128i b =
+            _mm_unpacklo_epi32(_mm_cvtsi32_si128(static_cast<int>(from[t[0].second])),
+                               _mm_cvtsi32_si128(static_cast<int>(from[t[1].second])));
+        const __m128i wb = _mm_loadu_si128(reinterpret_cast<const __m128i*>(w));
+        const __m128i wa = _mm_sub_epi16(whole, wb);
+        return _mm_srli_epi16(_mm_add_epi16(_mm_mullo_epi16(_mm_unpacklo_epi8(a, zero), wa),
+                                            _mm_mullo_epi16(_mm_unpacklo_epi8(b, zero), wb)),
+                              8);
+    };
+    int x = 0;
+    for (; x + 4 <= count; x += 4) {
+        const __m128i lo = two(taps + x, weights + x);
+        const __m128i hi = two(taps + x + 2, weights + x + 2);
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(out + x), _mm_packus_epi16(lo, hi));
+    }
+    for (; x < count; ++x) out[x] = lerp(from[taps[x].first], from[taps[x].second], taps[x].weight);
+}
+
 }  // namespace
 
 std::vector<SScaleTap> fPlanScaleAxis(int from, int to, int blowUp) {
@@ -97,6 +124,10 @@ void CFrameScaler::fPlan(int fromW, int fromH, int toW, int toH, int blowUp) {
         }
         if (repeats) repeat_ = k;
     }
+    acrossWeights_.resize(across_.size());
+    for (size_t x = 0; x < across_.size(); ++x) {
+        acrossWeights_[x] = across_[x].weight * 0x0001000100010001ull;
+    }
     for (std::vector<uint32_t>& row : rows_) row.assign(static_cast<size_t>(std::max(toW, 0)), 0);
 }
 
@@ -120,10 +151,7 @@ const uint32_t* CFrameScaler::fRowAcross(const uint32_t* from, int fromPitch, in
         uint32_t* at = out;
         for (int x = 0; x < fromW_; ++x) at = std::fill_n(at, repeat_, src[x]);
     } else {
-        for (int x = 0; x < toW_; ++x) {
-            const SScaleTap& t = across_[static_cast<size_t>(x)];
-            out[x] = t.weight == 0 ? src[t.first] : lerp(src[t.first], src[t.second], t.weight);
-        }
+        lerpAcross(src, across_.data(), acrossWeights_.data(), toW_, out);
     }
     return out;
 }

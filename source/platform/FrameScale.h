@@ -47,6 +47,7 @@ private:
     int blowUp_ = -1;
     int repeat_ = 0;  // x taps repeat each pixel this many times, else 0
     std::vector<SScaleTap> across_;
+    std::vector<uint64_t> acrossWeights_;  // each x tap's weight in four 16-bit lanes
     std::vector<SScaleTap> down_;
     std::vector<uint32_t> rows_[2];
     int rowOf_[2] = {-1, -1};
