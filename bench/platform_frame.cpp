@@ -1,6 +1,7 @@
 // Frame cost of the SDL platform: a busy stage-like frame against a bare clear+flip, per
 // renderer, with each of the platform's economies switched off in the same run to show
-// what it saves, and the busy frame split into its parts.
+// what it saves, the busy frame split into its parts, and the busy frame in a full-screen
+// window under each scale option.
 //
 //   bench_platform_frame [--renderers=software,opengl] [benchmark flags]
 //
@@ -23,6 +24,7 @@
 #include <vector>
 
 #include "platform/Platform.h"
+#include "platform/PlatformShell.h"
 #include "platform/WideChar.h"
 #include "platform/sdl/SdlTestHooks.h"
 
@@ -172,6 +174,23 @@ void busyFrame(const Assets& a) {
     drawHud(a);
     drawWindow(a);
     ScreenFlip();
+}
+
+// The window at this size under this scale option (changed only when it is not).
+void inWindow(int w, int h, EScaleMode mode) {
+    SPlatformOptions options = PlatformGetOptions();
+    if (options.scale != mode) {
+        options.scale = mode;
+        PlatformSetOptions(options);
+    }
+    static int shownW = 0;
+    static int shownH = 0;
+    if (shownW != w || shownH != h) {
+        fResizeWindow(w, h);
+        ProcessMessage();
+        shownW = w;
+        shownH = h;
+    }
 }
 
 void bareFrame() {
@@ -331,6 +350,29 @@ void registerFrames(const std::string& renderer, const Assets& a, const Assets& 
         {{"hud_x32_cached", [strings] { strings(true); }},
          {"hud_x32_uncached", [strings] { strings(false); }}},
         200);
+    // Last: these leave the window full screen.
+    if (renderer.rfind("software", 0) == 0) {
+        // The busy frame in a full-screen 1920x1080 window under each scale option, the
+        // window made by hand from the back buffer and by SDL's clear and scaled copy.
+        struct Scaled {
+            const char* name;
+            EScaleMode mode;
+        };
+        for (const Scaled& m : {Scaled{"integer", EScaleMode::Integer},
+                                Scaled{"sharp", EScaleMode::Sharp},
+                                Scaled{"smooth", EScaleMode::Smooth}}) {
+            auto frame = [a, mode = m.mode](bool own) {
+                inWindow(1920, 1080, mode);
+                fSetOwnScale(own);
+                busyFrame(a);
+                fSetOwnScale(true);
+            };
+            reg(std::string("scaled_") + m.name,
+                {{std::string("scaled_") + m.name + "_by_hand", [frame] { frame(true); }},
+                 {std::string("scaled_") + m.name + "_by_sdl", [frame] { frame(false); }}},
+                200);
+        }
+    }
 }
 
 // Runs the registered benchmarks under one renderer set-up.
@@ -415,6 +457,11 @@ void summary(const std::string& r) {
             1);
     compare("road_trans1", "road_trans1_without_opaque_copy", "opaque copy, 4 road tiles", 1);
     compare("hud_x32_cached", "hud_x32_uncached", "text cache, per HUD string", kHudDraws);
+    for (const char* mode : {"integer", "sharp", "smooth"}) {
+        const std::string name = std::string("scaled_") + mode;
+        compare((name + "_by_hand").c_str(), (name + "_by_sdl").c_str(),
+                (std::string("1920x1080 ") + mode + ", busy frame").c_str(), 1);
+    }
     if (const Figures* t0 = get("road_trans0"); t0 != nullptr && get("road_trans1") != nullptr) {
         std::printf("  4 road tiles: trans 1 %.1f us, trans 0 %.1f us (%.2fx)\n",
                     get("road_trans1")->medianUs, t0->medianUs,
