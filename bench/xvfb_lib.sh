@@ -1,7 +1,8 @@
 # Shared by the real-window benchmarks (sourced): a work folder holding a copy of dat/ and
 # an X server of its own, both gone on exit, with the process in $pid.
 #
-#   bench_start_xvfb NAME DAT_DIR   sets work, xpid, pid and DISPLAY; SDL on x11
+#   bench_start_xvfb NAME DAT_DIR [WxH]   sets work, xpid, pid and DISPLAY; SDL on x11
+#   (the screen is 1024x768 unless WxH says otherwise)
 bench_cleanup() {
     [ -n "$pid" ] && kill "$pid" 2>/dev/null || true
     [ -n "$xpid" ] && kill "$xpid" 2>/dev/null || true
@@ -17,7 +18,7 @@ bench_start_xvfb() {
     exec 3>"$work/display"
     # -noreset: otherwise the X server resets as each client leaves, and the next start
     # pays for its keyboard set-up again.
-    Xvfb -displayfd 3 -noreset -screen 0 1024x768x24 -nolisten tcp >/dev/null 2>&1 &
+    Xvfb -displayfd 3 -noreset -screen 0 "${3:-1024x768}x24" -nolisten tcp >/dev/null 2>&1 &
     xpid=$!
     for _ in $(seq 100); do [ -s "$work/display" ] && break; sleep 0.05; done
     export DISPLAY=":$(head -n1 "$work/display")"
