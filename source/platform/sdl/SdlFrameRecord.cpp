@@ -115,7 +115,7 @@ void drawHeldBack() {
     const int blendParam = s.blendParam;
     const SDL_ScaleMode scaleMode = s.scaleMode;
     r.replaying = true;
-    SDL_SetRenderTarget(s.renderer, fDrawTarget());
+    fUseDrawTarget();
     for (Command& c : r.current) {
         s.blendMode = c.blendMode;
         s.blendParam = c.blendParam;

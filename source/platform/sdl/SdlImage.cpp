@@ -387,7 +387,7 @@ int GetDrawScreenGraph(int x1, int y1, int x2, int y2, int image, int /*useClien
     fResolveClear();
     std::vector<uint32_t> copied(static_cast<size_t>(w) * h);
     const SDL_Rect rect{left, top, w, h};
-    SDL_SetRenderTarget(s.renderer, fDrawTarget());
+    fUseDrawTarget();
     if (SDL_RenderReadPixels(s.renderer, &rect, SDL_PIXELFORMAT_ARGB8888, copied.data(), w * 4) !=
         0) {
         return -1;

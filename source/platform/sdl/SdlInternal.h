@@ -85,9 +85,14 @@ struct State {
     // The format of the back buffer and of opaque pictures: the window's own where the
     // software renderer draws, so the copies of a frame convert nothing.
     Uint32 opaqueFormatId = SDL_PIXELFORMAT_RGB888;
-    // The software renderer draws straight into the window while that shows the frame
-    // unscaled (SdlScreen.cpp), the back buffer holding the frame otherwise.
+    // The software renderer draws straight into the window's top left while the window
+    // shows the frame unscaled, or scaled by hand from there (SdlScreen.cpp); the back
+    // buffer holds the frame otherwise.
     bool direct = false;
+    // A scaled window was made from the frame in its top left, which it covered: the
+    // frame goes back there once the window is shown or read.
+    bool frameToRestore = false;
+    bool frameInCorner = false;  // restored there since the last scaled picture
     SDL_Texture* upscaled = nullptr;  // "sharp": the frame at the next whole multiple
     int upscaledW = 0;
     int upscaledH = 0;
@@ -220,8 +225,12 @@ bool fPrepareTexture(SDL_Texture* texture, bool hasAlpha, bool scaled);
 void fResolveClear();
 // Scale mode change that keeps earlier queued draws of the texture as they were.
 void fSetScaleMode(SDL_Texture* texture, SDL_ScaleMode mode);
-// Where draws go now: the back buffer, or the window itself (null) while it is unscaled.
+// Where draws go now: the back buffer, or the window itself (null), whose top left holds
+// the frame.
 SDL_Texture* fDrawTarget();
+// Makes fDrawTarget the renderer's target; in a window larger than the frame, SDL's
+// draws are kept inside the frame.
+void fUseDrawTarget();
 // The alpha (0..255) the current blend mode draws with.
 int fDrawAlpha();
 

@@ -5,6 +5,7 @@
 #include <chrono>
 #include <cmath>
 #include <cstdio>
+#include <cstring>
 #include <numbers>
 
 #include "platform/Platform.h"
@@ -104,23 +105,53 @@ SDL_Texture* upscaled(int factor) {
     return s.upscaled;
 }
 
-// Clears what of the window lies outside the picture.
-void clearBars(SDL_Surface* surface, const SDL_Rect& picture) {
+// Clears what of the window lies outside the picture, within `within`.
+void clearBars(SDL_Surface* surface, const SDL_Rect& picture, const SDL_Rect& within) {
     const int right = picture.x + picture.w;
     const int bottom = picture.y + picture.h;
     const SDL_Rect bars[] = {{0, 0, surface->w, picture.y},
                              {0, bottom, surface->w, surface->h - bottom},
                              {0, picture.y, picture.x, picture.h},
                              {right, picture.y, surface->w - right, picture.h}};
-    for (const SDL_Rect& r : bars) {
-        if (r.w > 0 && r.h > 0) SDL_FillRect(surface, &r, 0);
+    for (const SDL_Rect& bar : bars) {
+        SDL_Rect r;
+        if (SDL_IntersectRect(&bar, &within, &r) == SDL_TRUE) SDL_FillRect(surface, &r, 0);
     }
 }
 
-// The software renderer's scaled window made by hand: the frame read back once and
-// scaled straight into the window's pixels, the bars cleared only where the window's
-// pixels are new (they keep what was put there). SDL's own path clears the whole window
-// and then scales pixel by pixel, every flip. False where it cannot be done so.
+// Whether the software renderer can draw the frame into the top left of this window
+// surface and scale it from there by hand.
+bool windowHoldsFrame(const SDL_Surface* surface) {
+    const State& s = state();
+    return surface != nullptr && surface->format->format == SDL_PIXELFORMAT_RGB888 &&
+           !SDL_MUSTLOCK(surface) && surface->w >= s.width && surface->h >= s.height;
+}
+
+// The frame back into the window's top left, where the scaled picture covered it.
+void restoreFrame() {
+    State& s = state();
+    if (!s.frameToRestore) return;
+    s.frameToRestore = false;
+    SDL_Surface* surface = SDL_GetWindowSurface(s.window);
+    if (!windowHoldsFrame(surface) ||
+        s.scaleFrom.size() != static_cast<size_t>(s.width) * s.height) {
+        return;
+    }
+    for (int y = 0; y < s.height; ++y) {
+        std::memcpy(
+            static_cast<uint8_t*>(surface->pixels) + static_cast<ptrdiff_t>(y) * surface->pitch,
+            s.scaleFrom.data() + static_cast<size_t>(y) * s.width,
+            static_cast<size_t>(s.width) * 4);
+    }
+    s.frameInCorner = true;
+}
+
+// The software renderer's scaled window made by hand: the frame, taken from the
+// window's top left where it was drawn (or read back from the back buffer), scaled
+// straight into the window's pixels. The bars are cleared where the window's pixels are
+// new, and where the frame lay (they keep what was put there otherwise). SDL's own path
+// clears the whole window and then scales pixel by pixel, every flip. False where it
+// cannot be done so.
 bool composeByHand(const SDL_Rect& dst, EScaleMode mode, bool nearest) {
     State& s = state();
     if (!s.software || !s.ownScale || s.back == nullptr) return false;
@@ -131,19 +162,37 @@ bool composeByHand(const SDL_Rect& dst, EScaleMode mode, bool nearest) {
         return false;
     }
     s.scaleFrom.resize(static_cast<size_t>(s.width) * s.height);
-    SDL_SetRenderTarget(s.renderer, s.back);
-    const SDL_Rect all{0, 0, s.width, s.height};
-    const bool read = SDL_RenderReadPixels(s.renderer, &all, SDL_PIXELFORMAT_RGB888,
-                                           s.scaleFrom.data(), s.width * 4) == 0;
-    SDL_SetRenderTarget(s.renderer, nullptr);
-    if (!read) return false;
-    SDL_RenderFlush(s.renderer);
+    const SDL_Rect frame{0, 0, s.width, s.height};
+    if (s.direct) {
+        if (!windowHoldsFrame(surface)) return false;
+        SDL_RenderFlush(s.renderer);
+        for (int y = 0; y < s.height; ++y) {
+            std::memcpy(s.scaleFrom.data() + static_cast<size_t>(y) * s.width,
+                        static_cast<const uint8_t*>(surface->pixels) +
+                            static_cast<ptrdiff_t>(y) * surface->pitch,
+                        static_cast<size_t>(s.width) * 4);
+        }
+        s.frameToRestore = true;
+    } else {
+        SDL_SetRenderTarget(s.renderer, s.back);
+        const bool read = SDL_RenderReadPixels(s.renderer, &frame, SDL_PIXELFORMAT_RGB888,
+                                               s.scaleFrom.data(), s.width * 4) == 0;
+        SDL_SetRenderTarget(s.renderer, nullptr);
+        if (!read) return false;
+        SDL_RenderFlush(s.renderer);
+        // The next frame is drawn in the window's top left (chooseDrawTarget): the frame
+        // must be there when it starts.
+        s.frameToRestore = s.directDraw && windowHoldsFrame(surface);
+    }
     State::Bars& bars = s.blackBars;
     if (bars.surface != surface || bars.pixels != surface->pixels || bars.w != surface->w ||
         bars.h != surface->h || !SDL_RectEquals(&bars.picture, &dst)) {
-        clearBars(surface, dst);
+        clearBars(surface, dst, SDL_Rect{0, 0, surface->w, surface->h});
         bars = State::Bars{surface, surface->pixels, surface->w, surface->h, dst};
+    } else if (s.direct || s.frameInCorner) {
+        clearBars(surface, dst, frame);
     }
+    s.frameInCorner = false;
     int blowUp = nearest ? 0 : 1;
     if (mode == EScaleMode::Sharp && !nearest && dst.w > s.width) {
         blowUp = (dst.w + s.width - 1) / s.width;
@@ -166,15 +215,16 @@ void composeWindow() {
     int outW = 0;
     int outH = 0;
     SDL_GetRendererOutputSize(s.renderer, &outW, &outH);
-    if (s.direct) {
-        if (unscaled(outW, outH)) return;
-        leaveDirect();
-        SDL_SetRenderTarget(s.renderer, nullptr);
-    }
+    if (s.direct && unscaled(outW, outH)) return;
     const EScaleMode mode = s.optionsSet ? s.options.scale : EScaleMode::Integer;
     bool nearest = true;
     const SDL_Rect dst = placePicture(outW, outH, mode, nearest);
     if (composeByHand(dst, mode, nearest)) return;
+    if (s.direct) {
+        leaveDirect();
+        SDL_SetRenderTarget(s.renderer, nullptr);
+    }
+    SDL_RenderSetViewport(s.renderer, nullptr);
     SDL_Texture* from = s.back;
     if (mode == EScaleMode::Sharp && !nearest && dst.w > s.width) {
         const int factor = (dst.w + s.width - 1) / s.width;
@@ -275,16 +325,20 @@ void fitXWindow() {
 }
 
 // After a flip: the software renderer draws the next frame straight into the window
-// when that shows it unscaled, saving a full-frame copy; else into the back buffer.
+// when that shows it unscaled, saving a full-frame copy, or scaled by hand from its top
+// left, where the platform's own copies and blends work as in an unscaled one; else
+// into the back buffer.
 void chooseDrawTarget() {
     State& s = state();
     int outW = 0;
     int outH = 0;
     SDL_GetRendererOutputSize(s.renderer, &outW, &outH);
-    const bool direct = s.software && s.directDraw && unscaled(outW, outH);
+    const bool direct =
+        s.software && s.directDraw &&
+        (unscaled(outW, outH) || (s.ownScale && windowHoldsFrame(SDL_GetWindowSurface(s.window))));
     if (s.direct && !direct) leaveDirect();
     s.direct = direct;
-    SDL_SetRenderTarget(s.renderer, fDrawTarget());
+    fUseDrawTarget();
 }
 
 // A window about to change size drops its surface, and with it a frame drawn straight
@@ -308,6 +362,7 @@ void presentFrame() {
     fResolveClear();
     composeWindow();
     SDL_RenderPresent(s.renderer);
+    restoreFrame();
     chooseDrawTarget();
 }
 
@@ -326,6 +381,15 @@ void fEndScreen() {
 }
 
 SDL_Texture* fDrawTarget() { return state().direct ? nullptr : state().back; }
+
+void fUseDrawTarget() {
+    State& s = state();
+    SDL_SetRenderTarget(s.renderer, fDrawTarget());
+    if (s.direct) {
+        const SDL_Rect frame{0, 0, s.width, s.height};
+        SDL_RenderSetViewport(s.renderer, &frame);
+    }
+}
 
 int fDrawAlpha() {
     const State& s = state();
@@ -347,6 +411,12 @@ void fResolveClear() {
         s.clearPending = false;
         if (!s.clearCovered.empty()) {
             fClearUncovered();
+        } else if (s.direct) {
+            // SDL's clear would wipe the whole window, bars and picture too.
+            const SDL_Rect frame{0, 0, s.width, s.height};
+            SDL_SetRenderDrawBlendMode(s.renderer, SDL_BLENDMODE_NONE);
+            SDL_SetRenderDrawColor(s.renderer, 0, 0, 0, 255);
+            SDL_RenderFillRect(s.renderer, &frame);
         } else {
             SDL_SetRenderDrawColor(s.renderer, 0, 0, 0, 255);
             SDL_RenderClear(s.renderer);
@@ -373,7 +443,7 @@ bool fPrepareTexture(SDL_Texture* texture, bool hasAlpha, bool scaled) {
 int SetDrawScreen(int screen) {
     State& s = state();
     if (!s.initialised || screen != kScreenBack) return -1;
-    SDL_SetRenderTarget(s.renderer, fDrawTarget());
+    fUseDrawTarget();
     return 0;
 }
 
@@ -560,7 +630,7 @@ bool fReadBackBuffer(std::vector<uint32_t>& pixels) {
     fDrawHeldBack();
     fResolveClear();
     pixels.assign(static_cast<size_t>(s.width) * s.height, 0);
-    SDL_SetRenderTarget(s.renderer, fDrawTarget());
+    fUseDrawTarget();
     const SDL_Rect all{0, 0, s.width, s.height};
     if (SDL_RenderReadPixels(s.renderer, &all, SDL_PIXELFORMAT_ARGB8888, pixels.data(),
                              s.width * 4) != 0) {
@@ -579,9 +649,11 @@ bool fReadWindow(std::vector<uint32_t>& pixels, int& width, int& height) {
     composeWindow();
     SDL_GetRendererOutputSize(s.renderer, &width, &height);
     pixels.assign(static_cast<size_t>(width) * height, 0);
+    SDL_RenderSetViewport(s.renderer, nullptr);  // the whole window, not the frame
     const bool ok = SDL_RenderReadPixels(s.renderer, nullptr, SDL_PIXELFORMAT_ARGB8888,
                                          pixels.data(), width * 4) == 0;
-    SDL_SetRenderTarget(s.renderer, fDrawTarget());
+    restoreFrame();
+    fUseDrawTarget();
     for (uint32_t& p : pixels) p &= 0x00FFFFFF;
     return ok;
 }

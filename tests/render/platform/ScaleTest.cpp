@@ -168,5 +168,86 @@ TEST_F(WindowTest, EachScaleOptionPlacesAndFiltersThePicture) {
     ProcessMessage();
 }
 
+// A frame with every kind of draw, some across the frame's edges; `step` moves the
+// sprites, so that each frame differs from the last.
+struct Scene {
+    int keyed = -1;   // 48x40 on the key colour
+    int opaque = -1;  // 96x64, no key colour
+    int font = -1;
+    void draw(int step) const {
+        DrawBox(0, 0, 640, 480, 0x203040, 1);
+        DrawGraph(-20 + step, -10, opaque, 0);  // opaque copy over the top left corner
+        DrawGraph(610 - step, 450, keyed, 1);   // keyed copy over the bottom right one
+        SetDrawBlendMode(1, 128);
+        DrawGraph(600, 100 + step, keyed, 1);  // translucent, over the right edge
+        SetDrawBlendMode(0, 0);
+        SetDrawMode(1);
+        DrawRotaGraph(630, 250, 2.0, 0.4 + step * 0.1, keyed, 1, 0);  // turned, over it
+        SetDrawMode(0);
+        DrawBox(620 - step, 320, 700, 340, kYellow, 1);  // a fill over it
+        // Over the bottom left corner, beside which the window's left bar lies.
+        DrawGraph(-30 + step, 450, opaque, 0);
+        DrawBox(-10, 470 - step, 40, 500, kRed, 1);
+        DrawStringToHandle(560, 380 + step, "MORVANE", kWhite, font);
+    }
+};
+
+TEST_F(WindowTest, AFrameDrawnForAScaledWindowIsTheUnscaledOneAndStaysInsideThePicture) {
+    Scene scene;
+    scene.keyed = LoadGraph(writePng("scene_keyed.png", 48, 40, [](int x, int y) {
+                                return (x - 24) * (x - 24) + (y - 20) * (y - 20) < 400
+                                           ? 0x40C080 + static_cast<uint32_t>(x * 3)
+                                           : kMagenta;
+                            }).c_str());
+    scene.opaque = LoadGraph(writePng("scene_opaque.png", 96, 64, [](int x, int y) {
+                                 return static_cast<uint32_t>((x * 2) << 16 | (y * 3) << 8 | 0x40);
+                             }).c_str());
+    scene.font = CreateFontToHandle(nullptr, 24, 0, kFontTypeAntialiasing);
+    ASSERT_GE(scene.keyed, 0);
+    ASSERT_GE(scene.opaque, 0);
+    // Each frame as drawn in a window that shows it unscaled.
+    setScale(EScaleMode::Integer);
+    fResizeWindow(640, 480);
+    ProcessMessage();
+    std::vector<Shot> unscaled;
+    for (int step = 0; step < 3; ++step) {
+        ClsDrawScreen();
+        scene.draw(step);
+        unscaled.push_back(shot());
+        ScreenFlip();
+    }
+    // The same frames in a window twice the size and more, with bars left and right that
+    // the frame's own corner of the window overlaps.
+    fResizeWindow(1400, 960);
+    ProcessMessage();
+    ScreenFlip();
+    for (int step = 0; step < 3; ++step) {
+        SCOPED_TRACE("frame " + std::to_string(step));
+        ClsDrawScreen();
+        scene.draw(step);
+        EXPECT_EQ(shot().px, unscaled[static_cast<size_t>(step)].px);
+        ScreenFlip();
+        std::vector<uint32_t> px;
+        int w = 0, h = 0;
+        ASSERT_TRUE(fReadWindow(px, w, h));
+        ASSERT_EQ(w, 1400);
+        ASSERT_EQ(h, 960);
+        int wrong = 0;
+        for (int y = 0; y < h; ++y) {
+            for (int x = 0; x < w; ++x) {
+                const bool inside = x >= 60 && x < 1340;
+                const uint32_t want =
+                    inside ? unscaled[static_cast<size_t>(step)].at((x - 60) / 2, y / 2) : kBlack;
+                wrong += px[static_cast<size_t>(y) * w + x] != want ? 1 : 0;
+            }
+        }
+        EXPECT_EQ(wrong, 0) << "window pixels other than the frame doubled between black bars";
+        // Read twice: reading the window leaves the frame as it was.
+        EXPECT_EQ(shot().px, unscaled[static_cast<size_t>(step)].px);
+    }
+    fResizeWindow(640, 480);
+    ProcessMessage();
+}
+
 }  // namespace
 }  // namespace render
