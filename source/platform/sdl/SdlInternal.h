@@ -90,7 +90,7 @@ struct State {
     // buffer holds the frame otherwise.
     bool direct = false;
     // A scaled window was made from the frame in its top left, which it covered: the
-    // frame goes back there once the window is shown or read.
+    // frame goes back there before the next draw or read, unless a clear comes first.
     bool frameToRestore = false;
     bool frameInCorner = false;  // restored there since the last scaled picture
     SDL_Texture* upscaled = nullptr;  // "sharp": the frame at the next whole multiple

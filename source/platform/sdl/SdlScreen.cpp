@@ -127,7 +127,8 @@ bool windowHoldsFrame(const SDL_Surface* surface) {
            !SDL_MUSTLOCK(surface) && surface->w >= s.width && surface->h >= s.height;
 }
 
-// The frame back into the window's top left, where the scaled picture covered it.
+// The frame back into the window's top left, where the scaled picture covered it
+// (fResolveClear, when something is about to draw or read there).
 void restoreFrame() {
     State& s = state();
     if (!s.frameToRestore) return;
@@ -362,7 +363,6 @@ void presentFrame() {
     fResolveClear();
     composeWindow();
     SDL_RenderPresent(s.renderer);
-    restoreFrame();
     chooseDrawTarget();
 }
 
@@ -407,6 +407,16 @@ void fSetScaleMode(SDL_Texture* texture, SDL_ScaleMode mode) {
 
 void fResolveClear() {
     State& s = state();
+    // The frame's corner of a scaled window holds part of the picture made from it: the
+    // frame goes back there before anything draws on it or reads it, unless a clear is
+    // about to draw it afresh anyway.
+    if (s.frameToRestore) {
+        if (s.clearPending) {
+            s.frameToRestore = false;
+        } else {
+            restoreFrame();
+        }
+    }
     if (s.clearPending) {
         s.clearPending = false;
         if (!s.clearCovered.empty()) {
@@ -652,7 +662,6 @@ bool fReadWindow(std::vector<uint32_t>& pixels, int& width, int& height) {
     SDL_RenderSetViewport(s.renderer, nullptr);  // the whole window, not the frame
     const bool ok = SDL_RenderReadPixels(s.renderer, nullptr, SDL_PIXELFORMAT_ARGB8888,
                                          pixels.data(), width * 4) == 0;
-    restoreFrame();
     fUseDrawTarget();
     for (uint32_t& p : pixels) p &= 0x00FFFFFF;
     return ok;

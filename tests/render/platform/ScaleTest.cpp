@@ -209,10 +209,19 @@ TEST_F(WindowTest, AFrameDrawnForAScaledWindowIsTheUnscaledOneAndStaysInsideTheP
     setScale(EScaleMode::Integer);
     fResizeWindow(640, 480);
     ProcessMessage();
-    std::vector<Shot> unscaled;
-    for (int step = 0; step < 3; ++step) {
+    // The last frame draws over the one before without a clear.
+    constexpr int kFrames = 4;
+    auto drawFrame = [&scene](int step) {
+        if (step == kFrames - 1) {
+            DrawBox(100, 100, 200, 150, kGreen, 1);
+            return;
+        }
         ClsDrawScreen();
         scene.draw(step);
+    };
+    std::vector<Shot> unscaled;
+    for (int step = 0; step < kFrames; ++step) {
+        drawFrame(step);
         unscaled.push_back(shot());
         ScreenFlip();
     }
@@ -221,10 +230,9 @@ TEST_F(WindowTest, AFrameDrawnForAScaledWindowIsTheUnscaledOneAndStaysInsideTheP
     fResizeWindow(1400, 960);
     ProcessMessage();
     ScreenFlip();
-    for (int step = 0; step < 3; ++step) {
+    for (int step = 0; step < kFrames; ++step) {
         SCOPED_TRACE("frame " + std::to_string(step));
-        ClsDrawScreen();
-        scene.draw(step);
+        drawFrame(step);
         EXPECT_EQ(shot().px, unscaled[static_cast<size_t>(step)].px);
         ScreenFlip();
         std::vector<uint32_t> px;
