@@ -45,6 +45,14 @@ void setDrawColor(unsigned int color, int alpha) {
 // the back buffer, so nothing drawn is lost (a screen copy may still read it).
 void leaveDirect() {
     State& s = state();
+    if (s.frameToRestore && !s.clearPending) {
+        // The frame is at hand, as it was scaled: it goes up as it is, without a look at
+        // the window, whose pixels may be on their way out (a resize).
+        s.frameToRestore = false;
+        fUploadTexture(s.back, s.scaleFrom.data(), s.width, s.height);
+        s.direct = false;
+        return;
+    }
     fResolveClear();
     std::vector<uint32_t> px(static_cast<size_t>(s.width) * s.height);
     const SDL_Rect all{0, 0, s.width, s.height};
