@@ -21,6 +21,7 @@
 #include <functional>
 #include <map>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "platform/Platform.h"
@@ -206,8 +207,11 @@ struct Figures {
 std::map<std::string, Figures> gFigures;  // "renderer/variant"
 
 struct Variant {
+    Variant(std::string n, std::function<void()> b, std::function<void()> p = {})
+        : name(std::move(n)), body(std::move(b)), prepare(std::move(p)) {}
     std::string name;
     std::function<void()> body;
+    std::function<void()> prepare;  // untimed, before each run of the body, if set
 };
 
 // Runs the variants in turn, one after the other in every iteration, and times each on
@@ -215,10 +219,14 @@ struct Variant {
 void timed(benchmark::State& state, const std::string& renderer,
            const std::vector<Variant>& variants) {
     for (int i = 0; i < 30; ++i)
-        for (const Variant& v : variants) v.body();  // warm caches, textures and the driver
+        for (const Variant& v : variants) {  // warm caches, textures and the driver
+            if (v.prepare) v.prepare();
+            v.body();
+        }
     std::vector<std::vector<double>> us(variants.size());
     for (auto _ : state) {
         for (size_t k = 0; k < variants.size(); ++k) {
+            if (variants[k].prepare) variants[k].prepare();
             const auto t0 = Clock::now();
             variants[k].body();
             us[k].push_back(std::chrono::duration<double, std::micro>(Clock::now() - t0).count());
@@ -358,18 +366,22 @@ void registerFrames(const std::string& renderer, const Assets& a, const Assets& 
             const char* name;
             EScaleMode mode;
         };
-        for (const Scaled& m : {Scaled{"integer", EScaleMode::Integer},
-                                Scaled{"sharp", EScaleMode::Sharp},
-                                Scaled{"smooth", EScaleMode::Smooth}}) {
-            auto frame = [a, mode = m.mode](bool own) {
-                inWindow(1920, 1080, mode);
-                fSetOwnScale(own);
-                busyFrame(a);
-                fSetOwnScale(true);
+        for (const Scaled& m :
+             {Scaled{"integer", EScaleMode::Integer}, Scaled{"sharp", EScaleMode::Sharp},
+              Scaled{"smooth", EScaleMode::Smooth}}) {
+            // Each variant starts from a flip of its own, untimed, which picks where its
+            // frame is drawn (the window's corner by hand, the back buffer for SDL).
+            auto prepare = [mode = m.mode](bool own) {
+                return [mode, own] {
+                    inWindow(1920, 1080, mode);
+                    fSetOwnScale(own);
+                    bareFrame();
+                };
             };
-            reg(std::string("scaled_") + m.name,
-                {{std::string("scaled_") + m.name + "_by_hand", [frame] { frame(true); }},
-                 {std::string("scaled_") + m.name + "_by_sdl", [frame] { frame(false); }}},
+            const std::string name = std::string("scaled_") + m.name;
+            reg(name,
+                {{name + "_by_hand", [a] { busyFrame(a); }, prepare(true)},
+                 {name + "_by_sdl", [a] { busyFrame(a); }, prepare(false)}},
                 200);
         }
     }
@@ -417,6 +429,7 @@ bool runWith(const std::string& label, const char* driver, const char* fbAcceler
     benchmark::ConsoleReporter reporter;
     benchmark::RunSpecifiedBenchmarks(&reporter);
     benchmark::ClearRegisteredBenchmarks();
+    fSetOwnScale(true);  // the scaled frames leave it as their last variant set it
     PlatformEnd();
     return true;
 }
