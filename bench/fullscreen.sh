@@ -22,12 +22,7 @@ for scale in integer sharp smooth; do
         # A settings file of the run's own, so nothing is read from or saved to the user's.
         (cd "$work" && exec "$game" --fullscreen --scale "$scale" --config "$work/settings.toml" \
             >/dev/null 2>"$work/err") & pid=$!
-        win=""
-        for _ in $(seq 200); do
-            win=$(xdotool search --name '^Morvane ver1\.1$' 2>/dev/null | head -n1 || true)
-            [ -n "$win" ] && break
-            sleep 0.05
-        done
+        win=$(window_of '^Morvane ver1\.1$')
         [ -n "$win" ] || { echo "no game window" >&2; cat "$work/err" >&2; exit 1; }
         sleep 2
         xdotool windowfocus "$win" 2>/dev/null || true

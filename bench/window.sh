@@ -30,15 +30,6 @@ measure() {
     awk -v a="$t0" -v b="$t1" -v w0="$w0" -v w1="$w1" -v hz="$hz" -v hwm="$hwm" -v thr="$thr" \
         'BEGIN { printf "%.4f core  peak RSS %.1f MB  %d threads\n", (b - a) / hz / (w1 - w0), hwm / 1024, thr }'
 }
-window_of() {
-    local win=""
-    for _ in $(seq 200); do
-        win=$(xdotool search --name "$1" 2>/dev/null | head -n1 || true)
-        [ -n "$win" ] && break
-        sleep 0.05
-    done
-    echo "$win"
-}
 press() { xdotool keydown "$1"; sleep 0.2; xdotool keyup "$1"; }
 
 "$bare" & pid=$!

@@ -3,6 +3,7 @@
 #
 #   bench_start_xvfb NAME DAT_DIR [WxH]   sets work, xpid, pid and DISPLAY; SDL on x11
 #   (the screen is 1024x768 unless WxH says otherwise)
+#   window_of NAME                        the first window so named, once it is there
 bench_cleanup() {
     [ -n "$pid" ] && kill "$pid" 2>/dev/null || true
     [ -n "$xpid" ] && kill "$xpid" 2>/dev/null || true
@@ -22,4 +23,15 @@ bench_start_xvfb() {
     xpid=$!
     for _ in $(seq 100); do [ -s "$work/display" ] && break; sleep 0.05; done
     export DISPLAY=":$(head -n1 "$work/display")"
+}
+
+# The id of the first window whose name matches $1, waited for up to 10 s; empty if none.
+window_of() {
+    local win=""
+    for _ in $(seq 200); do
+        win=$(xdotool search --name "$1" 2>/dev/null | head -n1 || true)
+        [ -n "$win" ] && break
+        sleep 0.05
+    done
+    echo "$win"
 }
