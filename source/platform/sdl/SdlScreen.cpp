@@ -352,8 +352,8 @@ void chooseDrawTarget() {
 
 // A window about to change size drops its surface, and with it a frame drawn straight
 // into it: the frame moves into the back buffer first, and the new surface's bars are
-// still to be cleared. Watches events ahead of the
-// renderer's own watch, which drops the surface.
+// still to be cleared. Watches events ahead of the renderer's own watch, which drops
+// the surface.
 int watchResize(void* /*unused*/, SDL_Event* e) {
     State& s = state();
     if (e->type != SDL_WINDOWEVENT || e->window.event != SDL_WINDOWEVENT_SIZE_CHANGED) return 1;
