@@ -8,15 +8,7 @@
 
 namespace {
 
-// b's share w/256 of the way from a to b, every channel.
-inline uint32_t lerp(uint32_t a, uint32_t b, uint32_t w) {
-    const uint32_t g = 256 - w;
-    const uint32_t rb = (((a & 0x00FF00FFu) * g + (b & 0x00FF00FFu) * w) >> 8) & 0x00FF00FFu;
-    const uint32_t ag = (((a >> 8) & 0x00FF00FFu) * g + ((b >> 8) & 0x00FF00FFu) * w) & 0xFF00FF00u;
-    return rb | ag;
-}
-
-// lerp() of two rows, four pixels at a time: the same products and shift in 16-bit lanes.
+// fLerpPixel() of two rows, four pixels at a time: the same products and shift in 16-bit lanes.
 void lerpRows(const uint32_t* a, const uint32_t* b, uint32_t w, uint32_t* out, int count) {
     const __m128i zero = _mm_setzero_si128();
     const __m128i wa = _mm_set1_epi16(static_cast<short>(256 - w));
@@ -32,7 +24,7 @@ void lerpRows(const uint32_t* a, const uint32_t* b, uint32_t w, uint32_t* out, i
         const __m128i hi = half(_mm_unpackhi_epi8(x, zero), _mm_unpackhi_epi8(y, zero));
         _mm_storeu_si128(reinterpret_cast<__m128i*>(out + i), _mm_packus_epi16(lo, hi));
     }
-    for (; i < count; ++i) out[i] = lerp(a[i], b[i], w);
+    for (; i < count; ++i) out[i] = fLerpPixel(a[i], b[i], w);
 }
 
 // Each of `count` pixels twice over.
@@ -46,7 +38,7 @@ void doubleRow(const uint32_t* from, int count, uint32_t* out) {
     for (; i < count; ++i) out[2 * i] = out[2 * i + 1] = from[i];
 }
 
-// One row along x by its taps, four pixels at a time: lerp() in 16-bit lanes, with each
+// One row along x by its taps, four pixels at a time: fLerpPixel() in 16-bit lanes, with each
 // pixel's weight (`weights`, four lanes of it per pixel) read as it stands.
 void lerpAcross(const uint32_t* from, const SScaleTap* taps, const uint64_t* weights, int count,
                 uint32_t* out) {
@@ -70,7 +62,8 @@ void lerpAcross(const uint32_t* from, const SScaleTap* taps, const uint64_t* wei
         const __m128i hi = two(taps + x + 2, weights + x + 2);
         _mm_storeu_si128(reinterpret_cast<__m128i*>(out + x), _mm_packus_epi16(lo, hi));
     }
-    for (; x < count; ++x) out[x] = lerp(from[taps[x].first], from[taps[x].second], taps[x].weight);
+    for (; x < count; ++x)
+        out[x] = fLerpPixel(from[taps[x].first], from[taps[x].second], taps[x].weight);
 }
 
 }  // namespace

@@ -14,6 +14,15 @@
 #include <cstdint>
 #include <vector>
 
+// b's share w/256 of the way from a to b, every channel (w 0..255), two channels per
+// multiply; also the software renderer's bilinear rotation.
+inline uint32_t fLerpPixel(uint32_t a, uint32_t b, uint32_t w) {
+    const uint32_t g = 256 - w;
+    const uint32_t rb = (((a & 0x00FF00FFu) * g + (b & 0x00FF00FFu) * w) >> 8) & 0x00FF00FFu;
+    const uint32_t ag = (((a >> 8) & 0x00FF00FFu) * g + ((b >> 8) & 0x00FF00FFu) * w) & 0xFF00FF00u;
+    return rb | ag;
+}
+
 // One picture pixel along an axis: between frame pixels `first` and `second`, the
 // second's share `weight` / 256.
 struct SScaleTap {

@@ -12,6 +12,7 @@
 #include <cstring>
 #include <optional>
 
+#include "platform/FrameScale.h"
 #include "platform/sdl/SdlInternal.h"
 #include "platform/sdl/SdlTestHooks.h"
 
@@ -21,17 +22,9 @@ namespace {
 
 int gSpanDraws = 0;
 
-// Blend of two ARGB texels, f/256 of the way from a to b, two channels per multiply.
-inline uint32_t lerp(uint32_t a, uint32_t b, uint32_t f) {
-    const uint32_t g = 256 - f;
-    const uint32_t rb = (((a & 0x00FF00FFu) * g + (b & 0x00FF00FFu) * f) >> 8) & 0x00FF00FFu;
-    const uint32_t ag = (((a >> 8) & 0x00FF00FFu) * g + ((b >> 8) & 0x00FF00FFu) * f) & 0xFF00FF00u;
-    return rb | ag;
-}
-
 // Straight-alpha bilinear mix of four texels with fractions in 1/256ths.
 inline uint32_t mix(uint32_t a, uint32_t b, uint32_t c, uint32_t d, uint32_t fx, uint32_t fy) {
-    return lerp(lerp(a, b, fx), lerp(c, d, fx), fy);
+    return fLerpPixel(fLerpPixel(a, b, fx), fLerpPixel(c, d, fx), fy);
 }
 
 // mix() of two horizontally adjacent texels in each of two rows, four channels at once;
@@ -47,7 +40,7 @@ inline uint32_t bilinear(const uint32_t* r0, const uint32_t* r1, uint32_t fx, ui
     const __m128i across = _mm_srli_epi16(
         _mm_add_epi16(_mm_mullo_epi16(left, _mm_set1_epi16(static_cast<short>(256 - fx))),
                       _mm_mullo_epi16(right, _mm_set1_epi16(static_cast<short>(fx)))),
-        8);  // lerp(a, b), lerp(c, d)
+        8);  // fLerpPixel(a, b), fLerpPixel(c, d)
     const __m128i lower = _mm_unpackhi_epi64(across, across);
     const __m128i down = _mm_srli_epi16(
         _mm_add_epi16(_mm_mullo_epi16(across, _mm_set1_epi16(static_cast<short>(256 - fy))),

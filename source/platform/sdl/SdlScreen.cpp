@@ -135,6 +135,22 @@ bool windowHoldsFrame(const SDL_Surface* surface) {
            !SDL_MUSTLOCK(surface) && surface->w >= s.width && surface->h >= s.height;
 }
 
+// The frame's rows between the window's top left and the scaler's copy of the frame.
+void copyCorner(SDL_Surface* surface, bool intoWindow) {
+    State& s = state();
+    for (int y = 0; y < s.height; ++y) {
+        auto* corner =
+            static_cast<uint8_t*>(surface->pixels) + static_cast<ptrdiff_t>(y) * surface->pitch;
+        uint32_t* copy = s.scaleFrom.data() + static_cast<size_t>(y) * s.width;
+        const size_t bytes = static_cast<size_t>(s.width) * 4;
+        if (intoWindow) {
+            std::memcpy(corner, copy, bytes);
+        } else {
+            std::memcpy(copy, corner, bytes);
+        }
+    }
+}
+
 // The frame back into the window's top left, where the scaled picture covered it
 // (fResolveClear, when something is about to draw or read there).
 void restoreFrame() {
@@ -146,12 +162,7 @@ void restoreFrame() {
         s.scaleFrom.size() != static_cast<size_t>(s.width) * s.height) {
         return;
     }
-    for (int y = 0; y < s.height; ++y) {
-        std::memcpy(
-            static_cast<uint8_t*>(surface->pixels) + static_cast<ptrdiff_t>(y) * surface->pitch,
-            s.scaleFrom.data() + static_cast<size_t>(y) * s.width,
-            static_cast<size_t>(s.width) * 4);
-    }
+    copyCorner(surface, true);
     s.frameInCorner = true;
 }
 
@@ -175,12 +186,7 @@ bool composeByHand(const SDL_Rect& dst, EScaleMode mode, bool nearest) {
     if (s.direct) {
         if (!windowHoldsFrame(surface)) return false;
         SDL_RenderFlush(s.renderer);
-        for (int y = 0; y < s.height; ++y) {
-            std::memcpy(s.scaleFrom.data() + static_cast<size_t>(y) * s.width,
-                        static_cast<const uint8_t*>(surface->pixels) +
-                            static_cast<ptrdiff_t>(y) * surface->pitch,
-                        static_cast<size_t>(s.width) * 4);
-        }
+        copyCorner(surface, false);
         s.frameToRestore = true;
     } else {
         SDL_SetRenderTarget(s.renderer, s.back);
