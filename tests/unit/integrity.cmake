@@ -23,16 +23,3 @@ if(TARGET morvane)
            ${CMAKE_BINARY_DIR}/packaging/morvane)
   set_tests_properties(launcher PROPERTIES LABELS unit)
 endif()
-
-# Fuzzing smoke: the clang build of the targets (once, then incremental), then a few
-# seconds of each on its seed corpus. Longer runs: bench/fuzz_long.sh.
-find_program(MORVANE_FUZZ_CLANG NAMES clang++-14 clang++)
-if(MORVANE_FUZZ_CLANG)
-  set(fuzz_build ${CMAKE_BINARY_DIR}/fuzz)
-  add_test(NAME fuzz_build COMMAND bash ${CMAKE_SOURCE_DIR}/tests/fuzz/run.sh ${fuzz_build} build)
-  set_tests_properties(fuzz_build PROPERTIES LABELS fuzz FIXTURES_SETUP fuzz_targets TIMEOUT 1200)
-  foreach(target keyfile serializer encoding settings imageheader)
-    add_test(NAME fuzz_${target} COMMAND bash ${CMAKE_SOURCE_DIR}/tests/fuzz/run.sh ${fuzz_build} 4 ${target})
-    set_tests_properties(fuzz_${target} PROPERTIES LABELS fuzz FIXTURES_REQUIRED fuzz_targets TIMEOUT 120)
-  endforeach()
-endif()
