@@ -1,3 +1,4 @@
+# shellcheck shell=bash
 # Shared by the real-window benchmarks (sourced): a work folder holding a copy of dat/ and
 # an X server of its own (tests/support/xvfb.sh), both gone on exit, with the game's
 # process in $pid.

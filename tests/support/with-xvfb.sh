@@ -27,7 +27,7 @@ trap 'exit 143' TERM
 trap 'exit 129' HUP
 trap 'exit 130' INT
 
-xvfb_start
+xvfb_start 1024x768
 if [ -n "$probe" ]; then
     wm_start "$probe"
     MORVANE_WM=$(cat "$xvfb_dir/wm.name")

@@ -29,6 +29,7 @@ xvfb_pid=""
 wm_pid=""
 xvfb_dir=""
 xvfb_locks=()
+# shellcheck disable=SC2034  # the callers' to read
 reserved_display=""
 xvfb_support=$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)
 
@@ -78,7 +79,8 @@ xvfb_start() {
         xvfb_stop
         return 1
     fi
-    export DISPLAY=":$(head -n1 "$xvfb_dir/display")"
+    DISPLAY=":$(head -n1 "$xvfb_dir/display")"
+    export DISPLAY
 }
 
 xvfb_stop() {
@@ -124,6 +126,7 @@ reserve_display() {
         # as a display in use.
         if (set -o noclobber && printf '%10d\n' "$$" >"$lock") 2>/dev/null; then
             xvfb_locks+=("$lock")
+            # shellcheck disable=SC2034
             reserved_display=":$n"
             return 0
         fi
