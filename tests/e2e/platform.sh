@@ -61,10 +61,10 @@ cursor_becomes() {
 case "$case_name" in
 no_display)
     # A player's "no display": none named at all, or one named that no server answers (a
-    # session that has ended). The unanswered X display is held free for the test (the
-    # lock X servers honour), so whatever servers run beside it, none is there; the
-    # Wayland name is looked up in a runtime folder of the test's own, which is empty.
-    reserve_display || fail "no free display number to name"
+    # session that has ended). The unanswered X display is held so for the test, whatever
+    # servers run beside it; the Wayland name is looked up in a runtime folder of the
+    # test's own, which is empty.
+    reserve_display "$X_PROBE" || fail "no display name that no server answers"
     mkdir -p "$work/runtime"
     chmod 700 "$work/runtime"
     # what | DISPLAY | WAYLAND_DISPLAY | what the game says

@@ -10,9 +10,9 @@
 #                           configuration beside this file) on it, and waits until PROBE
 #                           (x_probe) finds it managing the screen; fails when it does not.
 #   wm_stop                 ends the window manager.
-#   reserve_display         sets $reserved_display to a display name (":N") that no X
-#                           server has, and keeps it free while the script runs: the lock
-#                           file X servers honour is held for this shell.
+#   reserve_display PROBE   sets $reserved_display to a display name (":N") that no X
+#                           server answers, kept so while the script runs (PROBE, x_probe,
+#                           holds the number's lock file and abstract socket).
 #   end_process PID SECONDS ends a child of this shell: SIGTERM, SIGKILL after SECONDS.
 #   process_gone PID        answers 0 once the process has ended (reaped or not).
 #   bounded SECONDS WHAT COMMAND [ARG...]
@@ -28,7 +28,7 @@
 xvfb_pid=""
 wm_pid=""
 xvfb_dir=""
-xvfb_locks=()
+xvfb_holders=()
 # shellcheck disable=SC2034  # the callers' to read
 reserved_display=""
 xvfb_support=$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)
@@ -116,22 +116,20 @@ wm_stop() {
 }
 
 reserve_display() {
-    local n lock
-    for ((n = 100; n < 1000; ++n)); do
-        lock=/tmp/.X$n-lock
-        [ -e "$lock" ] || [ -e "/tmp/.X11-unix/X$n" ] && continue
-        # Servers also listen on an abstract socket that leaves no file.
-        grep -q "@/tmp/.X11-unix/X$n\$" /proc/net/unix 2>/dev/null && continue
-        # Taken only if no one was first; an X server treats a lock naming a live process
-        # as a display in use.
-        if (set -o noclobber && printf '%10d\n' "$$" >"$lock") 2>/dev/null; then
-            xvfb_locks+=("$lock")
+    local probe=$1 i
+    xvfb_scratch
+    "$probe" unanswered >"$xvfb_dir/unanswered" &
+    xvfb_holders+=($!)
+    for ((i = 0; i < 100; ++i)); do
+        if [ -s "$xvfb_dir/unanswered" ]; then
             # shellcheck disable=SC2034
-            reserved_display=":$n"
+            reserved_display=$(head -n1 "$xvfb_dir/unanswered")
             return 0
         fi
+        process_gone "${xvfb_holders[-1]}" && break
+        sleep 0.05
     done
-    echo "reserve_display: no free display number in :100-:999" >&2
+    echo "reserve_display: $probe gave no display name that no server answers" >&2
     return 1
 }
 
@@ -148,11 +146,9 @@ bounded() {
 
 xvfb_cleanup() {
     xvfb_stop
-    local lock
-    for lock in "${xvfb_locks[@]}"; do
-        [ "$(tr -d ' ' <"$lock" 2>/dev/null)" = "$$" ] && rm -f "$lock"
-    done
-    xvfb_locks=()
+    local holder
+    for holder in "${xvfb_holders[@]}"; do end_process "$holder" 5; done
+    xvfb_holders=()
     [ -z "$xvfb_dir" ] || rm -rf "$xvfb_dir"
     xvfb_dir=""
 }

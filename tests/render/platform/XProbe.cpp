@@ -9,10 +9,13 @@
 //                           waiting up to 10 s for one (--now: no wait); exit 1 without
 //   x_probe framed WINDOW   prints "framed" when a manager has put the window in a frame of
 //                           its own, "bare" when it is a child of the root window
+//   x_probe unanswered      prints a display name (":N") that no X server answers, and keeps
+//                           it so until ended (SIGTERM, SIGINT or SIGHUP)
 #include <X11/Xatom.h>
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
 #include <X11/extensions/Xfixes.h>
+#include <signal.h>
 #include <unistd.h>
 
 #include <cstdio>
@@ -20,6 +23,8 @@
 #include <cstring>
 #include <string>
 #include <vector>
+
+#include "support/ReservedDisplay.h"
 
 namespace {
 
@@ -211,6 +216,28 @@ int framed(const char* id) {
     return 0;
 }
 
+CReservedDisplay* held = nullptr;
+
+void giveUp(int) {
+    if (held != nullptr) held->release();
+    ::_exit(0);
+}
+
+int unanswered() {
+    CReservedDisplay display;
+    if (display.fName().empty()) {
+        std::fprintf(stderr, "x_probe: no free display number in :100-:999\n");
+        return 1;
+    }
+    held = &display;
+    struct sigaction action {};
+    action.sa_handler = giveUp;
+    for (int sig : {SIGTERM, SIGINT, SIGHUP}) sigaction(sig, &action, nullptr);
+    std::printf("%s\n", display.fName().c_str());
+    std::fflush(stdout);
+    for (;;) ::pause();
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -223,8 +250,9 @@ int main(int argc, char** argv) {
     if (command == "wm" && argc == 2) return manager(true);
     if (command == "wm" && argc == 3 && std::string(argv[2]) == "--now") return manager(false);
     if (command == "framed" && argc == 3) return framed(argv[2]);
+    if (command == "unanswered" && argc == 2) return unanswered();
     std::fprintf(stderr,
                  "usage: x_probe cursor | find TITLE | window TITLE | wm-hide WINDOW | "
-                 "wm-show WINDOW | wm [--now] | framed WINDOW\n");
+                 "wm-show WINDOW | wm [--now] | framed WINDOW | unanswered\n");
     return 2;
 }
