@@ -33,7 +33,8 @@ if [ -n "$probe" ]; then
     MORVANE_WM=$(cat "$xvfb_dir/wm.name")
     export MORVANE_WM
 fi
-"$@" &
+# The command too ends with this script, however it ends.
+setpriv --pdeathsig TERM "$@" &
 child=$!
 code=0
 wait "$child" || code=$?
