@@ -20,9 +20,9 @@
 #                           says on standard error what was waited for, and answers 124.
 #   xvfb_cleanup            all of the above undone: for the script's EXIT trap.
 #
-# Call xvfb_start and wm_start in the script's own shell, not in a subshell: the server and
-# the manager get the parent-death signal, so they end with the shell that started them
-# however it ends (a kill -9 or a test time-out included) and none is left behind.
+# Call these in the script's own shell, not in a subshell: the server, the manager and the
+# display's holder get the parent-death signal, so they end with the shell that started
+# them however it ends (a kill -9 or a test time-out included) and none is left behind.
 # -noreset: a client that leaves must not leave the next one a server that is starting over.
 
 xvfb_pid=""
@@ -118,7 +118,7 @@ wm_stop() {
 reserve_display() {
     local probe=$1 i
     xvfb_scratch
-    "$probe" unanswered >"$xvfb_dir/unanswered" &
+    setpriv --pdeathsig TERM "$probe" unanswered >"$xvfb_dir/unanswered" &
     xvfb_holders+=($!)
     for ((i = 0; i < 100; ++i)); do
         if [ -s "$xvfb_dir/unanswered" ]; then
