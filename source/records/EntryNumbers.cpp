@@ -46,8 +46,8 @@ std::optional<int64_t> fExactInteger(const nlohmann::json& value, int64_t lo, in
         if (!std::isfinite(d) || d < static_cast<double>(lo) || d > static_cast<double>(hi))
             return refuse(fRange(lo, hi));
         if (d != std::trunc(d)) return refuse("not a whole number");
-        // The game writes whole numbers as digits only; 113000.0 or 1.13e5 is not its text.
-        return refuse("a whole number written with a decimal point or an exponent");
+        // 113000.0, 1.13e5, or digits beyond 64 bits: the game writes none of these.
+        return refuse("a float, not an exact whole number");
     }
     return refuse("not a number");
 }
