@@ -92,7 +92,18 @@ public:
         if (quiet) return;
         std::stable_sort(lines.begin(), lines.end(),
                          [](const auto& a, const auto& b) { return a.first < b.first; });
-        for (const auto& [line, text] : lines) std::fputs(text.c_str(), stderr);
+        // Thousands of broken lines are told in a screenful, then counted; the lines
+        // about the whole file, sorted last, always.
+        constexpr size_t kMostShown = 20;
+        const auto settings = static_cast<size_t>(std::count_if(
+            lines.begin(), lines.end(), [](const auto& l) { return l.first != INT64_MAX; }));
+        for (size_t i = 0; i < std::min(settings, kMostShown); ++i)
+            std::fputs(lines[i].second.c_str(), stderr);
+        if (settings > kMostShown)
+            std::fprintf(stderr, "morvane: %s: %zu more broken settings\n", fileName.c_str(),
+                         settings - kMostShown);
+        for (size_t i = settings; i < lines.size(); ++i)
+            std::fputs(lines[i].second.c_str(), stderr);
     }
     void fBroken(int64_t line, std::string setting, const std::string& why) {
         // The name may come from a broken line: its control bytes would garble the message.

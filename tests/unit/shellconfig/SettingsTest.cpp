@@ -18,6 +18,7 @@
 #include "support/TempFolder.h"
 
 using ::testing::HasSubstr;
+using ::testing::Not;
 using K = ENUM_GAME_KEY;
 
 namespace {
@@ -247,6 +248,18 @@ TEST_F(SettingsFileTest, DefaultPathFollowsXdgConfigHome) {
     EXPECT_EQ(fDefaultSettingsPath(), "/h/.config/morvane/settings.toml");
     if (oldXdg != nullptr) setenv("XDG_CONFIG_HOME", savedXdg.c_str(), 1);
     if (oldHome != nullptr) setenv("HOME", savedHome.c_str(), 1);
+}
+
+TEST(SettingsTest, ThousandsOfBrokenLinesAreToldInAScreenful) {
+    std::string text;
+    for (int i = 1; i <= 5000; ++i) text += "unknown" + std::to_string(i) + " = 1\n";
+    const SParsed p = fParse(text + "volume = 9\n");
+    EXPECT_EQ(p.settings.volume, 9);
+    EXPECT_TRUE(p.broken);
+    EXPECT_EQ(fLineCount(p.err), 21) << p.err;
+    EXPECT_THAT(p.err, HasSubstr("cfg/settings.toml:20: setting 'unknown20'"));
+    EXPECT_THAT(p.err, Not(HasSubstr("'unknown21'")));
+    EXPECT_THAT(p.err, HasSubstr("morvane: cfg/settings.toml: 4980 more broken settings\n"));
 }
 
 TEST(SettingsTest, ByteOrderMarkIsPassedOver) {
