@@ -15,6 +15,7 @@
 #include <system_error>
 #include <tuple>
 
+#include "records/EntryNumbers.h"
 #include "util/Define.h"
 
 namespace fs = std::filesystem;
@@ -208,15 +209,15 @@ std::optional<SLibraryEntry> fLoadEntry(const std::string& pathOrName, const std
         const json meta = json::parse(fReadFile(entry.metaPath));
         entry.date = meta.at("date").get<std::string>();
         entry.version = meta.at("version").get<std::string>();
-        entry.claimed.seed = meta.at("seed").get<int32_t>();
-        entry.claimed.frames = meta.at("frames").get<int64_t>();
-        entry.claimed.score = meta.at("score").get<int32_t>();
+        entry.claimed.seed = fEntryInt32(meta, "seed");
+        // At most the frames whose bytes an int64 can count.
+        entry.claimed.frames = fEntryInt64(meta, "frames", 0, INT64_MAX / kFrameBytes);
+        entry.claimed.score = fEntryInt32(meta, "score");
         for (const json& s : meta.at("stages"))
-            entry.claimed.stages.push_back({s.at("cleared").get<int32_t>(),
-                                            s.at("missed").get<int32_t>(),
-                                            s.at("longest_combo").get<int32_t>()});
+            entry.claimed.stages.push_back({fEntryInt32(s, "cleared", 0),
+                                            fEntryInt32(s, "missed", 0),
+                                            fEntryInt32(s, "longest_combo", 0)});
         entry.claimed.gameOver = true;
-        if (entry.claimed.frames < 0) throw CError("a negative frame count");
     } catch (const std::exception& e) {
         if (error) *error = "'" + entry.metaPath + "': " + e.what();
         return std::nullopt;
@@ -260,10 +261,11 @@ bool fLibraryHasEntries(const std::string& folder) {
 std::vector<unsigned char> fReadKeys(const SLibraryEntry& entry) {
     const std::string packed = fReadFile(entry.keysPath);
     const unsigned long long size = ZSTD_getFrameContentSize(packed.data(), packed.size());
-    const auto expected = static_cast<unsigned long long>(entry.claimed.frames) * kFrameBytes;
     if (size == ZSTD_CONTENTSIZE_ERROR || size == ZSTD_CONTENTSIZE_UNKNOWN)
         throw CError("'" + entry.keysPath + "' is not a compressed key stream");
-    if (size != expected)
+    // Divided, not multiplied: no frame count can wrap to the stream's size.
+    if (size % kFrameBytes != 0 || entry.claimed.frames < 0 ||
+        size / kFrameBytes != static_cast<unsigned long long>(entry.claimed.frames))
         throw CError("'" + entry.keysPath + "' holds " + std::to_string(size / kFrameBytes) +
                      " frames, its metadata " + std::to_string(entry.claimed.frames));
     std::vector<unsigned char> keys(size);

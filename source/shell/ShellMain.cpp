@@ -70,6 +70,7 @@ int fShellMain(int argc, char** argv) {
     }
     bool broken = false;
     session.saved = fLoadSettings(session.settingsPath, &broken);
+    session.base = session.saved;
     session.fileBroken = broken;
     session.settings = fWithFlags(session.saved, line);
     fApplySettings(session.settings);
