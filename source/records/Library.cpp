@@ -16,6 +16,7 @@
 #include <tuple>
 
 #include "util/Define.h"
+#include "util/ReplayData.h"
 
 namespace fs = std::filesystem;
 using nlohmann::json;
@@ -24,7 +25,7 @@ namespace {
 
 constexpr const char* kMetaEnding = ".json";
 constexpr const char* kKeysEnding = ".keys.zst";
-constexpr size_t kFrameBytes = 112;
+constexpr size_t kFrameBytes = kKeyFrameBytes;
 constexpr int kCompressionLevel = 19;
 constexpr int kFormat = 1;
 

@@ -10,6 +10,7 @@
 #include "util/CKeyManager.h"
 #include "util/CSoundManager.h"
 #include "util/Define.h"
+#include "util/ReplayData.h"
 
 namespace {
 
@@ -151,7 +152,7 @@ SGameFigures fSimulate(const std::string& keyFile, const std::string& seedFile) 
     gSoundManager = fSilentSound();
 
     SGameFigures result;
-    result.frames = static_cast<int64_t>(keyBytes / 112);
+    result.frames = static_cast<int64_t>(keyBytes / kKeyFrameBytes);
     CReplayRun run(keyFile, seedFile);
     gCurrentScene = run.fStage();
     result.seed = gRandom->fGetSeed();

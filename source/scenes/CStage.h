@@ -17,6 +17,7 @@
 #include "objects/CObject.h"
 #include "objects/COtherCar.h"
 #include "util/Encoding.h"
+#include "util/ReplayData.h"
 
 class CKeyManager;
 class CKeyPlayer;
@@ -30,8 +31,8 @@ public:
     static constexpr int32_t kStageFrames = 1500;
 
     // Replay files: the key stream of every frame and the seed of the game's generator.
-    static constexpr const char* kKeyFile = "dat/replay/replay_key.dat";
-    static constexpr const char* kSeedFile = "dat/replay/replay.dat";
+    static constexpr const char* kKeyFile = kReplayKeyFile;
+    static constexpr const char* kSeedFile = kReplaySeedFile;
 
     // Normal mode: a fresh generator, and the live key manager in gKeyManager records
     // into a temporary file that replaces kKeyFile only when the game is finished.

@@ -10,6 +10,7 @@
 
 #include "platform/Platform.h"
 #include "util/Define.h"
+#include "util/ReplayData.h"
 
 namespace {
 
@@ -32,7 +33,8 @@ constexpr auto kFourKeys = [] {
 }();
 
 constexpr int kFirstPad = 1;  // the first joypad, without keyboard emulation
-constexpr size_t kFrameBytes = 4 * KEY_COUNT;
+constexpr size_t kFrameBytes = kKeyFrameBytes;
+static_assert(kFrameBytes == 4 * KEY_COUNT, "a frame is every key's int32");
 // About 585 frames: one write every 9.8 s of play instead of one a frame (a stage's frames
 // go out at its end anyway, and an unfinished game's file is discarded).
 constexpr size_t kRecordBufferBytes = 64 * 1024;

@@ -9,10 +9,10 @@
 #include <vector>
 
 #include "GameMain.h"
-#include "integrity/DataCheck.h"
 #include "platform/Platform.h"
 #include "platform/fake/FakePlatform.h"
 #include "support/TempFolder.h"
+#include "util/NamedFiles.h"
 
 namespace fs = std::filesystem;
 
