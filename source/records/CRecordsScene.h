@@ -7,11 +7,15 @@
 #include <string>
 
 #include "GameMain.h"
+#include "gui/Overlay.h"
 #include "gui/Window.h"
 #include "records/Library.h"
 #include "util/CDrawData.h"
 
 class CKeyRepeatManager;
+
+// The records' panels, behind the bests' head lines and the game-over summary.
+SPanelLook fRecordsPanel();
 
 class CRecordsScene : public CScene {
 public:

@@ -18,6 +18,7 @@ struct SRecorder {
     std::optional<SFinishedGame> last;
     std::string entryKeyFile;  // the replay of a library entry: its unpacked key file
     std::string entryName;
+    int observerId = 0;  // 0 while not installed
 };
 
 SRecorder& fRecorder() {
@@ -83,8 +84,15 @@ void fOnGameOver(const CStage& stage) {
 }  // namespace
 
 void fInstallGameRecorder(const std::string& folder) {
-    fRecorder().folder = folder;
-    CStage::fSetObserver({fOnStageEnd, fOnGameOver});
+    SRecorder& r = fRecorder();
+    r.folder = folder;
+    if (r.observerId == 0) r.observerId = CStage::fAddObserver({fOnStageEnd, fOnGameOver});
+}
+
+void fRemoveGameRecorder() {
+    SRecorder& r = fRecorder();
+    if (r.observerId != 0) CStage::fRemoveObserver(r.observerId);
+    r.observerId = 0;
 }
 
 const std::optional<SFinishedGame>& fLastFinishedGame() { return fRecorder().last; }

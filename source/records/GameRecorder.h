@@ -16,8 +16,10 @@ struct SFinishedGame {
     int rank = 0;           // among the bests, 0 when not one of them
 };
 
-// Sets the stage observer (once is enough; again is harmless). Entries go to folder.
+// Adds the recorder as a stage observer (once is enough; again only changes the folder).
+// Entries go to folder. fRemoveGameRecorder takes it away again.
 void fInstallGameRecorder(const std::string& folder);
+void fRemoveGameRecorder();
 // The last game over, if any; its stage pointer tells which game it was.
 const std::optional<SFinishedGame>& fLastFinishedGame();
 // Tells which library entry the replay of this key file plays, so that its game over

@@ -7,7 +7,6 @@ add_library(morvane_records STATIC
   records/GameRecorder.cpp
   records/ReplayDrivers.cpp
   records/CRecordsScene.cpp
-  records/Draw.cpp
 )
 target_include_directories(morvane_records PUBLIC ${CMAKE_CURRENT_SOURCE_DIR})
 target_compile_definitions(morvane_records PUBLIC MORVANE_VERSION="${PROJECT_VERSION}")

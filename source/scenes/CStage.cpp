@@ -24,8 +24,7 @@
 
 namespace fs = std::filesystem;
 
-std::function<void(int32_t)> CStage::gameOverListener;
-CStage::SObserver CStage::observer;
+std::vector<std::pair<int, CStage::SObserver>> CStage::observers;
 
 namespace {
 
@@ -223,7 +222,10 @@ void CStage::fUpdate() {
     if (remainingTime <= 0) {
         // The window takes this moment's numbers; the rest of the frame still plays.
         subScene = std::make_shared<CSubSceneStageClear>(*this);
-        if (observer.stageEnd) observer.stageEnd(*this);
+        const auto told = observers;  // an observer may add or remove observers
+        for (const auto& [id, o] : told) {
+            if (o.stageEnd) o.stageEnd(*this);
+        }
     }
     fCheckHits();
     fRemoveFinished(backgrounds);
@@ -304,18 +306,14 @@ void CStage::fProcessInput() {
         return;
     }
     if (isGameOver) {
-        // Storing the title menu may release this stage: only locals after that.
+        // Going back to the title may release this stage: only locals after that.
         if (!isReplay) {
-            if (gKeyManager->fIsPushed(ENUM_GAME_KEY::KEY_Z, true)) {
-                const std::shared_ptr<CSoundManager> sound = gSoundManager;
-                gCurrentScene = std::make_shared<CStartMenu>();
-                sound->fStopAllSe();
-            }
+            if (gKeyManager->fIsPushed(ENUM_GAME_KEY::KEY_Z, true)) fBackToTitle();
         } else {
             const std::shared_ptr<CKeyPlayer> replayer = keyPlayer;
             replayer->fEndPlayback();
             // The way back follows the real Z key, held now, not the recording.
-            if (replayer->fIsLivePushed(ENUM_GAME_KEY::KEY_Z, true)) fLeaveReplayToTitle();
+            if (replayer->fIsLivePushed(ENUM_GAME_KEY::KEY_Z, true)) fBackToTitle();
         }
         return;
     }
@@ -345,24 +343,23 @@ void CStage::fNextStage() {
     isGameOver = true;
     // A failure to save gives a notice; the game is over and Z leads back to the title.
     if (!isReplay) fSaveOrNotice([this] { fSaveReplay(); });
-    if (gameOverListener) gameOverListener(score);
-    if (observer.gameOver) observer.gameOver(*this);
+    const auto told = observers;
+    for (const auto& [id, o] : told) {
+        if (o.gameOver) o.gameOver(*this);
+    }
 }
 
-void CStage::fSetGameOverListener(std::function<void(int32_t score)> listener) {
-    gameOverListener = std::move(listener);
+int CStage::fAddObserver(SObserver observer) {
+    static int lastId = 0;
+    observers.emplace_back(++lastId, std::move(observer));
+    return lastId;
 }
 
-void CStage::fLeaveReplayToTitle() {
-    const std::shared_ptr<CSoundManager> sound = gSoundManager;
-    gCurrentScene = std::make_shared<CStartMenu>();
-    auto live = std::make_shared<CKeyManager>();
-    live->pushLatch[static_cast<size_t>(ENUM_GAME_KEY::KEY_Z)] = true;
-    gKeyManager = live;
-    sound->fStopAllSe();
+void CStage::fRemoveObserver(int id) {
+    std::erase_if(observers, [id](const auto& entry) { return entry.first == id; });
 }
 
-void CStage::fSetObserver(SObserver o) { observer = std::move(o); }
+std::shared_ptr<CStage> fCurrentStage() { return std::dynamic_pointer_cast<CStage>(gCurrentScene); }
 
 void CStage::fSpeedUp() {
     if (speedType == ESpeedType::FOURTH) return;

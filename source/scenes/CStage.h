@@ -8,6 +8,7 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "GameMain.h"
@@ -55,23 +56,17 @@ public:
     // fourth, the game is over and a normal game replaces both replay files.
     virtual void fNextStage();
 
-    // Called with the final score whenever a game (normal or replay) is over; the shipped
-    // game sets none, the real-window tests print it.
-    static void fSetGameOverListener(std::function<void(int32_t score)> listener);
-
     // Told, for normal games and replays alike, when a stage ends (its result window has
     // just opened: the getters give the figures it shows) and when the game is over
-    // (after a normal game's replay files are in place). The records set it.
+    // (after a normal game's replay files are in place). Either may be left empty. The
+    // records keep every game through one; nothing a replay does depends on any.
     struct SObserver {
         std::function<void(const CStage&)> stageEnd;
         std::function<void(const CStage&)> gameOver;
     };
-    static void fSetObserver(SObserver observer);
-
-    // Leaves a replay for the title menu as the replay's own end does: a fresh live key
-    // manager whose Z counts as already pushed (the title does not take it), no sound
-    // left. Storing the menu may release the current stage: callers use only locals after.
-    static void fLeaveReplayToTitle();
+    // Observers are told in the order added; the id removes one again.
+    static int fAddObserver(SObserver observer);
+    static void fRemoveObserver(int id);
 
     // The numbers of the current stage, as the stage-clear window shows them.
     int32_t fGetKillCount() const { return killCount; }
@@ -166,6 +161,8 @@ private:
     SHudText hudKeyHelp;
     SHudText hudGameOver;
 
-    static std::function<void(int32_t)> gameOverListener;
-    static SObserver observer;
+    static std::vector<std::pair<int, SObserver>> observers;
 };
+
+// The stage that is the current scene, or null when another scene is.
+std::shared_ptr<CStage> fCurrentStage();

@@ -1,27 +1,16 @@
 #include "shell/NoticeOverlay.h"
 
-#include <string>
 #include <vector>
 
+#include "gui/Overlay.h"
 #include "integrity/Notice.h"
 #include "lang/Text.h"
 #include "platform/Platform.h"
-#include "util/Encoding.h"
 
 namespace {
 
 constexpr int kLineHeight = 18;  // the 16 px font and a little air
 constexpr int kKeyHelpTop = 455;
-
-// A text the code page cannot hold (a file name in another script) still shows its
-// convertible part; the notice must never itself end the game.
-std::vector<char> fScreenText(const std::string& text) {
-    try {
-        return fToMultiByteZ(text);
-    } catch (...) {
-        return fToMultiByteZ("?");
-    }
-}
 
 class CNoticeDriver : public CSceneDriver {
 public:
@@ -38,16 +27,13 @@ public:
         // Just above the stage's key help (y 455), which stays readable.
         const int bottom = kKeyHelpTop - 3;
         const int top = bottom - 2 - lines * kLineHeight;
-        SetDrawBlendMode(1, 220);
-        DrawBox(0, top - 2, 640, bottom, GetColor(0, 0, 0), 1);
-        SetDrawBlendMode(0, 0);
+        fDrawPanel(0, top - 2, kScreenWidth, bottom, fShade(220));
         int y = top;
         for (const SNotice* n : shown) {
-            const std::vector<char> head = fScreenText(fTr(n->headline));
-            DrawStringToHandle(6, y, head.data(), GetColor(255, 220, 120), font);
+            fDrawTextAt(6, y, fTr(n->headline), GetColor(255, 220, 120), font);
             y += kLineHeight;
-            const std::vector<char> detail = fScreenText(n->detail);
-            DrawStringToHandle(14, y, detail.data(), GetColor(255, 255, 255), font);
+            // A file name in a script the code page cannot hold shows as "?".
+            fDrawTextAt(14, y, n->detail, GetColor(255, 255, 255), font);
             y += kLineHeight;
         }
     }

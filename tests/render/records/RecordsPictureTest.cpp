@@ -61,8 +61,7 @@ protected:
     }
     void TearDown() override {
         drivers.clear();
-        CStage::fSetObserver({});
-        CStartMenu::fSetExtraEntry({});
+        fRemoveReplayHooks();
         fResetGlobals();
         fSetLanguage(ELanguage::JA);
     }

@@ -69,8 +69,7 @@ protected:
         fSetSceneDrivers({});
         drivers.clear();
         controls.reset();
-        CStage::fSetObserver({});
-        CStartMenu::fSetExtraEntry({});
+        fRemoveReplayHooks();
         fResetGlobals();
         fake::reset();
         folder.reset();

@@ -124,10 +124,11 @@ protected:
         fake::reset();
         fake::setRecording(false);  // thousands of frames: only state is checked
         fSession().settings = SSettings{};
-        CStage::fSetGameOverListener([this](int32_t score) { scores.push_back(score); });
+        observer = CStage::fAddObserver(
+            {nullptr, [this](const CStage& stage) { scores.push_back(stage.fGetScore()); }});
     }
     void TearDown() override {
-        CStage::fSetGameOverListener(nullptr);
+        CStage::fRemoveObserver(observer);
         fSetSceneDrivers({});
         fResetGlobals();
         fake::reset();
@@ -166,6 +167,7 @@ protected:
 
     std::unique_ptr<CGameFolder> folder;
     std::vector<int32_t> scores;
+    int observer = 0;
 };
 
 // The recording and the score of an unpaused game, for each pausing variant to match.
