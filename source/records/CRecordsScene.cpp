@@ -38,16 +38,13 @@ std::string fLine(size_t rank, const SLibraryEntry& e) {
 SPanelLook fRecordsPanel() { return SPanelLook{GetColor(20, 20, 30), 200}; }
 
 void fPlayEntry(const SLibraryEntry& entry) {
-    // The files stay while the replay runs (seeking reads them again).
-    static std::unique_ptr<CEntryFiles> playing;
-    auto files = std::make_unique<CEntryFiles>(entry);
-    gCurrentScene = std::make_shared<CStage>(files->fKeyFile(), files->fSeedFile());
-    fNoteEntryReplay(files->fKeyFile(), entry.name);
-    playing = std::move(files);
+    const SReplayInput input = fEntryReplay(entry);
+    gCurrentScene = std::make_shared<CStage>(input);
+    fNoteEntryReplay(input.keys, entry.name);
 }
 
 CRecordsScene::CRecordsScene(const std::string& folder) {
-    bests = fBuildBests(fLoadLibrary(folder));
+    bests = fLibraryBests(folder);
     background = CDrawData::fCreateDrawData(gImageManager->fGetImage("title_bg.jpg"));
 
     CSetupWindowInfo info;

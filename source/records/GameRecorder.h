@@ -1,11 +1,14 @@
-// Keeps every finished normal game in the replay library, through the stage's observer:
-// each stage's figures as its result window shows them, then, at game over, the entry.
+// Keeps every finished normal game in the replay library, as a stage observer: each
+// stage's figures as its result window shows them, then, at game over, the entry made
+// from the key stream and seed the game hands over (no replay file is read back), and
+// its rank from the kept bests.
 #pragma once
 
 #include <optional>
 #include <string>
 
 #include "records/ReplayRun.h"
+#include "util/CKeyManager.h"
 
 // The last game over seen in this run, for the game-over summary.
 struct SFinishedGame {
@@ -22,6 +25,6 @@ void fInstallGameRecorder(const std::string& folder);
 void fRemoveGameRecorder();
 // The last game over, if any; its stage pointer tells which game it was.
 const std::optional<SFinishedGame>& fLastFinishedGame();
-// Tells which library entry the replay of this key file plays, so that its game over
+// Tells which library entry a replay of this key stream plays, so that its game over
 // shows the entry's rank.
-void fNoteEntryReplay(const std::string& keyFile, const std::string& entryName);
+void fNoteEntryReplay(const KeyStream& keys, const std::string& entryName);

@@ -101,11 +101,10 @@ int64_t CReplayControls::fFrame() const { return run ? run->fFrame() : 0; }
 bool CReplayControls::fSeek(int64_t frame) {
     auto stage = fCurrentReplay();
     if (!stage) return false;
-    const std::string keyFile = stage->fGetReplayKeyFile();
-    const std::string seedFile = stage->fGetReplaySeedFile();
+    const SReplayInput input = stage->fGetReplayInput();
     const bool wasSilent = silent;
     fSetSound(false);
-    auto fresh = std::make_shared<CReplayRun>(keyFile, seedFile);
+    auto fresh = std::make_shared<CReplayRun>(input);
     gCurrentScene = fresh->fStage();
     while (fresh->fFrame() < frame && gCurrentScene == fresh->fStage()) fresh->fStep();
     run = fresh;

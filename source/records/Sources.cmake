@@ -4,6 +4,7 @@ pkg_check_modules(ZSTD REQUIRED IMPORTED_TARGET libzstd)
 add_library(morvane_records STATIC
   records/ReplayRun.cpp
   records/Library.cpp
+  records/Bests.cpp
   records/GameRecorder.cpp
   records/ReplayDrivers.cpp
   records/CRecordsScene.cpp

@@ -103,25 +103,15 @@ void fSteer(Keys& keys, CMedrover& player) {
 
 }  // namespace
 
-CStage::CStage(bool isReplay) : CStage(isReplay, kKeyFile, kSeedFile) {}
+CStage::CStage(bool isReplay) : CStage(SReplayInput{kKeyFile, kSeedFile, nullptr, 0}, isReplay) {}
 
-CStage::CStage(const std::string& keyFile, const std::string& seedFile)
-    : CStage(true, keyFile, seedFile) {}
+CStage::CStage(SReplayInput input) : CStage(std::move(input), true) {}
 
-CStage::CStage(bool isReplay, const std::string& keyFile, const std::string& seedFile)
-    : isReplay(isReplay) {
+CStage::CStage(SReplayInput input, bool isReplay) : isReplay(isReplay) {
     stageIndex = 0;
     if (isReplay) {
-        replayKeyFile = keyFile;
-        replaySeedFile = seedFile;
-        keyPlayer = std::make_shared<CKeyPlayer>(keyFile);
-        gKeyManager = keyPlayer;
-        int32_t seed = 0;
-        {
-            Serializer in(seedFile, FileMode::In);
-            in.fSerialize(seed);
-        }
-        gRandom = std::make_shared<CRandom>(seed);
+        replayInput = std::move(input);
+        fStartReplay(replayInput);
     } else {
         gRandom = std::make_shared<CRandom>();
     }
@@ -147,13 +137,32 @@ CStage::CStage(bool isReplay, const std::string& keyFile, const std::string& see
         recorder = std::dynamic_pointer_cast<CKeyManager>(gKeyManager);
         MORVANE_ASSERT_MSG(recorder != nullptr, "a normal game needs the live key manager");
         recorder->pushLatch[z] = true;
-        // The last finished game's key file stays until this game is finished.
-        tempKeyFile = fTempName(kKeyFile);
-        tempSeedFile = fTempName(kSeedFile);
-        // A recording that cannot start (or fails later) leaves the game unrecorded, with a
-        // notice: a fault of the disk never ends a game.
-        fStartGameRecording(*recorder, tempKeyFile);
+        fStartRecordedGame();
     }
+}
+
+void CStage::fStartReplay(const SReplayInput& input) {
+    int32_t seed = input.seed;
+    if (input.keys != nullptr) {
+        keyPlayer = std::make_shared<CKeyPlayer>(input.keys);
+        gKeyManager = keyPlayer;
+    } else {
+        keyPlayer = std::make_shared<CKeyPlayer>(input.keyFile);
+        gKeyManager = keyPlayer;
+        seed = 0;
+        Serializer in(input.seedFile, FileMode::In);
+        in.fSerialize(seed);
+    }
+    gRandom = std::make_shared<CRandom>(seed);
+}
+
+void CStage::fStartRecordedGame() {
+    // The last finished game's key file stays until this game is finished.
+    tempKeyFile = fTempName(kKeyFile);
+    tempSeedFile = fTempName(kSeedFile);
+    // A recording that cannot start (or fails later) leaves the game unrecorded, with a
+    // notice: a fault of the disk never ends a game.
+    fStartGameRecording(*recorder, tempKeyFile);
 }
 
 CStage::~CStage() {
@@ -182,12 +191,15 @@ void CStage::fStopOwnRecording() noexcept {
     recorder.reset();
 }
 
-void CStage::fSaveReplay() {
+KeyStream CStage::fSaveReplay() {
     // A recording that never started or failed has said so: the last finished game's
     // files stay as they are.
     const bool complete = fRecordsOwnFile() && recorder->fFlushRecording();
+    KeyStream keys;
+    if (complete)
+        keys = std::make_shared<const std::vector<unsigned char>>(recorder->fGetRecordedFrames());
     fStopOwnRecording();
-    if (!complete) return;
+    if (!complete) return nullptr;
 
     // The seed goes to a fresh temporary file first (the serializer does not truncate),
     // so that a failure here still leaves both files of the last finished game.
@@ -208,6 +220,7 @@ void CStage::fSaveReplay() {
     }
     fReplaceFile(tempKeyFile, kKeyFile);
     fReplaceFile(tempSeedFile, kSeedFile);
+    return keys;
 }
 
 void CStage::fUpdate() {
@@ -341,11 +354,17 @@ void CStage::fNextStage() {
     }
     subScene.reset();
     isGameOver = true;
+    SGameOver game;
+    game.seed = gRandom->fGetSeed();
     // A failure to save gives a notice; the game is over and Z leads back to the title.
-    if (!isReplay) fSaveOrNotice([this] { fSaveReplay(); });
-    const auto told = observers;
+    if (!isReplay) fSaveOrNotice([this, &game] { game.keys = fSaveReplay(); });
+    fTellGameOver(game);
+}
+
+void CStage::fTellGameOver(const SGameOver& game) {
+    const auto told = observers;  // an observer may add or remove observers
     for (const auto& [id, o] : told) {
-        if (o.gameOver) o.gameOver(*this);
+        if (o.gameOver) o.gameOver(*this, game);
     }
 }
 

@@ -17,11 +17,26 @@
 #include "objects/CMedrover.h"
 #include "objects/CObject.h"
 #include "objects/COtherCar.h"
+#include "util/CKeyManager.h"
 #include "util/Encoding.h"
 #include "util/ReplayData.h"
 
-class CKeyManager;
-class CKeyPlayer;
+// What a replay plays: a key file and a seed file, or (keys set) a key stream and a seed
+// held in memory, which reads no file at all.
+struct SReplayInput {
+    std::string keyFile;
+    std::string seedFile;
+    KeyStream keys;
+    int32_t seed = 0;
+};
+
+// What a finished game hands to whoever observes it.
+struct SGameOver {
+    int32_t seed = 0;  // of the game's generator
+    // A normal game recorded to its end: its whole key stream, the bytes of the key file
+    // now in place. Null for a replay, and for a game whose recording failed.
+    KeyStream keys;
+};
 
 class CStage : public CScene {
 public:
@@ -40,8 +55,8 @@ public:
     // Replay mode: gKeyManager becomes a player of kKeyFile and gRandom is re-created
     // from kSeedFile; a missing file throws "Cannot open or create file '<name>'".
     explicit CStage(bool isReplay);
-    // Replay mode from these two files instead of kKeyFile and kSeedFile.
-    CStage(const std::string& keyFile, const std::string& seedFile);
+    // Replay mode from the input instead of kKeyFile and kSeedFile.
+    explicit CStage(SReplayInput input);
     // A game that did not finish leaves the last finished game's files untouched and
     // removes its own temporary file.
     ~CStage() override;
@@ -62,7 +77,7 @@ public:
     // records keep every game through one; nothing a replay does depends on any.
     struct SObserver {
         std::function<void(const CStage&)> stageEnd;
-        std::function<void(const CStage&)> gameOver;
+        std::function<void(const CStage&, const SGameOver&)> gameOver;
     };
     // Observers are told in the order added; the id removes one again.
     static int fAddObserver(SObserver observer);
@@ -75,9 +90,8 @@ public:
 
     // Read-only views for tests and the headless replay tool.
     bool fIsReplay() const { return isReplay; }
-    // The files a replay plays ("" in a normal game).
-    const std::string& fGetReplayKeyFile() const { return replayKeyFile; }
-    const std::string& fGetReplaySeedFile() const { return replaySeedFile; }
+    // What a replay plays (empty in a normal game): a fresh stage of it replays the same.
+    const SReplayInput& fGetReplayInput() const { return replayInput; }
     int32_t fGetCombo() const { return combo; }
     int32_t fGetRemainingTime() const { return remainingTime; }
     bool fIsGameOver() const { return isGameOver; }
@@ -119,11 +133,15 @@ protected:
     std::vector<EffectPtr> effects;
 
 private:
-    CStage(bool isReplay, const std::string& keyFile, const std::string& seedFile);
+    CStage(SReplayInput input, bool isReplay);
 
     // Normal mode: ends the recording, then puts the complete key file and a new seed
-    // file in place of the last finished game's, each by a rename.
-    void fSaveReplay();
+    // file in place of the last finished game's, each by a rename. Answers the key
+    // stream when the recording was complete (null when it was not).
+    KeyStream fSaveReplay();
+    void fStartReplay(const SReplayInput& input);
+    void fStartRecordedGame();
+    void fTellGameOver(const SGameOver& game);
     // The live manager is still writing this game's own temporary key file.
     bool fRecordsOwnFile() const;
     // Ends the recording this stage started, if it is still on and still its own.
@@ -131,8 +149,7 @@ private:
 
     std::shared_ptr<CKeyManager> recorder;  // the manager recording this game
     std::shared_ptr<CKeyPlayer> keyPlayer;  // the manager replaying, in replay mode
-    std::string replayKeyFile;
-    std::string replaySeedFile;
+    SReplayInput replayInput;
     std::string tempKeyFile;
     std::string tempSeedFile;
 

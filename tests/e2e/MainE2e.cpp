@@ -9,7 +9,7 @@
 
 int main(int argc, char** argv) {
     CStage::SObserver printer;
-    printer.gameOver = [](const CStage& stage) {
+    printer.gameOver = [](const CStage& stage, const SGameOver&) {
         // The games the records re-simulate to prove their bests are nobody's game over.
         if (fIsResimulating()) return;
         std::printf("final score: %d\n", stage.fGetScore());

@@ -19,6 +19,7 @@
 #include "GameMain.h"
 #include "Headless.h"
 #include "integrity/ReplayFiles.h"
+#include "records/Bests.h"
 #include "records/Library.h"
 #include "records/ReplayRun.h"
 #include "scenes/CStage.h"

@@ -124,8 +124,9 @@ protected:
         fake::reset();
         fake::setRecording(false);  // thousands of frames: only state is checked
         fSession().settings = SSettings{};
-        observer = CStage::fAddObserver(
-            {nullptr, [this](const CStage& stage) { scores.push_back(stage.fGetScore()); }});
+        observer = CStage::fAddObserver({nullptr, [this](const CStage& stage, const SGameOver&) {
+                                             scores.push_back(stage.fGetScore());
+                                         }});
     }
     void TearDown() override {
         CStage::fRemoveObserver(observer);
