@@ -33,7 +33,7 @@ std::string fSeconds(int32_t frames) {
     return text;
 }
 
-// The game's summary beside the specified game-over picture, which it leaves uncovered:
+// The game's summary beside the stage's own game-over picture, which it leaves uncovered:
 // below the "げーむおーばー" text, above the key help line, right of the vehicle.
 class CGameOverSummary : public CSceneDriver {
 public:

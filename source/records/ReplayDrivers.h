@@ -40,7 +40,6 @@ public:
     void fDrawOver() override;
 
     int64_t fFrame() const;
-    int fSpeed() const { return speed; }
     bool fIsPaused() const { return paused; }
     // Replaces the current replay by a fresh one run silently, without drawing, to the
     // frame. False when no replay is current.

@@ -158,7 +158,7 @@ TEST_F(RecordsTest, FinishedGameIsKeptAsOneEntryTheVerifierConfirms) {
               (std::vector<std::string>{"start", "replay", "records", "quit"}));
 }
 
-TEST_F(RecordsTest, UnfinishedGameAddsNoEntryAndTheMenuStaysAsSpecified) {
+TEST_F(RecordsTest, UnfinishedGameAddsNoEntryAndNoRecordsEntryToTheMenu) {
     fPlayGame(2);
     ASSERT_NE(fStage(), nullptr);
     gCurrentScene = std::make_shared<CStartMenu>();  // given up, as leaving to the title

@@ -76,7 +76,7 @@ protected:
     std::unique_ptr<CTempFolder> folder;
 };
 
-TEST_F(LoopTest, StartUpCallsThePlatformInOrderAndCreatesTheFontsAsSpecified) {
+TEST_F(LoopTest, StartUpCallsThePlatformInOrderAndCreatesTheFiveFonts) {
     fake::setProcessMessageHook([] { return 1; });  // closed before the first frame
     EXPECT_EQ(fMain(), 0);
     std::vector<std::string> head(fake::calls().begin(), fake::calls().begin() + 15);
