@@ -6,6 +6,7 @@
 #include "records/Bests.h"
 #include "records/Library.h"
 #include "scenes/CStage.h"
+#include "util/Define.h"
 
 namespace {
 

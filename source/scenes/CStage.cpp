@@ -142,14 +142,13 @@ CStage::CStage(SReplayInput input, bool isReplay) : isReplay(isReplay) {
 }
 
 void CStage::fStartReplay(const SReplayInput& input) {
-    int32_t seed = input.seed;
-    if (input.keys != nullptr) {
-        keyPlayer = std::make_shared<CKeyPlayer>(input.keys);
-        gKeyManager = keyPlayer;
-    } else {
-        keyPlayer = std::make_shared<CKeyPlayer>(input.keyFile);
-        gKeyManager = keyPlayer;
-        seed = 0;
+    const bool inMemory = input.keys != nullptr;
+    keyPlayer = inMemory ? std::make_shared<CKeyPlayer>(input.keys)
+                         : std::make_shared<CKeyPlayer>(input.keyFile);
+    gKeyManager = keyPlayer;
+    // A stream in memory comes with its seed; the seed file's bytes fill a seed of 0.
+    int32_t seed = inMemory ? input.seed : 0;
+    if (!inMemory) {
         Serializer in(input.seedFile, FileMode::In);
         in.fSerialize(seed);
     }
