@@ -98,3 +98,8 @@ int64_t fUtcMilliseconds() {
     using namespace std::chrono;
     return duration_cast<milliseconds>(system_clock::now().time_since_epoch()).count();
 }
+
+void fWarn(const std::string& text) {
+    std::fprintf(stderr, "morvane: %s\n", text.c_str());
+    std::fflush(stderr);
+}

@@ -97,3 +97,7 @@ enum class EDebugPrintType : int32_t {
 void fDebugPrint(EDebugPrintType channel, const std::string& text);
 // The millisecond clock used for log names (UTC since 1970).
 int64_t fUtcMilliseconds();
+
+// One line "morvane: <text>" on standard error and nothing on screen: faults the player
+// need not stop for (data files skipped at start-up, a stale file left behind).
+void fWarn(const std::string& text);

@@ -8,7 +8,8 @@ add_executable(unit_integrity
   integrity/NoticeTest.cpp
 )
 target_include_directories(unit_integrity PRIVATE ${CMAKE_CURRENT_SOURCE_DIR}/play)
-target_link_libraries(unit_integrity PRIVATE morvane_core platform_fake morvane_core GTest::gtest_main GTest::gmock)
+target_link_libraries(unit_integrity PRIVATE morvane_shell morvane_core platform_fake morvane_core
+  GTest::gtest_main GTest::gmock)
 gtest_discover_tests(unit_integrity PROPERTIES LABELS unit)
 
 if(TARGET morvane-replay)

@@ -21,6 +21,7 @@
 #include "Headless.h"
 #include "integrity/ReplayFiles.h"
 #include "os/Printable.h"
+#include "records/Bests.h"
 #include "records/Library.h"
 #include "records/ReplayRun.h"
 #include "scenes/CStage.h"
