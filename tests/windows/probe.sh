@@ -46,6 +46,8 @@ run_windows() {
 case "$case_name" in
 agree)
     mkdir -p "$work/linux" "$work/windows"
+    # No X server at all, whatever display the caller's desktop has.
+    unset DISPLAY
     export SDL_VIDEODRIVER=offscreen SDL_AUDIODRIVER=dummy
     "$PROBE_LINUX" --out "$work/linux" --font "$MORVANE_FONT" --sound "$sound" "${images[@]}" \
         >"$work/linux.txt" || fail "the Linux probe failed: $(cat "$work/linux.txt")"

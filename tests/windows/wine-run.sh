@@ -7,7 +7,7 @@
 # is MORVANE_WINE, else wine64 from PATH or Debian's /usr/lib/wine/wine64. Without wine
 # the run is skipped: exit 77 (the tests' SKIP_RETURN_CODE) with the reason on stderr.
 # A program that wants a window gets the X server of DISPLAY (tests/support/with-xvfb.sh
-# makes one); without DISPLAY it gets none, never the desktop's. Whatever the program
+# makes one; a caller without a window unsets it). Whatever the program
 # leaves running in the prefix (wine's own services) is ended with it, so nothing stays
 # bound to a display that is about to go.
 set -euo pipefail
