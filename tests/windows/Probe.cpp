@@ -6,7 +6,9 @@
 //   morvane_probe [--window] --out DIR --font FILE --sound FILE IMAGE...
 //
 // Every image's pixels go to DIR/NAME.rgba (RGBA, 8 bits a channel), for the tests to
-// compare with what Linux decodes. The exit status is 0 when everything loaded.
+// compare with what Linux decodes. The exit status is 0 when everything loaded. Paths
+// are UTF-8 and go to SDL's own file calls, as the game's do (SDL2main hands main() its
+// arguments in UTF-8 on Windows).
 #include <SDL.h>
 #include <SDL_image.h>
 #include <SDL_mixer.h>
@@ -16,8 +18,6 @@
 
 #include <cstdint>
 #include <cstdio>
-#include <filesystem>
-#include <fstream>
 #include <string>
 #include <vector>
 
@@ -47,6 +47,25 @@ std::vector<unsigned char> fRgba(SDL_Surface* surface) {
     return pixels;
 }
 
+// The name after the last folder separator.
+std::string fBaseName(const std::string& path) {
+    const std::size_t slash = path.find_last_of("/\\");
+    return slash == std::string::npos ? path : path.substr(slash + 1);
+}
+
+bool fExists(const std::string& path) {
+    SDL_RWops* file = SDL_RWFromFile(path.c_str(), "rb");
+    if (file != nullptr) SDL_RWclose(file);
+    return file != nullptr;
+}
+
+bool fWrite(const std::string& path, const std::vector<unsigned char>& bytes) {
+    SDL_RWops* file = SDL_RWFromFile(path.c_str(), "wb");
+    if (file == nullptr) return false;
+    const bool written = SDL_RWwrite(file, bytes.data(), 1, bytes.size()) == bytes.size();
+    return SDL_RWclose(file) == 0 && written;
+}
+
 bool fFail(const char* what) {
     std::printf("error %s: %s\n", what, SDL_GetError());
     return false;
@@ -54,7 +73,7 @@ bool fFail(const char* what) {
 
 // Shows the images side by side and the text under the first until DIR/quit appears.
 void fShow(SDL_Window* window, const std::vector<SDL_Surface*>& images, SDL_Surface* text,
-           const std::filesystem::path& quitFile) {
+           const std::string& quitFile) {
     SDL_Renderer* renderer = SDL_CreateRenderer(window, -1, SDL_RENDERER_SOFTWARE);
     if (renderer == nullptr) {
         fFail("renderer");
@@ -85,8 +104,7 @@ void fShow(SDL_Window* window, const std::vector<SDL_Surface*>& images, SDL_Surf
             std::fflush(stdout);
             told = true;
         }
-        std::error_code error;
-        if (std::filesystem::exists(quitFile, error)) break;
+        if (fExists(quitFile)) break;
         SDL_Delay(16);
     }
     for (SDL_Texture* texture : textures) SDL_DestroyTexture(texture);
@@ -121,14 +139,13 @@ int main(int argc, char* argv[]) {
     std::vector<SDL_Surface*> images;
     for (const std::string& path : imagePaths) {
         SDL_Surface* image = IMG_Load(path.c_str());
-        const std::string name = std::filesystem::path(path).filename().string();
+        const std::string name = fBaseName(path);
         if (image == nullptr) {
             ok = fFail(("image " + name).c_str());
             continue;
         }
         const std::vector<unsigned char> pixels = fRgba(image);
-        std::ofstream(std::filesystem::path(out) / (name + ".rgba"), std::ios::binary)
-            .write(reinterpret_cast<const char*>(pixels.data()), static_cast<std::streamsize>(pixels.size()));
+        if (!fWrite(out + "/" + name + ".rgba", pixels)) ok = fFail(("writing the pixels of " + name).c_str());
         // JPEG decoders round differently: the pixels of a .jpg are compared apart.
         const bool exact = !name.ends_with(".jpg");
         std::printf("image %s %dx%d", name.c_str(), image->w, image->h);
@@ -147,7 +164,7 @@ int main(int argc, char* argv[]) {
             ok = fFail("sound");
         } else {
             std::printf("sound %s bytes %u samples %08x\n",
-                        std::filesystem::path(soundPath).filename().string().c_str(), chunk->alen,
+                        fBaseName(soundPath).c_str(), chunk->alen,
                         fDigest(chunk->abuf, chunk->alen));
             Mix_FreeChunk(chunk);
         }
@@ -179,7 +196,7 @@ int main(int argc, char* argv[]) {
         if (shown == nullptr)
             ok = fFail("window");
         else
-            fShow(shown, images, text, std::filesystem::path(out) / "quit");
+            fShow(shown, images, text, out + "/quit");
         if (shown != nullptr) SDL_DestroyWindow(shown);
     }
     for (SDL_Surface* image : images) SDL_FreeSurface(image);

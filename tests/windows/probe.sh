@@ -49,6 +49,11 @@ agree)
     # No X server at all, whatever display the caller's desktop has.
     unset DISPLAY
     export SDL_VIDEODRIVER=offscreen SDL_AUDIODRIVER=dummy
+    # A file under a Japanese name, as a player's folders may have: wine hands the
+    # program its command line from a UTF-8 locale.
+    export LC_ALL=C.UTF-8
+    cp "${images[0]}" "$work/パトカー.png"
+    images+=("$work/パトカー.png")
     "$PROBE_LINUX" --out "$work/linux" --font "$MORVANE_FONT" --sound "$sound" "${images[@]}" \
         >"$work/linux.txt" || fail "the Linux probe failed: $(cat "$work/linux.txt")"
     set +e
