@@ -2,6 +2,10 @@
 # AppStream metainfo, the manual pages and the icon at 64, 128 and 256 px.
 include(GNUInstallDirs)
 
+# The launcher reaches the game and the data from its own folder, so these paths are
+# relative to the one it is installed in.
+file(RELATIVE_PATH MORVANE_BIN_TO_GAME ${CMAKE_INSTALL_FULL_BINDIR} ${CMAKE_INSTALL_FULL_LIBEXECDIR})
+file(RELATIVE_PATH MORVANE_BIN_TO_DATA ${CMAKE_INSTALL_FULL_BINDIR} ${CMAKE_INSTALL_FULL_DATADIR})
 if(TARGET morvane)
   install(TARGETS morvane RUNTIME DESTINATION ${CMAKE_INSTALL_LIBEXECDIR}/morvane)
   configure_file(${CMAKE_CURRENT_LIST_DIR}/morvane.sh.in ${CMAKE_BINARY_DIR}/packaging/morvane @ONLY)

@@ -13,4 +13,5 @@ add_library(morvane_shell STATIC
 )
 target_compile_definitions(morvane_shell PRIVATE MORVANE_VERSION="${PROJECT_VERSION}")
 target_include_directories(morvane_shell PUBLIC ${CMAKE_CURRENT_SOURCE_DIR})
-target_link_libraries(morvane_shell PUBLIC morvane_records morvane_core)
+target_link_libraries(morvane_shell PUBLIC morvane_records morvane_core
+  PRIVATE CLI11::CLI11 morvane::tomlplusplus)

@@ -82,6 +82,18 @@ check "says what it moved" grep -q "moved '$repair/morvane/dat/image' aside" "$w
 run XDG_DATA_HOME="$repair" HOME="$home"
 check "a second start moves nothing" [ ! -s "$work/err" ]
 
+# An install without the (empty) mask folder, as the Debian package ships it: no link
+# is made for it, and one left from an install that had it goes.
+bare="$work/bare"
+run XDG_DATA_HOME="$bare" HOME="$home"
+mv "$prefix/share/morvane/dat/mask" "$work/mask.kept"
+run XDG_DATA_HOME="$bare" HOME="$home"
+check "no mask in the install: the game still starts" ran_in "$bare/morvane"
+check "no mask in the install: no link to it" bash -c "[ ! -L '$bare/morvane/dat/mask' ] && [ ! -e '$bare/morvane/dat/mask' ]"
+check "no mask in the install: the rest is linked" \
+    [ "$(readlink -- "$bare/morvane/dat/image")" = "$prefix/share/morvane/dat/image" ]
+mv "$work/mask.kept" "$prefix/share/morvane/dat/mask"
+
 # Started through a link to the launcher (as a desktop entry or ~/bin may do).
 ln -s "$prefix/bin/morvane" "$work/link"
 rm -f "$REPORT"
