@@ -1,7 +1,7 @@
 # The code page conversion, shared by the core and both platform implementations.
 add_library(platform_text STATIC platform/WideChar.cpp)
 target_include_directories(platform_text PUBLIC ${CMAKE_CURRENT_SOURCE_DIR})
-target_link_libraries(platform_text PUBLIC morvane_warnings)
+target_link_libraries(platform_text PUBLIC morvane_warnings PRIVATE morvane_os)
 target_link_libraries(morvane_core PUBLIC platform_text)
 
 # The frame scaled to the window on the processor: pixels in, pixels out, no SDL.
@@ -11,7 +11,7 @@ target_link_libraries(platform_scale PUBLIC morvane_warnings)
 
 # The recording fake: unit and simulation tests, the replay verifier.
 add_library(platform_fake STATIC platform/fake/FakePlatform.cpp platform/fake/FakeShell.cpp)
-target_link_libraries(platform_fake PUBLIC platform_text)
+target_link_libraries(platform_fake PUBLIC platform_text PRIVATE morvane_os)
 
 # The real implementation on SDL2.
 include(platform/sdl/Sources.cmake OPTIONAL)
