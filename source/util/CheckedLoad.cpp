@@ -1,14 +1,11 @@
 #include "util/CheckedLoad.h"
 
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
-
 #include <algorithm>
 #include <cerrno>
 #include <cstring>
 #include <vector>
 
+#include "os/File.h"
 #include "platform/Platform.h"
 #include "platform/PlatformShell.h"
 #include "util/Define.h"
@@ -42,32 +39,32 @@ bool fIsNamed(EDataKind kind, const std::string& name) {
 std::string fFileProblem(const std::string& path, SImageHead* head, std::string& sizeProblem) {
     // Without waiting and without becoming anyone's terminal: a FIFO or a device that
     // slipped past the folder walk is refused by its kind, not waited on.
-    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOCTTY);
+    const int fd = os::fOpenForReading(path);
     if (fd < 0) {
         // The same reasons as a look before opening: a missing file, or not a file.
         const int openError = errno;
-        struct stat info {};
-        if (::stat(path.c_str(), &info) != 0) return std::strerror(errno);
-        if (!S_ISREG(info.st_mode)) return "not a regular file";
+        const os::SFileInfo info = os::fStat(path);
+        if (info.error != 0) return std::strerror(info.error);
+        if (info.kind != os::EFileKind::File) return "not a regular file";
         return std::strerror(openError);
     }
-    struct stat info {};
+    const os::SFileInfo info = os::fStatOpen(fd);
     std::string problem;
-    if (::fstat(fd, &info) != 0) {
-        problem = std::strerror(errno);
-    } else if (!S_ISREG(info.st_mode)) {
+    if (info.error != 0) {
+        problem = std::strerror(info.error);
+    } else if (info.kind != os::EFileKind::File) {
         problem = "not a regular file";
-    } else if (info.st_size == 0) {
+    } else if (info.size == 0) {
         problem = "empty file";
     } else if (head != nullptr) {
-        *head = fReadImageHead(fd, info.st_size);
+        *head = fReadImageHead(fd, static_cast<long long>(info.size));
         const std::optional<SImageSize>& size = head->size;
         if (size && (size->width > kMaxImageSide || size->height > kMaxImageSide)) {
             sizeProblem = std::to_string(size->width) + "x" + std::to_string(size->height) +
                           " pixels, over " + std::to_string(kMaxImageSide) + " a side";
         }
     }
-    ::close(fd);
+    os::fClose(fd);
     return problem;
 }
 
@@ -104,13 +101,11 @@ int fLoadChecked(EDataKind kind, const std::string& path, const std::string& nam
 // fFileProblem's verdict as a yes or no, safe on any thread (no strerror): the prefetch
 // worker asks it before it decodes a file.
 bool fLooksDecodable(const std::string& path) {
-    struct stat info {};
-    if (::stat(path.c_str(), &info) != 0 || !S_ISREG(info.st_mode) || info.st_size == 0) {
-        return false;
-    }
-    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    const os::SFileInfo info = os::fStat(path);
+    if (info.error != 0 || info.kind != os::EFileKind::File || info.size == 0) return false;
+    const int fd = os::fOpenForReading(path);
     if (fd < 0) return false;
-    ::close(fd);
+    os::fClose(fd);
     const std::optional<SImageSize> size = fImageSizeOfFile(path);
     return !size || (size->width <= kMaxImageSide && size->height <= kMaxImageSide);
 }

@@ -1,12 +1,10 @@
 #include "util/ImageHeader.h"
 
-#include <fcntl.h>
-#include <unistd.h>
-
-#include <cerrno>
 #include <cstdint>
 #include <cstring>
 #include <vector>
+
+#include "os/File.h"
 
 namespace {
 
@@ -79,16 +77,7 @@ std::optional<SImageSize> fImageSizeFromHeader(const unsigned char* b, size_t n)
 namespace {
 
 // Up to n bytes, fewer only at the end of the file or on an error.
-size_t fReadUpTo(int fd, unsigned char* to, size_t n) {
-    size_t got = 0;
-    while (got < n) {
-        const ssize_t r = ::read(fd, to + got, n - got);
-        if (r < 0 && errno == EINTR) continue;
-        if (r <= 0) break;
-        got += static_cast<size_t>(r);
-    }
-    return got;
-}
+size_t fReadUpTo(int fd, unsigned char* to, size_t n) { return os::fReadUpTo(fd, to, n); }
 
 }  // namespace
 
@@ -114,9 +103,9 @@ SImageHead fReadImageHead(int fd, long long fileSize) {
 }
 
 std::optional<SImageSize> fImageSizeOfFile(const std::string& path) {
-    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    const int fd = os::fOpenForReading(path);
     if (fd < 0) return std::nullopt;
     const SImageHead head = fReadImageHead(fd);
-    ::close(fd);
+    os::fClose(fd);
     return head.size;
 }
