@@ -1,13 +1,14 @@
 #include "records/Bests.h"
 
-#include <sys/stat.h>
-
 #include <algorithm>
 #include <filesystem>
 #include <map>
 #include <optional>
 #include <system_error>
 #include <tuple>
+
+#include "os/File.h"
+#include "os/Path.h"
 
 namespace fs = std::filesystem;
 
@@ -57,12 +58,10 @@ bool fIsEntryFile(const std::string& name) {
 
 // One look at the file: a library of a thousand games is looked at in a few milliseconds.
 void fNoteFile(TFolderState& state, const fs::path& path) {
-    struct stat info {};
-    const bool there = ::stat(path.c_str(), &info) == 0;
-    const long long ns = static_cast<long long>(info.st_mtim.tv_sec) * 1000000000LL +
-                         static_cast<long long>(info.st_mtim.tv_nsec);
-    state[path.filename().string()] = {there ? static_cast<long long>(info.st_size) : -1,
-                                       there ? ns : 0};
+    const os::SFileInfo info = os::fStat(os::fUtf8Of(path));
+    const bool there = info.error == 0;
+    state[path.filename().string()] = {there ? static_cast<long long>(info.size) : -1,
+                                       there ? info.modifiedNs : 0};
 }
 
 TFolderState fFolderState(const std::string& folder) {

@@ -1,6 +1,5 @@
 #include "records/Library.h"
 
-#include <unistd.h>
 #include <zstd.h>
 
 #include <algorithm>
@@ -13,6 +12,9 @@
 #include <nlohmann/json.hpp>
 #include <system_error>
 
+#include "os/Clock.h"
+#include "os/File.h"
+#include "os/Process.h"
 #include "records/EntryNumbers.h"
 #include "util/Define.h"
 #include "util/ReplayData.h"
@@ -40,33 +42,25 @@ std::string fReadFile(const std::string& path) {
 void fWriteAtomically(const std::string& path, const void* data, size_t size) {
     static std::atomic<int> serial{0};
     const std::string temp =
-        path + "." + std::to_string(::getpid()) + "-" + std::to_string(serial++) + ".tmp";
-    std::FILE* file = std::fopen(temp.c_str(), "wb");
+        path + "." + std::to_string(os::fProcessId()) + "-" + std::to_string(serial++) + ".tmp";
+    std::FILE* file = os::fOpenStream(temp, "wb");
     if (file == nullptr) throw CError("Cannot open or create file '" + temp + "'");
     const bool written = std::fwrite(data, 1, size, file) == size;
-    const bool flushed = std::fflush(file) == 0 && ::fsync(::fileno(file)) == 0;
+    const bool flushed = os::fSyncStream(file);
     const bool closed = std::fclose(file) == 0;
     std::error_code ec;
     if (!written || !flushed || !closed) {
         fs::remove(temp, ec);
         throw CError("Cannot write file '" + temp + "'");
     }
-    fs::rename(temp, path, ec);
-    if (ec) {
-        std::error_code ignored;
-        fs::remove(temp, ignored);
-        throw CError("Cannot replace file '" + path + "': " + ec.message());
+    if (const int error = os::fReplaceFile(temp, path); error != 0) {
+        os::fRemoveFile(temp);
+        throw CError("Cannot replace file '" + path +
+                     "': " + std::generic_category().message(error));
     }
 }
 
-std::string fNowIso8601() {
-    const std::time_t now = std::time(nullptr);
-    std::tm utc{};
-    gmtime_r(&now, &utc);
-    char text[32];
-    std::strftime(text, sizeof text, "%Y-%m-%dT%H:%M:%SZ", &utc);
-    return text;
-}
+std::string fNowIso8601() { return os::fUtcIso8601(std::time(nullptr)); }
 
 std::string fNameFor(const std::string& date, int32_t seed) {
     std::string name;
@@ -162,8 +156,8 @@ SLibraryEntry fAddEntry(const std::string& folder, const std::vector<unsigned ch
     for (int n = 2; fs::exists(fs::path(folder) / (name + kMetaEnding), ec); ++n)
         name = fNameFor(entry.date, figures.seed) + "-" + std::to_string(n);
     entry.name = name;
-    entry.metaPath = (fs::path(folder) / (name + kMetaEnding)).string();
-    entry.keysPath = (fs::path(folder) / (name + kKeysEnding)).string();
+    entry.metaPath = (fs::path(folder) / (name + kMetaEnding)).generic_string();
+    entry.keysPath = (fs::path(folder) / (name + kKeysEnding)).generic_string();
 
     // The metadata last: an entry exists once its .json does.
     fWriteAtomically(entry.keysPath, packed.data(), packed.size());
@@ -181,7 +175,7 @@ std::optional<SLibraryEntry> fLoadEntry(const std::string& pathOrName, const std
         base.resize(base.size() - std::char_traits<char>::length(kKeysEnding));
     std::error_code ec;
     if (base.find('/') == std::string::npos && !fs::exists(base + kMetaEnding, ec))
-        base = (fs::path(folder) / base).string();
+        base = (fs::path(folder) / base).generic_string();
 
     SLibraryEntry entry;
     entry.name = fs::path(base).filename().string();
@@ -216,7 +210,8 @@ std::vector<SLibraryEntry> fLoadLibrary(const std::string& folder) {
     std::error_code ec;
     for (fs::directory_iterator it(folder, ec), end; !ec && it != end; it.increment(ec)) {
         const std::string name = it->path().filename().string();
-        if (fEndsWith(name, kMetaEnding) && name[0] != '.') metas.push_back(it->path().string());
+        if (fEndsWith(name, kMetaEnding) && name[0] != '.')
+            metas.push_back(it->path().generic_string());
     }
     std::sort(metas.begin(), metas.end());
     std::vector<SLibraryEntry> entries;
