@@ -1,37 +1,27 @@
 #include "integrity/ReplayFiles.h"
 
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
-
 #include <cerrno>
 #include <cstring>
 
+#include "os/File.h"
 #include "util/ReplayData.h"
 
 namespace {
 
-const char* fKindOf(mode_t mode) {
-    if (S_ISDIR(mode)) return "a folder";
-    if (S_ISFIFO(mode)) return "a FIFO";
-    if (S_ISSOCK(mode)) return "a socket";
-    if (S_ISCHR(mode) || S_ISBLK(mode)) return "a device";
-    return "not a regular file";
-}
-
 // The damage of one file, "" when it is a readable regular file; its size in bytes.
 std::string fFileProblem(const std::string& path, long long& bytes) {
-    struct stat info {};
-    if (::stat(path.c_str(), &info) != 0) {
-        if (errno == ENOENT) return path + ": missing";
-        return path + ": " + std::strerror(errno);
+    const os::SFileInfo info = os::fStat(path);
+    if (info.error != 0) {
+        if (info.error == ENOENT) return path + ": missing";
+        return path + ": " + std::strerror(info.error);
     }
-    if (!S_ISREG(info.st_mode)) return path + ": " + fKindOf(info.st_mode) + ", not a regular file";
+    if (info.kind != os::EFileKind::File)
+        return path + ": " + os::fKindName(info.kind) + ", not a regular file";
     // Opening says what the permission bits alone do not (ACLs, a root reader).
-    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    const int fd = os::fOpenForReading(path);
     if (fd < 0) return path + ": " + std::strerror(errno);
-    ::close(fd);
-    bytes = static_cast<long long>(info.st_size);
+    os::fClose(fd);
+    bytes = static_cast<long long>(info.size);
     return "";
 }
 
