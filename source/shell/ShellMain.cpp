@@ -1,16 +1,16 @@
 #include "shell/ShellMain.h"
 
-#include <unistd.h>
-
-#include <cerrno>
 #include <cstdio>
-#include <cstdlib>
 #include <cstring>
 #include <filesystem>
 #include <iostream>
+#include <optional>
 #include <string>
 
 #include "lang/Text.h"
+#include "os/Environment.h"
+#include "os/Path.h"
+#include "os/Signals.h"
 #include "platform/Platform.h"
 #include "platform/PlatformShell.h"
 #include "records/ReplayDrivers.h"
@@ -33,8 +33,8 @@ void fApplySettings(const SSettings& settings) {
 
 bool fWantsErrorBox(bool noErrorDialogFlag, bool stderrIsTerminal) {
     if (noErrorDialogFlag || stderrIsTerminal) return false;
-    const char* env = std::getenv("MORVANE_NO_ERROR_DIALOG");
-    return env == nullptr || env[0] == '\0' || std::strcmp(env, "0") == 0;
+    const std::optional<std::string> env = os::fGetEnv("MORVANE_NO_ERROR_DIALOG");
+    return !env || env->empty() || *env == "0";
 }
 
 int CSettingsDriver::fSteps() {
@@ -60,12 +60,13 @@ int fShellMain(int argc, char** argv) {
     SShellSession& session = fSession();
     std::error_code ec;
     // A settings file named on the command line is taken from where the player stood.
-    session.settingsPath = line.configFile.empty()
-                               ? fDefaultSettingsPath()
-                               : std::filesystem::absolute(line.configFile, ec).string();
-    if (!line.dataDir.empty() && chdir(line.dataDir.c_str()) != 0) {
+    session.settingsPath =
+        line.configFile.empty()
+            ? fDefaultSettingsPath()
+            : os::fUtf8Of(std::filesystem::absolute(os::fPathOf(line.configFile), ec));
+    if (const int error = line.dataDir.empty() ? 0 : os::fChangeFolder(line.dataDir); error != 0) {
         std::fprintf(stderr, "morvane: --data-dir %s: %s\n", line.dataDir.c_str(),
-                     std::strerror(errno));
+                     std::strerror(error));
         return 1;
     }
     bool broken = false;
@@ -75,13 +76,13 @@ int fShellMain(int argc, char** argv) {
     session.settings = fWithFlags(session.saved, line);
     fApplySettings(session.settings);
 
-    if (fWantsErrorBox(line.noErrorDialog, isatty(2) == 1)) {
+    if (fWantsErrorBox(line.noErrorDialog, os::fStandardErrorIsTerminal())) {
         fSetFatalErrorListener([](const std::string& text) {
             std::string message = "Morvane stopped because of an error:\n\n" + text;
             std::error_code ignored;
             if (text.rfind("exception:", 0) == 0) {
                 message += "\n\nThe same text is in a .log file in " +
-                           std::filesystem::current_path(ignored).string() + ".";
+                           os::fUtf8Of(std::filesystem::current_path(ignored)) + ".";
             }
             PlatformShowErrorBox("Morvane", message.c_str());
         });

@@ -1,8 +1,6 @@
 // morvane-replay: plays recorded games headlessly and prints what they did: the last
 // finished game of dat/replay/, or the entries of the replay library, proven against
 // the figures they claim.
-#include <unistd.h>
-
 #include <CLI/CLI.hpp>
 #include <algorithm>
 #include <chrono>
@@ -20,11 +18,14 @@
 #include "GameMain.h"
 #include "Headless.h"
 #include "integrity/ReplayFiles.h"
+#include "os/Environment.h"
+#include "os/Path.h"
 #include "os/Printable.h"
 #include "records/Bests.h"
 #include "records/Library.h"
 #include "records/ReplayRun.h"
 #include "scenes/CStage.h"
+#include "util/DataHome.h"
 #include "util/Define.h"
 
 namespace fs = std::filesystem;
@@ -62,7 +63,7 @@ std::vector<SLibraryEntry> fReadLibrary(std::vector<std::pair<std::string, std::
     for (fs::directory_iterator it(kLibraryFolder, ec), end; !ec && it != end; it.increment(ec)) {
         const std::string name = it->path().filename().string();
         if (name.size() > 5 && name.ends_with(".json") && name[0] != '.')
-            metas.push_back(it->path().string());
+            metas.push_back(it->path().generic_string());
     }
     std::sort(metas.begin(), metas.end());
     std::vector<SLibraryEntry> entries;
@@ -88,36 +89,17 @@ json fFiguresToJson(const SGameFigures& f) {
             {"game_over", f.gameOver}};
 }
 
-// The installed tool sits in PREFIX/bin beside PREFIX/share/morvane/dat; the build
-// tree has no such folder.
+// The installed tool reaches the install's dat/ from its own folder (PREFIX/bin to
+// PREFIX/share/morvane/dat; on Windows the folder beside it); the build tree has none.
 bool fIsInstalled() {
+    const std::string self = os::fProgramFolder();
     std::error_code ec;
-    const fs::path self = fs::read_symlink("/proc/self/exe", ec);
-    if (ec) return false;
-    return fs::is_directory(
-        self.parent_path().parent_path() / MORVANE_INSTALL_DATADIR / "morvane" / "dat", ec);
+    return !self.empty() && fs::is_directory(os::fPathOf(self + "/" + MORVANE_PROGRAM_TO_DATA), ec);
 }
 
 // The installed game's working folder, set up as the launcher sets it up.
 std::string fInstalledDataDir() {
-    const char* xdg = std::getenv("XDG_DATA_HOME");
-    const char* home = std::getenv("HOME");
-    const fs::path data = (xdg != nullptr && *xdg != '\0')
-                              ? fs::path(xdg) / "morvane"
-                              : fs::path(home ? home : ".") / ".local/share/morvane";
-    std::error_code ec;
-    const fs::path self = fs::read_symlink("/proc/self/exe", ec);
-    const fs::path installed =
-        self.parent_path().parent_path() / MORVANE_INSTALL_DATADIR / "morvane" / "dat";
-    fs::create_directories(data / "dat" / "replay", ec);
-    for (const char* part : {"image", "mask", "sound"}) {
-        const fs::path link = data / "dat" / part;
-        if (!fs::exists(link, ec)) {
-            fs::remove(link, ec);  // a dangling link from a moved install
-            fs::create_directory_symlink(installed / part, link, ec);
-        }
-    }
-    return data.string();
+    return fSetUpDataHome(os::fProgramFolder() + "/" + MORVANE_PROGRAM_TO_DATA);
 }
 
 // The last finished game: the verifier's original report.
@@ -274,8 +256,8 @@ int main(int argc, char** argv) {
     }
 
     if (dir.empty() && fIsInstalled()) dir = fInstalledDataDir();
-    if (!dir.empty() && chdir(dir.c_str()) != 0)
-        return failure("cannot enter the folder '" + dir + "': " + std::strerror(errno));
+    if (const int error = dir.empty() ? 0 : os::fChangeFolder(dir); error != 0)
+        return failure("cannot enter the folder '" + dir + "': " + std::strerror(error));
 
     try {
         if (list) return fList(asJson);
