@@ -1,10 +1,10 @@
 // The platform's start and end: every part opened in order, and closed in reverse.
 #include <SDL.h>
 #include <SDL_image.h>
-#include <sys/prctl.h>
 
 #include <cstdio>
 
+#include "os/Signals.h"
 #include "platform/Platform.h"
 #include "platform/sdl/SdlCopy.h"
 #include "platform/sdl/SdlFrameRecord.h"
@@ -83,7 +83,7 @@ int PlatformInit() {
     fStartLoop();
     fInitShell();
     // The frame wait's sleeps end on time rather than up to the default 50 us slack late.
-    ::prctl(PR_SET_TIMERSLACK, 1UL, 0UL, 0UL, 0UL);
+    os::fAskForPreciseWakeUps();
     fInitInput();
     fInitSound();
     return 0;

@@ -54,6 +54,9 @@ std::string displayNames() {
     return names;
 }
 
+// Windows always has its own display; elsewhere the environment names the display.
+bool onWindows() { return SDL_strcmp(SDL_GetPlatform(), "Windows") == 0; }
+
 }  // namespace
 
 namespace sdlplat {
@@ -69,7 +72,8 @@ bool fChooseVideoDriver() {
         const char* name = SDL_GetVideoDriver(i);
         const bool wanted =
             (SDL_strcmp(name, "x11") == 0 && envOrNull("DISPLAY") != nullptr) ||
-            (SDL_strcmp(name, "wayland") == 0 && envOrNull("WAYLAND_DISPLAY") != nullptr);
+            (SDL_strcmp(name, "wayland") == 0 && envOrNull("WAYLAND_DISPLAY") != nullptr) ||
+            (SDL_strcmp(name, "windows") == 0 && onWindows());
         if (!wanted) continue;
         if (!drivers.empty()) drivers += ",";
         drivers += name;
@@ -167,7 +171,7 @@ int PlatformShowErrorBox(const char* title, const char* message) {
     const char* asked = SDL_GetHint(SDL_HINT_VIDEODRIVER);
     if (asked != nullptr && namesInvisibleDriver(asked)) return -1;
     if (window == nullptr && envOrNull("DISPLAY") == nullptr &&
-        envOrNull("WAYLAND_DISPLAY") == nullptr) {
+        envOrNull("WAYLAND_DISPLAY") == nullptr && !onWindows()) {
         return -1;
     }
     // A box under a full-screen window would block a game nobody can see.

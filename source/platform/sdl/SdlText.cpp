@@ -1,10 +1,8 @@
-// Fonts and text: the default typeface through fontconfig, widths, and drawing with a
+// Fonts and text: the default typeface (SdlFontFind.h), widths, and drawing with a
 // cache of rendered strings.
 #include "platform/sdl/SdlText.h"
 
 #include <SDL_ttf.h>
-#include <fontconfig/fontconfig.h>
-#include <unistd.h>
 
 #include <algorithm>
 #include <cstdio>
@@ -20,7 +18,7 @@
 #include "platform/Platform.h"
 #include "platform/WideChar.h"
 #include "platform/sdl/SdlDraw.h"
-#include "platform/sdl/SdlFontCache.h"
+#include "platform/sdl/SdlFontFind.h"
 #include "platform/sdl/SdlScreen.h"
 #include "platform/sdl/SdlSoftDraw.h"
 #include "platform/sdl/SdlSwitches.h"
@@ -31,9 +29,6 @@ using namespace sdlplat;
 
 namespace {
 
-// The layout's widths assume this face: full-width glyphs N px and half-width N/2 at N px.
-constexpr const char* kDefaultFamily = "IPAGothic";
-constexpr const char* kFontPackage = "fonts-ipafont-gothic";
 // Every text the game draws (menus, HUD, result and pause windows): the face must have
 // each character, or the player sees empty boxes.
 // clang-format off
@@ -53,13 +48,6 @@ constexpr const char* kGameTexts[] = {
 // than drawing it from here.
 constexpr size_t kCacheEntries = 512;
 constexpr size_t kCachePixels = 8u << 20;
-
-struct FontFile {
-    std::string path;
-    int index = 0;
-    std::string family;
-    bool isDefault = false;  // one of its family names is the default family
-};
 
 struct Font {
     // Opened at its first use or in the first frame's wait (fOpenWaitingFonts), unless
@@ -206,102 +194,6 @@ void forEachCodePoint(const std::string& s, F f) {
     }
 }
 
-FcCharSet* gameCharSet() {
-    FcCharSet* chars = FcCharSetCreate();
-    for (const char* t : kGameTexts) {
-        forEachCodePoint(t, [&](uint32_t cp) { FcCharSetAddChar(chars, cp); });
-    }
-    return chars;
-}
-
-// A font file that can draw every character of the game's texts.
-bool usable(FcPattern* font, const FcCharSet* needed, FontFile& out) {
-    FcCharSet* chars = nullptr;
-    FcChar8* file = nullptr;
-    FcBool scalable = FcFalse;
-    if (FcPatternGetCharSet(font, FC_CHARSET, 0, &chars) != FcResultMatch ||
-        !FcCharSetIsSubset(needed, chars) ||
-        FcPatternGetString(font, FC_FILE, 0, &file) != FcResultMatch ||
-        (FcPatternGetBool(font, FC_SCALABLE, 0, &scalable) == FcResultMatch && !scalable) ||
-        ::access(reinterpret_cast<const char*>(file), R_OK) != 0) {
-        return false;
-    }
-    out.path = reinterpret_cast<const char*>(file);
-    int index = 0;
-    FcPatternGetInteger(font, FC_INDEX, 0, &index);
-    out.index = index;
-    FcChar8* name = nullptr;
-    out.family = FcPatternGetString(font, FC_FAMILY, 0, &name) == FcResultMatch
-                     ? reinterpret_cast<const char*>(name)
-                     : "";
-    out.isDefault = false;
-    for (int i = 0; FcPatternGetString(font, FC_FAMILY, i, &name) == FcResultMatch; ++i) {
-        if (SDL_strcmp(reinterpret_cast<const char*>(name), kDefaultFamily) == 0) {
-            out.isDefault = true;
-        }
-    }
-    return true;
-}
-
-FcPattern* familyPattern(const char* family) {
-    FcPattern* pattern = FcPatternCreate();
-    FcPatternAddString(pattern, FC_FAMILY, reinterpret_cast<const FcChar8*>(family));
-    FcConfigSubstitute(nullptr, pattern, FcMatchPattern);
-    FcDefaultSubstitute(pattern);
-    return pattern;
-}
-
-// The face for the game's texts: the default family when it is there and complete,
-// else fontconfig's best other font that has every character of them.
-bool findGameFont(FontFile& out) {
-    if (!FcInit()) return false;
-    FcCharSet* needed = gameCharSet();
-    FcPattern* pattern = FcPatternCreate();
-    FcPatternAddString(pattern, FC_FAMILY, reinterpret_cast<const FcChar8*>(kDefaultFamily));
-    FcPatternAddString(pattern, FC_LANG, reinterpret_cast<const FcChar8*>("ja"));
-    FcPatternAddCharSet(pattern, FC_CHARSET, needed);
-    FcConfigSubstitute(nullptr, pattern, FcMatchPattern);
-    FcDefaultSubstitute(pattern);
-    FcResult result = FcResultNoMatch;
-    bool found = false;
-    // The one best match first: sorting every installed font costs more.
-    if (FcPattern* match = FcFontMatch(nullptr, pattern, &result)) {
-        found = usable(match, needed, out);
-        FcPatternDestroy(match);
-    }
-    if (!found) {
-        if (FcFontSet* fonts = FcFontSort(nullptr, pattern, FcFalse, nullptr, &result)) {
-            for (int i = 0; i < fonts->nfont && !found; ++i) {
-                found = usable(fonts->fonts[i], needed, out);
-            }
-            FcFontSetDestroy(fonts);
-        }
-    }
-    FcPatternDestroy(pattern);
-    FcCharSetDestroy(needed);
-    return found;
-}
-
-// The file fontconfig picks for a family the game names.
-bool findFont(const char* family, FontFile& out) {
-    if (!FcInit()) return false;
-    FcPattern* pattern = familyPattern(family);
-    FcResult result = FcResultNoMatch;
-    FcPattern* match = FcFontMatch(nullptr, pattern, &result);
-    FcPatternDestroy(pattern);
-    bool ok = false;
-    FcChar8* file = nullptr;
-    if (match != nullptr && FcPatternGetString(match, FC_FILE, 0, &file) == FcResultMatch) {
-        out.path = reinterpret_cast<const char*>(file);
-        int index = 0;
-        FcPatternGetInteger(match, FC_INDEX, 0, &index);
-        out.index = index;
-        ok = true;
-    }
-    if (match != nullptr) FcPatternDestroy(match);
-    return ok;
-}
-
 // Opens a font made earlier, once; false when its face cannot be opened.
 bool openFont(Font& font) {
     if (font.opened) return font.plain != nullptr;
@@ -423,25 +315,8 @@ RenderedText rasterise(Font& font, const std::string& utf8, uint32_t color, uint
 }
 
 void lookUpGameFont(TextState& t) {
-    t.haveDefault = false;
-    t.fromCache = false;
-    const std::string cacheFile = fFontCacheFile();
-    const uint64_t key =
-        fFontCacheKey(kDefaultFamily, kGameTexts, static_cast<int>(std::size(kGameTexts)));
-    FontChoice cached;
-    if (fReadFontCache(cacheFile, key, cached)) {
-        t.defaultFile = FontFile{cached.path, cached.index, cached.family, true};
-        t.haveDefault = true;
-        t.fromCache = true;
-        return;
-    }
-    t.haveDefault = findGameFont(t.defaultFile);
-    // Only the usual face is kept: a stand-in is looked for again next time, in case
-    // the usual one has been installed since.
-    if (t.haveDefault && t.defaultFile.isDefault) {
-        fWriteFontCache(cacheFile, key,
-                        FontChoice{t.defaultFile.path, t.defaultFile.index, t.defaultFile.family});
-    }
+    t.haveDefault = fFindGameFont(kGameTexts, static_cast<int>(std::size(kGameTexts)),
+                                  t.defaultFile, t.fromCache);
 }
 
 }  // namespace
@@ -452,10 +327,8 @@ bool fInitText() {
     TextState& t = text();
     lookUpGameFont(t);
     if (!t.haveDefault) {
-        std::fprintf(stderr,
-                     "morvane: no installed font can draw the game's Japanese texts; install "
-                     "the package %s (apt install %s)\n",
-                     kFontPackage, kFontPackage);
+        std::fprintf(stderr, "morvane: no installed font can draw the game's Japanese texts; %s\n",
+                     fFontInstallAdvice());
         return false;
     }
     if (!t.defaultFile.isDefault) {
@@ -463,7 +336,7 @@ bool fInitText() {
                      "morvane: note: %s is not installed, the texts use %s (%s) and may be "
                      "laid out a little differently; %s has the usual face\n",
                      kDefaultFamily, t.defaultFile.family.c_str(), t.defaultFile.path.c_str(),
-                     kFontPackage);
+                     fUsualFaceSource());
     }
     t.ready = TTF_Init() == 0;
     if (!t.ready) {
@@ -489,8 +362,7 @@ void fEndText() {
     t.fonts.clear();
     t.openedFaces.clear();
     if (t.ready) TTF_Quit();
-    // Fontconfig keeps its configuration until told otherwise; it starts afresh on next use.
-    FcFini();
+    fEndFontFinding();
     t.ready = false;
     t.haveDefault = false;
 }
@@ -513,7 +385,7 @@ int CreateFontToHandle(const char* name, int size, int thickness, int fontType, 
     if (name == nullptr || name[0] == '\0') {
         if (!t.haveDefault) return -1;
         file = t.defaultFile;
-    } else if (!findFont(fCodePageToUtf8(name, -1).c_str(), file)) {
+    } else if (!fFindFamilyFont(fCodePageToUtf8(name, -1).c_str(), file)) {
         return -1;
     }
     Font font;

@@ -3,9 +3,9 @@
 
 #include <SDL_syswm.h>
 
-#include <cstdlib>
 #include <string>
 
+#include "os/Environment.h"
 #include "platform/Platform.h"
 #include "platform/WideChar.h"
 
@@ -51,6 +51,7 @@ WindowState& window() {
 // Whether this process named the empty compose table (fPrepareEnvironment).
 bool gComposeNamed = false;
 
+#if defined(SDL_VIDEO_DRIVER_X11)
 // X11 without a window manager: going full screen, SDL takes the screen's size for the
 // window, but nobody resizes the X window, which then shows a corner of the frame. A
 // while after each change the X window is checked against SDL's size and, when a
@@ -80,6 +81,7 @@ const XlibCalls& xlib() {
     }();
     return calls;
 }
+#endif
 
 // Frames after a change of full screen at which the X window is checked.
 constexpr int kFitCheckFrames = 20;
@@ -96,6 +98,7 @@ void restoreWindowedSize(const WindowState& w) {
     }
 }
 
+#if defined(SDL_VIDEO_DRIVER_X11)
 // The X window resized to SDL's idea of the window, where the two differ.
 void matchXWindow(SDL_Window* sdlWindow, bool full) {
     SDL_SysWMinfo info;
@@ -129,6 +132,11 @@ void matchXWindow(SDL_Window* sdlWindow, bool full) {
     x.flush(info.info.x11.display);
 }
 
+#else
+// An SDL without X11 (Windows) has no X window to match.
+void matchXWindow(SDL_Window*, bool) {}
+#endif
+
 }  // namespace
 
 int fFrameWidth() { return settings().width; }
@@ -161,13 +169,13 @@ void fPrepareEnvironment() {
     // The game takes no text (SDL_StopTextInput in PlatformInit), yet X's input method
     // reads the locale's whole table of compose sequences as SDL starts: 10-15 ms of
     // start-up for nothing. An empty table is named unless the player names one.
-    if (gComposeNamed || std::getenv("XCOMPOSEFILE") != nullptr) return;
-    ::setenv("XCOMPOSEFILE", "/dev/null", 1);
+    if (gComposeNamed || os::fGetEnv("XCOMPOSEFILE")) return;
+    os::fSetEnv("XCOMPOSEFILE", "/dev/null");
     gComposeNamed = true;
 }
 
 void fRestoreEnvironment() {
-    if (gComposeNamed) ::unsetenv("XCOMPOSEFILE");
+    if (gComposeNamed) os::fUnsetEnv("XCOMPOSEFILE");
     gComposeNamed = false;
 }
 

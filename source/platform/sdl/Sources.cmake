@@ -1,8 +1,8 @@
-# The real platform on SDL2, SDL2_image, SDL2_mixer, SDL2_ttf and fontconfig. One part a
-# header (SdlWindow.h, SdlScreen.h, ...); each part's state lives in its own files. An
-# object library: every part goes into each program that links it, whatever the order
-# of the libraries on its link line (the game's core calls PlatformInit, which nothing
-# in the platform itself calls).
+# The real platform on SDL2, SDL2_image, SDL2_mixer, SDL2_ttf and, but on Windows,
+# fontconfig. One part a header (SdlWindow.h, SdlScreen.h, ...); each part's state lives
+# in its own files. An object library: every part goes into each program that links it,
+# whatever the order of the libraries on its link line (the game's core calls
+# PlatformInit, which nothing in the platform itself calls).
 add_library(platform_sdl OBJECT
   platform/sdl/SdlPlatform.cpp
   platform/sdl/SdlWindow.cpp
@@ -20,11 +20,22 @@ add_library(platform_sdl OBJECT
   platform/sdl/SdlRotate.cpp
   platform/sdl/SdlRotateSpans.cpp
   platform/sdl/SdlText.cpp
-  platform/sdl/SdlFontCache.cpp
   platform/sdl/SdlSound.cpp
   platform/sdl/SdlInput.cpp
   platform/sdl/SdlShell.cpp
   platform/sdl/SdlSwitches.cpp
   platform/sdl/SdlTestHooks.cpp
 )
-target_link_libraries(platform_sdl PUBLIC platform_text PkgConfig::SDL2 PRIVATE platform_scale)
+# The game's face: fontconfig where the system has it, else font files by path (Windows).
+if(WIN32)
+  target_sources(platform_sdl PRIVATE platform/sdl/SdlFontFindFile.cpp)
+else()
+  target_sources(platform_sdl PRIVATE platform/sdl/SdlFontFind.cpp platform/sdl/SdlFontCache.cpp)
+endif()
+target_link_libraries(platform_sdl PUBLIC platform_text PRIVATE platform_scale morvane_os)
+if(WIN32)
+  target_link_libraries(platform_sdl PUBLIC SDL2_image::SDL2_image-static
+    SDL2_mixer::SDL2_mixer-static SDL2_ttf::SDL2_ttf-static SDL2::SDL2-static)
+else()
+  target_link_libraries(platform_sdl PUBLIC PkgConfig::SDL2)
+endif()
