@@ -1,0 +1,17 @@
+// UTF-8 and the UTF-16 of Windows' own calls, and Windows' error numbers as errno's, for
+// the Windows half of the OS boundary only.
+#pragma once
+
+#include <string>
+
+namespace os::win32 {
+
+std::wstring fWide(const std::string& utf8);
+std::string fUtf8(const wchar_t* wide, size_t length);
+std::string fUtf8(const std::wstring& wide);
+// The errno value nearest a Windows error (GetLastError).
+int fErrnoOf(unsigned long windowsError);
+// A path as the system gives it, with "/" between its parts as the game writes them.
+std::string fGenericPath(const std::wstring& wide);
+
+}  // namespace os::win32
