@@ -23,6 +23,8 @@ add_library(morvane_os STATIC
 target_include_directories(morvane_os PUBLIC ${CMAKE_CURRENT_SOURCE_DIR})
 target_link_libraries(morvane_os PUBLIC morvane_warnings)
 if(WIN32)
+  target_sources(morvane_os PRIVATE os/win32/Wide.cpp)
+  target_compile_definitions(morvane_os PRIVATE WIN32_LEAN_AND_MEAN NOMINMAX)
   # SHGetKnownFolderPath, CoTaskMemFree, BCryptGenRandom.
   target_link_libraries(morvane_os PRIVATE shell32 ole32 bcrypt)
 endif()

@@ -32,10 +32,5 @@ if(WIN32)
 else()
   target_sources(platform_sdl PRIVATE platform/sdl/SdlFontFind.cpp platform/sdl/SdlFontCache.cpp)
 endif()
-target_link_libraries(platform_sdl PUBLIC platform_text PRIVATE platform_scale morvane_os)
-if(WIN32)
-  target_link_libraries(platform_sdl PUBLIC SDL2_image::SDL2_image-static
-    SDL2_mixer::SDL2_mixer-static SDL2_ttf::SDL2_ttf-static SDL2::SDL2-static)
-else()
-  target_link_libraries(platform_sdl PUBLIC PkgConfig::SDL2)
-endif()
+target_link_libraries(platform_sdl PUBLIC platform_text morvane::sdl PRIVATE platform_scale
+  morvane_os)
