@@ -18,6 +18,7 @@
 #include "shell/NoticeOverlay.h"
 #include "shell/PlayDrivers.h"
 #include "shell/Session.h"
+#include "util/DataHome.h"
 
 void fApplySettings(const SSettings& settings) {
     SPlatformOptions options;
@@ -53,6 +54,22 @@ int CSettingsDriver::fSteps() {
     return 1;
 }
 
+namespace {
+
+#ifndef MORVANE_DATA_BESIDE_PROGRAM
+#define MORVANE_DATA_BESIDE_PROGRAM 0
+#endif
+
+// The folder the game plays in when none is named: an unpacked Windows game's data sits
+// beside the program, and the game plays in the user's folder with a copy of it; else
+// the working folder.
+std::string fDefaultDataDir() {
+    if (!MORVANE_DATA_BESIDE_PROGRAM) return "";
+    return fSetUpDataHome(os::fProgramFolder() + "/dat");
+}
+
+}  // namespace
+
 int fShellMain(int argc, char** argv) {
     const SCommandLine line = fParseCommandLine(argc, argv, std::cout, std::cerr);
     if (line.exitCode) return *line.exitCode;
@@ -64,9 +81,9 @@ int fShellMain(int argc, char** argv) {
         line.configFile.empty()
             ? fDefaultSettingsPath()
             : os::fUtf8Of(std::filesystem::absolute(os::fPathOf(line.configFile), ec));
-    if (const int error = line.dataDir.empty() ? 0 : os::fChangeFolder(line.dataDir); error != 0) {
-        std::fprintf(stderr, "morvane: --data-dir %s: %s\n", line.dataDir.c_str(),
-                     std::strerror(error));
+    const std::string dataDir = line.dataDir.empty() ? fDefaultDataDir() : line.dataDir;
+    if (const int error = dataDir.empty() ? 0 : os::fChangeFolder(dataDir); error != 0) {
+        std::fprintf(stderr, "morvane: --data-dir %s: %s\n", dataDir.c_str(), std::strerror(error));
         return 1;
     }
     bool broken = false;
