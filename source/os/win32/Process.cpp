@@ -1,7 +1,8 @@
 #include "os/Process.h"
 
-#include <bcrypt.h>
 #include <windows.h>
+// After windows.h, whose types it uses.
+#include <bcrypt.h>
 
 namespace os {
 
