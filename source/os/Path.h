@@ -13,9 +13,9 @@ inline std::filesystem::path fPathOf(const std::string& utf8) {
         std::u8string(reinterpret_cast<const char8_t*>(utf8.data()), utf8.size()));
 }
 
-// With "/" between its parts on every system.
+// In the system's own form (with "\\" between its parts on Windows).
 inline std::string fUtf8Of(const std::filesystem::path& path) {
-    const std::u8string text = path.generic_u8string();
+    const std::u8string text = path.u8string();
     return std::string(reinterpret_cast<const char*>(text.data()), text.size());
 }
 

@@ -8,6 +8,7 @@
 #include <string>
 #include <typeinfo>
 
+#include "os/File.h"
 #include "platform/Platform.h"
 #include "util/Define.h"
 #include "util/ReplayData.h"
@@ -277,7 +278,7 @@ void CKeyManager::fStartRecording(const std::string& fileName, bool append, bool
         std::fclose(recordFile);
         recordFile = nullptr;
     }
-    std::FILE* file = std::fopen(fileName.c_str(), append ? "ab" : "wb");
+    std::FILE* file = os::fOpenStream(fileName, append ? "ab" : "wb");
     if (file == nullptr) throw CError(fOpenError(fileName));
     // Frames gather in memory; the stream adds no second buffer.
     std::setvbuf(file, nullptr, _IONBF, 0);
@@ -318,7 +319,7 @@ bool fIsLiveKey(ENUM_GAME_KEY key) {
 }  // namespace
 
 CKeyPlayer::CKeyPlayer(const std::string& fileName) {
-    playFile = std::fopen(fileName.c_str(), "rb");
+    playFile = os::fOpenStream(fileName, "rb");
     if (playFile == nullptr) throw CError(fOpenError(fileName));
     // The play buffer reads ahead itself: each fill is one read, with no stream buffer.
     std::setvbuf(playFile, nullptr, _IONBF, 0);

@@ -35,21 +35,22 @@ std::string fIdOf(HANDLE handle) {
 
 // Whether the copy at matches the original's size and time.
 bool fSame(const fs::path& original, const fs::path& copy) {
-    std::error_code ec;
-    if (!fs::is_regular_file(copy, ec)) return false;
-    const auto size = fs::file_size(original, ec);
-    if (ec || size != fs::file_size(copy, ec) || ec) return false;
-    const auto time = fs::last_write_time(original, ec);
-    return !ec && time == fs::last_write_time(copy, ec) && !ec;
+    WIN32_FILE_ATTRIBUTE_DATA a{};
+    WIN32_FILE_ATTRIBUTE_DATA b{};
+    if (!GetFileAttributesExW(original.c_str(), GetFileExInfoStandard, &a) ||
+        !GetFileAttributesExW(copy.c_str(), GetFileExInfoStandard, &b)) {
+        return false;
+    }
+    return (b.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) == 0 &&
+           a.nFileSizeHigh == b.nFileSizeHigh && a.nFileSizeLow == b.nFileSizeLow &&
+           CompareFileTime(&a.ftLastWriteTime, &b.ftLastWriteTime) == 0;
 }
 
-// Copies target's file to at unless an equal copy is there; keeps the original's time.
+// Copies target's file to at unless an equal copy is there; the copy keeps the
+// original's time, so the next look finds them equal.
 int fCopyFile(const fs::path& target, const fs::path& at) {
     if (fSame(target, at)) return 0;
-    std::error_code ec;
-    fs::copy_file(target, at, fs::copy_options::overwrite_existing, ec);
-    if (!ec) fs::last_write_time(at, fs::last_write_time(target, ec), ec);
-    return ec ? ec.value() : 0;
+    return CopyFileW(target.c_str(), at.c_str(), FALSE) ? 0 : win32::fErrnoOf(GetLastError());
 }
 
 // The copy brought up to date: what the original has, and nothing else.
