@@ -39,7 +39,8 @@ constexpr const char* kDescription =
     "each stage's cleared and missed cars and longest combo, and the final score.\n"
     "With --list or --verify it reads the replay library, DIR/dat/replay/library/.\n"
     "DIR defaults to the current folder, which must hold the game's dat/ folder; for the\n"
-    "installed tool, to the installed game's folder ($XDG_DATA_HOME/morvane).\n"
+    "installed tool run elsewhere, to the installed game's folder ($XDG_DATA_HOME/morvane,\n"
+    "on Windows %APPDATA%\\morvane).\n"
     "\n"
     "Exit status: 0 when the replay ran to game over (every named entry proven, with\n"
     "--verify), 1 when files are missing or unreadable, a replay does not reach game over\n"
@@ -255,7 +256,9 @@ int main(int argc, char** argv) {
         return app.exit(e) == 0 ? 0 : 2;
     }
 
-    if (dir.empty() && fIsInstalled()) dir = fInstalledDataDir();
+    // The installed tool, not run in a game's folder, checks the installed game's.
+    std::error_code here;
+    if (dir.empty() && !fs::is_directory("dat", here) && fIsInstalled()) dir = fInstalledDataDir();
     if (const int error = dir.empty() ? 0 : os::fChangeFolder(dir); error != 0)
         return failure("cannot enter the folder '" + dir + "': " + std::strerror(error));
 
