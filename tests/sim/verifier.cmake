@@ -1,6 +1,8 @@
 # The verifier binary on library entries made to fool it: numbers out of range, names
 # that would forge its output.
-if(TARGET morvane-replay)
+# (Not in the Windows tree: it starts the verifier with POSIX calls; the Windows verifier
+# is held to the Linux one's output by tests/windows/corpus.sh.)
+if(TARGET morvane-replay AND NOT WIN32)
   find_package(nlohmann_json REQUIRED)
   add_executable(sim_verifier verifier/VerifierInputTest.cpp)
   target_link_libraries(sim_verifier PRIVATE morvane_headless nlohmann_json::nlohmann_json

@@ -9,11 +9,13 @@
 #include <map>
 #include <memory>
 #include <nlohmann/json.hpp>
+#include <optional>
 #include <random>
 #include <string>
 #include <vector>
 
 #include "GameMain.h"
+#include "os/Environment.h"
 #include "platform/Platform.h"
 #include "platform/fake/FakePlatform.h"
 #include "records/Bests.h"
@@ -25,6 +27,7 @@
 #include "scenes/CStage.h"
 #include "scenes/CStartMenu.h"
 #include "support/FakeFrame.h"
+#include "support/RunTool.h"
 #include "support/TempFolder.h"
 #include "util/CKeyManager.h"
 
@@ -38,22 +41,7 @@ constexpr int kX = 0x2D;
 constexpr int kUp = 0xC8;
 constexpr int kDown = 0xD0;
 
-struct SRun {
-    int code;
-    std::string out;
-};
-
-SRun fRunVerifier(const std::string& args) {
-    const std::string command = std::string(MORVANE_REPLAY) + " " + args + " 2>&1";
-    SRun r{0, ""};
-    std::FILE* pipe = popen(command.c_str(), "r");
-    char buffer[4096];
-    size_t n;
-    while ((n = std::fread(buffer, 1, sizeof buffer, pipe)) > 0) r.out.append(buffer, n);
-    const int status = pclose(pipe);
-    r.code = WEXITSTATUS(status);
-    return r;
-}
+SToolRun fRunVerifier(const std::string& args) { return fRunTool(MORVANE_REPLAY, args); }
 
 class RecordsTest : public ::testing::Test {
 protected:
@@ -131,17 +119,17 @@ TEST_F(RecordsTest, FinishedGameIsKeptAsOneEntryTheVerifierConfirms) {
     EXPECT_LT(fs::file_size(e.keysPath) + fs::file_size(e.metaPath), 32u * 1024u);
 
     // The verifier re-simulates the last game to what the entry claims...
-    const SRun last = fRunVerifier("--json");
+    const SToolRun last = fRunVerifier("--json");
     ASSERT_EQ(last.code, 0) << last.out;
     const json replayed = json::parse(last.out);
     const json meta = json::parse(CTempFolder::fReadText(e.metaPath));
     for (const char* field : {"score", "seed", "frames", "stages"})
         EXPECT_EQ(meta.at(field), replayed.at(field)) << field;
     // ...and proves the entry; the title now offers the records, above "おわる".
-    const SRun verify = fRunVerifier("--verify");
+    const SToolRun verify = fRunVerifier("--verify");
     EXPECT_EQ(verify.code, 0) << verify.out;
     EXPECT_NE(verify.out.find("ok " + e.metaPath), std::string::npos) << verify.out;
-    const SRun list = fRunVerifier("--list");
+    const SToolRun list = fRunVerifier("--list");
     EXPECT_NE(list.out.find("  1 "), std::string::npos) << list.out;
     EXPECT_NE(list.out.find(e.metaPath), std::string::npos) << list.out;
 
@@ -183,11 +171,10 @@ TEST_F(RecordsTest, VerifyingAndWatchingAnEntryWriteNoFile) {
     fPlayGame();
     const SLibraryEntry e = fEntries().at(0);
     const auto before = fTreeState();
-    const char* tmpdir = std::getenv("TMPDIR");
-    const std::string saved = tmpdir != nullptr ? tmpdir : "";
-    ::setenv("TMPDIR", "/nonexistent/morvane", 1);
+    const std::optional<std::string> tmpdir = os::fGetEnv("TMPDIR");
+    os::fSetEnv("TMPDIR", "/nonexistent/morvane");
 
-    const SRun verify = fRunVerifier("--verify");
+    const SToolRun verify = fRunVerifier("--verify");
     EXPECT_EQ(verify.code, 0) << verify.out;
     EXPECT_NE(verify.out.find("ok " + e.metaPath), std::string::npos) << verify.out;
     EXPECT_EQ(fVerifyEntry(e), "");
@@ -201,10 +188,10 @@ TEST_F(RecordsTest, VerifyingAndWatchingAnEntryWriteNoFile) {
     }
     EXPECT_EQ(stage->fGetScore(), e.claimed.score);
 
-    if (tmpdir != nullptr)
-        ::setenv("TMPDIR", saved.c_str(), 1);
+    if (tmpdir)
+        os::fSetEnv("TMPDIR", *tmpdir);
     else
-        ::unsetenv("TMPDIR");
+        os::fUnsetEnv("TMPDIR");
     EXPECT_TRUE(fTreeState() == before);
 }
 
@@ -288,13 +275,13 @@ TEST_F(RecordsTest, TamperedEntriesFailTheVerifierAndAreLeftOffTheBests) {
         ASSERT_TRUE(e) << error;
         c.tamper(*e);
 
-        const SRun one = fRunVerifier("--verify " + e->metaPath);
+        const SToolRun one = fRunVerifier("--verify " + e->metaPath);
         EXPECT_EQ(one.code, 1) << one.out;
         EXPECT_NE(one.out.find("FAILED " + e->metaPath), std::string::npos) << one.out;
         EXPECT_NE(one.out.find(c.says), std::string::npos) << one.out;
     }
     // All entries: the good one passes, each tampered one is named, the status is 1.
-    const SRun all = fRunVerifier("--verify");
+    const SToolRun all = fRunVerifier("--verify");
     EXPECT_EQ(all.code, 1);
     EXPECT_NE(all.out.find("ok " + good.metaPath), std::string::npos) << all.out;
     // The bests: only the proven game; every tampered one that would rank is rejected.
@@ -317,10 +304,17 @@ TEST_F(RecordsTest, SeekingLandsOnTheStateOfStraightPlay) {
     for (const char* game : {"careful", "reckless", "idle"}) {
         SCOPED_TRACE(game);
         const fs::path golden = fs::path(MORVANE_GOLDEN_DIR) / game;
-        fs::copy_file(golden / "replay.dat", CStage::kSeedFile,
-                      fs::copy_options::overwrite_existing);
-        fs::copy_file(golden / "replay_key.dat", CStage::kKeyFile,
-                      fs::copy_options::overwrite_existing);
+        // The last game's replay lets go of its key file (a frame on the title ends the
+        // controls' run of it), and the files are removed first: Windows removes no open
+        // file, and its standard library copies over none.
+        gKeyManager = std::make_shared<CKeyManager>();
+        gCurrentScene = std::make_shared<CStartMenu>();
+        fFrame({});
+        gCurrentScene.reset();
+        fs::remove(CStage::kSeedFile);
+        fs::remove(CStage::kKeyFile);
+        fs::copy_file(golden / "replay.dat", CStage::kSeedFile);
+        fs::copy_file(golden / "replay_key.dat", CStage::kKeyFile);
         gCurrentScene = std::make_shared<CStartMenu>();
         gKeyManager = std::make_shared<CKeyManager>();
         fFrame({});

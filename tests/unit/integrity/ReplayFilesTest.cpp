@@ -21,6 +21,7 @@ bool fPermissionsBind() {
     fs::permissions("probe", fs::perms::none);
     const int fd = ::open("probe", O_RDONLY);
     if (fd >= 0) ::close(fd);
+    fs::permissions("probe", fs::perms::owner_all);  // Windows removes no read-only file
     fs::remove("probe");
     return fd < 0;
 }
@@ -46,18 +47,6 @@ TEST(ReplayFiles, NamesTheDamage) {
              fs::create_directories(seed);
          },
          "dat/replay/replay.dat: a folder, not a regular file", false},
-        {"keys a FIFO",
-         [&] {
-             fs::remove(keys);
-             ::mkfifo(keys.c_str(), 0644);
-         },
-         "dat/replay/replay_key.dat: a FIFO, not a regular file", false},
-        {"seed a dangling link",
-         [&] {
-             fs::remove(seed);
-             fs::create_symlink("gone", seed);
-         },
-         "dat/replay/replay.dat: missing", false},
         {"seed empty", [&] { CTempFolder::fWriteText(seed, ""); },
          "dat/replay/replay.dat: 0 bytes, a seed is exactly 4", false},
         {"seed 1 byte", [&] { CTempFolder::fWriteText(seed, "1"); },
@@ -70,6 +59,21 @@ TEST(ReplayFiles, NamesTheDamage) {
          "dat/replay/replay_key.dat: Permission denied", true},
         {"folder unreadable", [&] { fs::permissions("dat/replay", fs::perms::owner_write); },
          "dat/replay/replay.dat: Permission denied", true},
+#if !defined(_WIN32)
+        // FIFOs and symbolic links as anyone can make them on POSIX.
+        {"keys a FIFO",
+         [&] {
+             fs::remove(keys);
+             ::mkfifo(keys.c_str(), 0644);
+         },
+         "dat/replay/replay_key.dat: a FIFO, not a regular file", false},
+        {"seed a dangling link",
+         [&] {
+             fs::remove(seed);
+             fs::create_symlink("gone", seed);
+         },
+         "dat/replay/replay.dat: missing", false},
+#endif
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);

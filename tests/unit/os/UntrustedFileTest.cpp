@@ -2,10 +2,12 @@
 // a device, a folder, a link to one, a file beyond the limit), the read ends at once
 // with the path and the reason, and only a regular file within the limit is read.
 #include <gtest/gtest.h>
+#if !defined(_WIN32)
 #include <sys/socket.h>
 #include <sys/stat.h>
 #include <sys/un.h>
 #include <unistd.h>
+#endif
 
 #include <chrono>
 #include <cstring>
@@ -29,6 +31,7 @@ struct SCase {
     const char* says;  // the whole error, "" when Ok
 };
 
+#if !defined(_WIN32)
 void fSymlink(const char* to, const char* at) { ASSERT_EQ(::symlink(to, at), 0) << to; }
 
 // A bound Unix socket: a file-system entry that is neither a file nor a FIFO.
@@ -41,6 +44,7 @@ void fSocket(const char* at) {
     ASSERT_EQ(::bind(fd, reinterpret_cast<const sockaddr*>(&address), sizeof address), 0);
     ::close(fd);  // the entry stays
 }
+#endif
 
 TEST(UntrustedFileTest, EveryKindOfEntryIsReadOrRefusedAtOnce) {
     constexpr size_t kLimit = 1000;
@@ -51,21 +55,28 @@ TEST(UntrustedFileTest, EveryKindOfEntryIsReadOrRefusedAtOnce) {
          "target", EReadStatus::Ok, ""},
         {"an empty file", [] { CTempFolder::fWriteText("target", ""); }, "target", EReadStatus::Ok,
          ""},
-        {"a link to a file",
-         [] {
-             CTempFolder::fWriteText("real", "volume = 5\n");
-             fSymlink("real", "target");
-         },
-         "target", EReadStatus::Ok, ""},
         {"nothing", [] {}, "target", EReadStatus::Missing, "target: missing"},
-        {"a dangling link", [] { fSymlink("nowhere", "target"); }, "target", EReadStatus::Missing,
-         "target: missing"},
+        {"nothing in a missing folder", [] {}, "gone/target", EReadStatus::Missing,
+         "gone/target: missing"},
         {"one byte beyond the limit",
          [] { CTempFolder::fWriteText("target", std::string(kLimit + 1, 'x')); }, "target",
          EReadStatus::TooLarge,
          "target: 1001 bytes, more than the 1000 a file of its kind may hold"},
         {"a folder", [] { fs::create_directory("target"); }, "target", EReadStatus::NotAFile,
          "target: a folder, not a regular file"},
+#if defined(_WIN32)
+        {"the null device", [] {}, "NUL", EReadStatus::NotAFile,
+         "NUL: a device, not a regular file"},
+#else
+        // Links, FIFOs, devices and sockets as anyone can make them on POSIX.
+        {"a link to a file",
+         [] {
+             CTempFolder::fWriteText("real", "volume = 5\n");
+             fSymlink("real", "target");
+         },
+         "target", EReadStatus::Ok, ""},
+        {"a dangling link", [] { fSymlink("nowhere", "target"); }, "target", EReadStatus::Missing,
+         "target: missing"},
         {"a FIFO no one writes to", [] { ASSERT_EQ(::mkfifo("target", 0600), 0); }, "target",
          EReadStatus::NotAFile, "target: a FIFO, not a regular file"},
         {"a link to a FIFO",
@@ -82,6 +93,7 @@ TEST(UntrustedFileTest, EveryKindOfEntryIsReadOrRefusedAtOnce) {
          "target: a socket, not a regular file"},
         {"a path through a file", [] { CTempFolder::fWriteText("file", "x"); }, "file/target",
          EReadStatus::Failed, "file/target: Not a directory"},
+#endif
     };
     for (const SCase& c : cases) {
         SCOPED_TRACE(c.what);
@@ -104,6 +116,7 @@ TEST(UntrustedFileTest, EveryKindOfEntryIsReadOrRefusedAtOnce) {
     }
 }
 
+#if !defined(_WIN32)
 // A file whose size the system does not know beforehand (as those of /proc) is cut off
 // at the limit while it is read, not read to its end.
 TEST(UntrustedFileTest, FileLongerThanItsStatedSizeIsCutOffAtTheLimit) {
@@ -135,5 +148,6 @@ TEST(UntrustedFileTest, UnreadableFileIsNamedWithTheReason) {
     EXPECT_EQ(locked.status, EReadStatus::Failed);
     EXPECT_EQ(locked.error, "locked: Permission denied");
 }
+#endif
 
 }  // namespace

@@ -4,11 +4,13 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <optional>
 #include <sstream>
 #include <string>
 #include <vector>
 
 #include "lang/Text.h"
+#include "os/Environment.h"
 #include "platform/fake/FakePlatform.h"
 #include "shell/CommandLine.h"
 #include "shell/Session.h"
@@ -128,20 +130,19 @@ TEST(CommandLineTest, RunsThatEndAtOnce) {
 }
 
 TEST(ShellPolicyTest, ErrorBoxOnlyWhenNobodyWatchesStandardError) {
-    const char* old = std::getenv("MORVANE_NO_ERROR_DIALOG");
-    const std::string saved = old != nullptr ? old : "";
-    unsetenv("MORVANE_NO_ERROR_DIALOG");
+    const std::optional<std::string> saved = os::fGetEnv("MORVANE_NO_ERROR_DIALOG");
+    os::fUnsetEnv("MORVANE_NO_ERROR_DIALOG");
     EXPECT_TRUE(fWantsErrorBox(false, false));
     EXPECT_FALSE(fWantsErrorBox(false, true));
     EXPECT_FALSE(fWantsErrorBox(true, false));
-    setenv("MORVANE_NO_ERROR_DIALOG", "1", 1);
+    os::fSetEnv("MORVANE_NO_ERROR_DIALOG", "1");
     EXPECT_FALSE(fWantsErrorBox(false, false));
-    setenv("MORVANE_NO_ERROR_DIALOG", "0", 1);
+    os::fSetEnv("MORVANE_NO_ERROR_DIALOG", "0");
     EXPECT_TRUE(fWantsErrorBox(false, false));
-    if (old != nullptr) {
-        setenv("MORVANE_NO_ERROR_DIALOG", saved.c_str(), 1);
+    if (saved) {
+        os::fSetEnv("MORVANE_NO_ERROR_DIALOG", *saved);
     } else {
-        unsetenv("MORVANE_NO_ERROR_DIALOG");
+        os::fUnsetEnv("MORVANE_NO_ERROR_DIALOG");
     }
 }
 
