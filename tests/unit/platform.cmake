@@ -4,4 +4,6 @@ add_executable(unit_platform_fake platform/FakePlatformTest.cpp platform/WideCha
                platform/WaitHistoryTest.cpp platform/FrameScaleTest.cpp)
 target_link_libraries(unit_platform_fake PRIVATE morvane_core platform_fake morvane_core platform_scale
                       GTest::gtest_main)
+target_compile_definitions(unit_platform_fake PRIVATE
+  MORVANE_CP932_TABLE="${CMAKE_CURRENT_SOURCE_DIR}/platform/cp932_texts.txt")
 gtest_discover_tests(unit_platform_fake PROPERTIES LABELS unit)
