@@ -76,9 +76,13 @@ bool autoAccelerated() {
 }
 
 // The software renderer presents through the window surface directly: through a GL
-// texture it starts a pile of threads and costs several times more per frame.
+// texture it starts a pile of threads and costs several times more per frame. Wayland
+// gives SDL no window surface of its own: there the texture is the only way (SDL decides
+// once, at the first renderer, so it is chosen before).
 SDL_Renderer* createSoftwareRenderer(SDL_Window* window) {
-    SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
+    const char* driver = SDL_GetCurrentVideoDriver();
+    const bool ownSurface = driver == nullptr || SDL_strcmp(driver, "wayland") != 0;
+    SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, ownSurface ? "0" : "1");
     return SDL_CreateRenderer(window, -1, SDL_RENDERER_SOFTWARE | SDL_RENDERER_TARGETTEXTURE);
 }
 

@@ -96,6 +96,12 @@ bool fChooseVideoDriver() {
     return true;
 }
 
+bool fXWindowExpected() {
+    const char* asked = SDL_GetHint(SDL_HINT_VIDEODRIVER);
+    if (asked != nullptr && *asked != '\0') return SDL_strncasecmp(asked, "x11", 3) == 0;
+    return envOrNull("DISPLAY") != nullptr;
+}
+
 void fReportVideoFailure() {
     const std::string reason = SDL_GetError();
     if (!shell().driversChosen) {

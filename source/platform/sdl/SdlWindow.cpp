@@ -8,6 +8,7 @@
 #include "os/Environment.h"
 #include "platform/Platform.h"
 #include "platform/WideChar.h"
+#include "platform/sdl/SdlShell.h"
 
 namespace sdlplat {
 
@@ -168,8 +169,9 @@ int fFullscreenToggles() { return window().fullscreenToggles; }
 void fPrepareEnvironment() {
     // The game takes no text (SDL_StopTextInput in PlatformInit), yet X's input method
     // reads the locale's whole table of compose sequences as SDL starts: 10-15 ms of
-    // start-up for nothing. An empty table is named unless the player names one.
-    if (gComposeNamed || os::fGetEnv("XCOMPOSEFILE")) return;
+    // start-up for nothing. An empty table is named unless the player names one (and only
+    // for an X window: under Wayland xkbcommon takes no /dev/null for a table).
+    if (gComposeNamed || os::fGetEnv("XCOMPOSEFILE") || !fXWindowExpected()) return;
     os::fSetEnv("XCOMPOSEFILE", "/dev/null");
     gComposeNamed = true;
 }
