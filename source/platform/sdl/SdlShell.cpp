@@ -57,6 +57,13 @@ std::string displayNames() {
 // Windows always has its own display; elsewhere the environment names the display.
 bool onWindows() { return SDL_strcmp(SDL_GetPlatform(), "Windows") == 0; }
 
+// Whether SDL's video starts on a display a person sees (it may start already).
+bool displayAnswers() {
+    if (SDL_WasInit(SDL_INIT_VIDEO) == 0 && SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) return false;
+    const char* driver = SDL_GetCurrentVideoDriver();
+    return driver != nullptr && !namesInvisibleDriver(driver);
+}
+
 }  // namespace
 
 namespace sdlplat {
@@ -180,13 +187,20 @@ int PlatformShowErrorBox(const char* title, const char* message) {
         envOrNull("WAYLAND_DISPLAY") == nullptr && !onWindows()) {
         return -1;
     }
+    // Without a window, only where a display answers: SDL would still start its Wayland
+    // box's helper (zenity), which answers as if shown where no display is.
+    if (window == nullptr && !displayAnswers()) return -1;
     // A box under a full-screen window would block a game nobody can see.
     if (window != nullptr && (SDL_GetWindowFlags(window) & SDL_WINDOW_FULLSCREEN) != 0) {
         SDL_SetWindowFullscreen(window, 0);
     }
     SDL_ShowCursor(SDL_ENABLE);
     shell().cursorShown = true;
-    return SDL_ShowSimpleMessageBox(SDL_MESSAGEBOX_ERROR, title, message, window) == 0 ? 0 : -1;
+    if (SDL_ShowSimpleMessageBox(SDL_MESSAGEBOX_ERROR, title, message, window) == 0) return 0;
+    // A window's own kind of box may be missing (under Wayland SDL asks zenity for one):
+    // any kind the desktop has then, an X one through XWayland among them.
+    if (window == nullptr) return -1;
+    return SDL_ShowSimpleMessageBox(SDL_MESSAGEBOX_ERROR, title, message, nullptr) == 0 ? 0 : -1;
 }
 
 // --- Test hooks ------------------------------------------------------------------
