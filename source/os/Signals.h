@@ -1,4 +1,5 @@
-// How the process answers the system's signals, and how finely it may sleep.
+// How the process answers the system's signals, how finely it may sleep, and whether a
+// person reads its output as it comes.
 #pragma once
 
 namespace os {
@@ -12,7 +13,8 @@ void fInstallSignalHandling();
 // timer slack of 50 us would make every frame's sleeps late).
 void fAskForPreciseWakeUps();
 
-// Whether standard error is a terminal a person reads.
+// Whether standard error, or standard output, is a terminal a person reads.
 bool fStandardErrorIsTerminal();
+bool fStandardOutputIsTerminal();
 
 }  // namespace os

@@ -21,6 +21,7 @@
 #include "os/Environment.h"
 #include "os/Path.h"
 #include "os/Printable.h"
+#include "os/Signals.h"
 #include "records/Bests.h"
 #include "records/Library.h"
 #include "records/ReplayRun.h"
@@ -232,6 +233,9 @@ int fVerify(const std::vector<std::string>& named, bool asJson) {
 }  // namespace
 
 int main(int argc, char** argv) {
+    // Read by a program, the report goes out in blocks: Windows' C library would otherwise
+    // hand each character to the system on its own (under wine, a round trip each).
+    if (!os::fStandardOutputIsTerminal()) std::setvbuf(stdout, nullptr, _IOFBF, 1 << 16);
     CLI::App app{kDescription, "morvane-replay"};
     std::string dir;
     bool timedemo = false;

@@ -29,4 +29,6 @@ void fAskForPreciseWakeUps() { ::prctl(PR_SET_TIMERSLACK, 1UL, 0UL, 0UL, 0UL); }
 
 bool fStandardErrorIsTerminal() { return ::isatty(2) == 1; }
 
+bool fStandardOutputIsTerminal() { return ::isatty(1) == 1; }
+
 }  // namespace os

@@ -1,6 +1,7 @@
 #include "os/Signals.h"
 
 #include <io.h>
+#include <windows.h>
 
 #include <cstdio>
 
@@ -12,6 +13,19 @@ void fInstallSignalHandling() {}
 // SDL asks Windows for 1 ms timers itself as it starts (SDL_HINT_TIMER_RESOLUTION).
 void fAskForPreciseWakeUps() {}
 
-bool fStandardErrorIsTerminal() { return _isatty(_fileno(stderr)) != 0; }
+namespace {
+
+// A console window, not merely a character device (the C library's isatty says yes to
+// NUL as well).
+bool fIsConsole(std::FILE* stream) {
+    DWORD mode = 0;
+    return GetConsoleMode(reinterpret_cast<HANDLE>(_get_osfhandle(_fileno(stream))), &mode) != 0;
+}
+
+}  // namespace
+
+bool fStandardErrorIsTerminal() { return fIsConsole(stderr); }
+
+bool fStandardOutputIsTerminal() { return fIsConsole(stdout); }
 
 }  // namespace os
