@@ -1,5 +1,7 @@
 #include "os/UntrustedFile.h"
 
+#include <windows.h>
+
 #include <algorithm>
 #include <cerrno>
 #include <cstring>
@@ -8,6 +10,7 @@
 
 #include "os/File.h"
 #include "os/Printable.h"
+#include "os/win32/Wide.h"
 
 namespace os {
 namespace {
@@ -37,50 +40,70 @@ SReadResult fNotAFile(const std::string& path, EFileKind kind) {
 }
 
 // Reads to the end, or to one byte past the limit to tell a file that grew while read.
-// Answers 0, or the errno of the failed read.
-int fReadAll(int fd, size_t limit, std::string& bytes) {
+// Answers 0, or the error number of the failed read.
+int fReadAll(HANDLE file, size_t limit, std::string& bytes) {
     char chunk[64 * 1024];
     for (;;) {
-        const size_t room = std::min(sizeof chunk, limit + 1 - bytes.size());
-        const long long got = fReadSome(fd, chunk, room);
-        if (got < 0) return errno;
+        const DWORD room = static_cast<DWORD>(std::min(sizeof chunk, limit + 1 - bytes.size()));
+        DWORD got = 0;
+        if (!ReadFile(file, chunk, room, &got, nullptr)) return win32::fErrnoOf(GetLastError());
         if (got == 0) return 0;
-        bytes.append(chunk, static_cast<size_t>(got));
+        bytes.append(chunk, got);
         if (bytes.size() > limit) return 0;
     }
 }
 
+// Closes the handle whichever way the read ends.
+class CHandle {
+public:
+    explicit CHandle(HANDLE handle) : handle(handle) {}
+    ~CHandle() {
+        if (handle != INVALID_HANDLE_VALUE) CloseHandle(handle);
+    }
+    CHandle(const CHandle&) = delete;
+    CHandle& operator=(const CHandle&) = delete;
+    HANDLE fGet() const { return handle; }
+
+private:
+    HANDLE handle;
+};
+
 }  // namespace
 
 SReadResult fReadUntrustedFile(const std::string& path, size_t limit) {
-    // Looked at before it is opened: a device (NUL, CON) or a folder is never opened to read.
-    SFileInfo info = fStat(path);
-    if (info.error != 0) return fFailureFromErrno(path, info.error);
-    if (info.kind != EFileKind::File) return fNotAFile(path, info.kind);
-    if (info.size > limit)
+    // One open tells all (each call is a round trip to the system): a folder opens too
+    // (backup semantics) and is refused by its kind, a device (NUL, CON) by its type,
+    // before anything is read.
+    const CHandle file(CreateFileW(win32::fWide(path).c_str(), GENERIC_READ,
+                                   FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
+                                   OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr));
+    if (file.fGet() == INVALID_HANDLE_VALUE)
+        return fFailureFromErrno(path, win32::fErrnoOf(GetLastError()));
+    const DWORD type = GetFileType(file.fGet());
+    if (type == FILE_TYPE_CHAR) return fNotAFile(path, EFileKind::Device);
+    if (type == FILE_TYPE_PIPE) return fNotAFile(path, EFileKind::Fifo);
+    BY_HANDLE_FILE_INFORMATION info{};
+    if (!GetFileInformationByHandle(file.fGet(), &info))
+        return fFailureFromErrno(path, win32::fErrnoOf(GetLastError()));
+    if ((info.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) != 0)
+        return fNotAFile(path, EFileKind::Folder);
+    if (type != FILE_TYPE_DISK) return fNotAFile(path, EFileKind::Other);
+    const unsigned long long size =
+        (static_cast<unsigned long long>(info.nFileSizeHigh) << 32) | info.nFileSizeLow;
+    if (size > limit)
         return fFailure(EReadStatus::TooLarge, path,
-                        fTooLarge(static_cast<long long>(info.size), limit));
+                        fTooLarge(static_cast<long long>(size), limit));
 
-    const int fd = fOpenForReading(path);
-    if (fd < 0) return fFailureFromErrno(path, errno);
-    info = fStatOpen(fd);
     SReadResult result;
-    int error = info.error;
-    if (error == 0 && info.kind != EFileKind::File) {
-        fClose(fd);
-        return fNotAFile(path, info.kind);
-    }
+    int error = 0;
     try {
-        if (error == 0) {
-            result.bytes.reserve(std::min(static_cast<size_t>(info.size), limit) + 1);
-            error = fReadAll(fd, limit, result.bytes);
-        }
+        result.bytes.reserve(static_cast<size_t>(std::min<unsigned long long>(size, limit)) + 1);
+        error = fReadAll(file.fGet(), limit, result.bytes);
     } catch (const std::bad_alloc&) {
         error = ENOMEM;
     } catch (const std::length_error&) {
         error = ENOMEM;
     }
-    fClose(fd);
     if (error != 0) return fFailureFromErrno(path, error);
     if (result.bytes.size() > limit)
         return fFailure(EReadStatus::TooLarge, path, fTooLarge(-1, limit));
