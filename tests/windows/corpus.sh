@@ -59,18 +59,34 @@ library)
     [ "$oks" = "$entries" ] || fail "$oks of $entries entries proven"
     both verify_json "$dir" --verify --json
     both list "$dir" --list
-    # The time per game: the whole --verify run less the program's start (for wine, its
-    # own start-up), on each system.
-    t0=$(now); "$VERIFIER_LINUX" --version >/dev/null; t1=$(now)
-    "$VERIFIER_LINUX" --dir "$dir" --verify >/dev/null; t2=$(now)
-    wine_run --version >/dev/null; t3=$(now)
-    wine_run --dir "Z:$dir" --verify >/dev/null; t4=$(now)
-    awk -v n="$entries" -v ls="$t0" -v l1="$t1" -v l2="$t2" -v w1="$t3" -v w2="$t4" 'BEGIN {
-        linux = ((l2 - l1) - (l1 - ls)) / n * 1000
-        windows = ((w2 - w1) - (w1 - l2)) / n * 1000
-        printf "%d games agree; per game: Linux %.2f ms, Windows under wine %.2f ms (%.2fx); wine start-up %.2f s\n",
-            n, linux, windows, windows / linux, w1 - l2
-    }'
+    # The time per game on each system: the --verify run less the program's start, the
+    # median of three. wine's own start-up (its server and services, seconds that vary
+    # with the machine's load) is out of both: one server is kept up for these runs.
+    export WINEPREFIX=$MORVANE_WINEPREFIX WINEDEBUG=-all WINEDLLOVERRIDES="mscoree,mshtml="
+    wine=${MORVANE_WINE:-$(command -v wine64 || echo /usr/lib/wine/wine64)}
+    wineserver=$(dirname "$wine")/wineserver
+    "$wineserver" -p60
+    trap '"$wineserver" -k 2>/dev/null || true; rm -rf "$work"' EXIT
+    timeout 120 "$wine" "$VERIFIER_WINDOWS" --version >/dev/null
+    # Into a file, as a program reading the report has it.
+    ms() { local t0 t1; t0=$(date +%s%N); "$@" >"$work/timed.out"; t1=$(date +%s%N); echo $(((t1 - t0) / 1000)); }
+    for _ in 1 2 3; do
+        echo "$(ms "$VERIFIER_LINUX" --version) $(ms "$VERIFIER_LINUX" --dir "$dir" --verify)" \
+            "$(ms timeout 120 "$wine" "$VERIFIER_WINDOWS" --version)" \
+            "$(ms timeout 600 "$wine" "$VERIFIER_WINDOWS" --dir "Z:$dir" --verify)"
+    done >"$work/times"
+    "$wineserver" -k 2>/dev/null || true
+    awk -v n="$entries" '{ l[NR] = ($2 - $1) / n / 1000; w[NR] = ($4 - $3) / n / 1000; s[NR] = $3 / 1000 }
+        function median(a,  b, i, j, t) {
+            for (i = 1; i <= 3; i++) b[i] = a[i]
+            for (i = 1; i <= 3; i++) for (j = i + 1; j <= 3; j++) if (b[j] < b[i]) { t = b[i]; b[i] = b[j]; b[j] = t }
+            return b[2]
+        }
+        END {
+            linux = median(l); windows = median(w)
+            printf "%d games agree; per game: Linux %.2f ms, Windows under wine %.2f ms (%.2fx); a Windows program starts in %.0f ms once wine is up\n",
+                n, linux, windows, windows / linux, median(s)
+        }' "$work/times"
     ;;
 *)
     echo "usage: corpus.sh golden GAME... | library DIR MIN" >&2
