@@ -38,6 +38,10 @@ test("the page loads and starts the program", async ({ url, browser }) => {
   const renderer = await page.waitForLine(/^renderer /);
   await started(page);
   assert.match(renderer, /^renderer \S+, sound (open|off)$/);
+  // The browser's C library has no converter for code page 932; our table made the bytes
+  // of the line the probe draws: two bytes a kana, one a space or digit.
+  await page.waitForLine(/^C library's CP932 converter: none$/);
+  assert.equal(await page.waitForLine(/^code page 932: /), "code page 932: 38 bytes for 49 of UTF-8");
   assert.equal(await page.locator("#status").textContent(), "", "the loading text is gone");
   assert.deepEqual(page.errors, []);
   await context.close();

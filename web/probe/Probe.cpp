@@ -2,17 +2,21 @@
 // does: every frame it clears, draws the title picture (JPG) and a car (PNG) from the
 // packaged data and a line in the game's font; a key plays the pick-up chime (WAV), turns
 // the background's band to another colour and shows the key's name. Each key is also
-// printed ("key Up"), so that the page's tests see it arrive.
+// printed ("key Up"), so that the page's tests see it arrive. The line of text goes to
+// code page 932 and back through our own table first, as the game's texts will: the
+// browser's C library has no converter for it (the program says whether it has one).
 #include <SDL.h>
 #include <SDL_image.h>
 #include <SDL_mixer.h>
 #include <SDL_ttf.h>
 #include <emscripten.h>
+#include <iconv.h>
 
 #include <cstdio>
 #include <string>
 
 #include "FrameClock.h"
+#include "platform/CodePage932.h"
 
 namespace {
 
@@ -130,7 +134,17 @@ int main() {
     if (TTF_Init() != 0) fFail("TTF_Init", TTF_GetError());
     probe.font = TTF_OpenFont(kFont, 24);
     if (probe.font == nullptr) fFail(kFont, TTF_GetError());
-    probe.line = fText("スタート  リプレイ  おわる  0123456789", {255, 255, 255, 255});
+    iconv_t cd = iconv_open("CP932", "UTF-8");
+    std::printf("C library's CP932 converter: %s\n", cd == reinterpret_cast<iconv_t>(-1) ? "none" : "present");
+    if (cd != reinterpret_cast<iconv_t>(-1)) iconv_close(cd);
+    const std::string line = "スタート  リプレイ  おわる  0123456789";
+    try {
+        const std::string bytes = fCp932FromUtf8(line);
+        std::printf("code page 932: %zu bytes for %zu of UTF-8\n", bytes.size(), line.size());
+        probe.line = fText(fCp932ToUtf8(bytes), {255, 255, 255, 255});
+    } catch (const CCodePageError& e) {
+        fFail("code page 932", e.what());
+    }
     if (sound) {
         probe.chime = Mix_LoadWAV(kChime);
         if (probe.chime == nullptr) fFail(kChime, Mix_GetError());
