@@ -17,6 +17,7 @@
 #include <vector>
 
 #include "platform/CodePage932.h"
+#include "support/SourceLiterals.h"
 
 namespace {
 
@@ -66,57 +67,6 @@ std::string fShow(const std::optional<std::string>& bytes) {
     return out.str();
 }
 
-// The contents of the "..." literals of a C++ source, comments left out; the simple
-// escapes are undone, others are kept as written.
-std::vector<std::string> fLiterals(const std::string& text) {
-    std::vector<std::string> found;
-    size_t i = 0;
-    while (i < text.size()) {
-        if (text.compare(i, 2, "//") == 0) {
-            i = text.find('\n', i);
-            if (i == std::string::npos) break;
-        } else if (text.compare(i, 2, "/*") == 0) {
-            i = text.find("*/", i + 2);
-            if (i == std::string::npos) break;
-            i += 2;
-        } else if (text[i] == '\'') {
-            size_t j = i + 1;
-            while (j < text.size() && text[j] != '\'' && text[j] != '\n') j += text[j] == '\\' ? 2 : 1;
-            i = j + 1;
-        } else if (text[i] == '"' && i > 0 && text[i - 1] == 'R') {
-            const size_t open = text.find('(', i);
-            const std::string close = ")" + text.substr(i + 1, open - i - 1) + "\"";
-            const size_t end = text.find(close, open);
-            found.push_back(text.substr(open + 1, end - open - 1));
-            i = end + close.size();
-        } else if (text[i] == '"') {
-            std::string literal;
-            size_t j = i + 1;
-            for (; j < text.size() && text[j] != '"'; ++j) {
-                if (text[j] != '\\') {
-                    literal += text[j];
-                    continue;
-                }
-                const char e = text[++j];
-                if (e == 'n') literal += '\n';
-                else if (e == 't') literal += '\t';
-                else if (e == '"' || e == '\\' || e == '\'') literal += e;
-                else literal += std::string("\\") + e;
-            }
-            found.push_back(literal);
-            i = j + 1;
-        } else {
-            ++i;
-        }
-    }
-    return found;
-}
-
-std::string fRead(const std::filesystem::path& path) {
-    std::ifstream in(path, std::ios::binary);
-    return std::string(std::istreambuf_iterator<char>(in), {});
-}
-
 // Every literal of the game's sources, and those of its text table apart.
 struct STexts {
     std::set<std::string> all;
@@ -127,14 +77,11 @@ const STexts& fGameTexts() {
     static const STexts texts = [] {
         STexts t;
         const std::filesystem::path source = MORVANE_SOURCE_DIR;
-        for (const auto& entry : std::filesystem::recursive_directory_iterator(source)) {
-            const auto ext = entry.path().extension();
-            if (!entry.is_regular_file() || (ext != ".cpp" && ext != ".h")) continue;
-            // The table itself holds no text of the game's.
-            if (entry.path().filename() == "CodePage932Table.cpp") continue;
-            for (const std::string& s : fLiterals(fRead(entry.path()))) t.all.insert(s);
+        // The table itself holds no text of the game's.
+        t.all = test_support::fSourceLiterals(source, "CodePage932Table.cpp");
+        for (const std::string& s : test_support::fLiterals(test_support::fReadFile(source / "lang/Text.cpp"))) {
+            t.table.insert(s);
         }
-        for (const std::string& s : fLiterals(fRead(source / "lang/Text.cpp"))) t.table.insert(s);
         return t;
     }();
     return texts;
