@@ -149,29 +149,44 @@ test("the fullscreen button fills the screen with the picture and back", async (
 });
 
 test("the canvas is scaled to the window by the scale setting", async ({ url, browser }) => {
-  // [window, setting, expected CSS size of the canvas, image-rendering]
+  // [window, setting, CSS size of the canvas, image-rendering, the frame's blow-up on it]
   const cases = [
-    [[1400, 1000], "integer", [1280, 960], "pixelated"],
-    [[1400, 1000], "smooth", [1333.33, 1000], "auto"],
-    [[1400, 1000], "sharp", [1333.33, 1000], "pixelated"],
-    [[1900, 1000], "integer", [1280, 960], "pixelated"],
-    [[500, 400], "integer", [500, 375], "pixelated"],
-    [[640, 480], "integer", [640, 480], "pixelated"],
+    [[1400, 1000], "integer", [1280, 960], "pixelated", 1],
+    [[1400, 1000], "smooth", [1333.33, 1000], "auto", 1],
+    [[1400, 1000], "sharp", [1333.33, 1000], "auto", 3],
+    [[1280, 960], "sharp", [1280, 960], "auto", 2],
+    [[1900, 1000], "integer", [1280, 960], "pixelated", 1],
+    [[500, 400], "integer", [500, 375], "pixelated", 1],
+    [[500, 400], "sharp", [500, 375], "auto", 1],
+    [[640, 480], "integer", [640, 480], "pixelated", 1],
   ];
-  for (const [[width, height], scale, [w, h], rendering] of cases) {
+  const colours = {};
+  for (const [[width, height], scale, [w, h], rendering, blowUp] of cases) {
     const context = await browser.newContext({ viewport: { width, height } });
     const page = await openPage(context, `${url}?scale=${scale}`);
+    await started(page);
+    // The program follows the page's blow-up at its next frame.
+    await page.waitForFunction((k) => document.getElementById("canvas").width === 640 * k, blowUp);
     const box = await page.evaluate(() => {
       const c = document.getElementById("canvas");
       const r = c.getBoundingClientRect();
-      return { w: r.width, h: r.height, x: r.x, y: r.y, rendering: getComputedStyle(c).imageRendering };
+      return { w: r.width, h: r.height, x: r.x, y: r.y, rendering: getComputedStyle(c).imageRendering, ch: c.height };
     });
     const where = `${width}x${height} ${scale}`;
     assert.ok(Math.abs(box.w - w) < 0.5 && Math.abs(box.h - h) < 0.5, `${where}: ${box.w}x${box.h}`);
     assert.ok(Math.abs(box.x - (width - w) / 2) < 1 && Math.abs(box.y - (height - h) / 2) < 1, `${where}: centred`);
     assert.equal(box.rendering, rendering, where);
+    assert.equal(box.ch, 480 * blowUp, where);
+    if (width === 1400 && scale !== "integer") {
+      const shot = decodePng(await page.locator("#canvas").screenshot());
+      assert.deepEqual(pixelAt(shot, shot.width - 10, shot.height - 10), BAND_BEFORE, where);
+      colours[scale] = new Set(Array.from({ length: shot.width * shot.height }, (_, i) => shot.rgba.readUInt32BE(i * 4))).size;
+    }
     await context.close();
   }
+  // Hard edges blown up and then bilinear down blend only along the edges: in the same
+  // box, far fewer in-between colours than bilinear all the way.
+  assert.ok(colours.sharp < 0.8 * colours.smooth, `colours: sharp ${colours.sharp}, smooth ${colours.smooth}`);
   // The setting the game gives is kept for the next visit, and follows a window resize.
   const context = await browser.newContext({ viewport: { width: 1400, height: 1000 } });
   const page = await openPage(context, url);

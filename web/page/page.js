@@ -93,7 +93,13 @@
 
   // The canvas's box: "integer" the largest whole multiple of 640x480 in device pixels
   // (below one, the largest fit), "sharp" and "smooth" the largest fit with the aspect
-  // kept; the rest of the window stays black.
+  // kept; the rest of the window stays black. "integer" and "smooth" are the browser's
+  // own scaling of the 640x480 canvas (hard edges, bilinear). "sharp" is two steps: the
+  // program draws its frame blown up by the whole multiple at or above the box (hard
+  // edges, frameScale() tells it which) and the browser scales that down to the box
+  // (bilinear), so each edge softens by at most one pixel.
+  let frameScale = 1;
+
   function layout() {
     const ratio = window.devicePixelRatio || 1;
     const width = stage.clientWidth;
@@ -107,6 +113,7 @@
     canvas.style.width = WIDTH * scale + "px";
     canvas.style.height = HEIGHT * scale + "px";
     stage.dataset.scale = settings.scale;
+    frameScale = settings.scale === "sharp" ? Math.max(1, Math.ceil(fit * ratio - 1e-9)) : 1;
   }
 
   function focusCanvas() {
@@ -220,6 +227,10 @@
     },
     settings() {
       return { language: settings.language, scale: settings.scale };
+    },
+    // The whole multiple the program draws its 640x480 frame at, the canvas's size.
+    frameScale() {
+      return frameScale;
     },
     soundHeld() {
       return !soundHint.hidden;

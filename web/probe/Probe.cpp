@@ -31,6 +31,8 @@ constexpr const char* kChime = "/dat/sound/get_50.wav";
 constexpr SDL_Color kBands[] = {{40, 40, 120, 255}, {120, 40, 40, 255}, {40, 120, 40, 255}};
 
 struct SProbe {
+    SDL_Window* window = nullptr;
+    int scale = 1;  // the canvas holds the frame blown up this many times (the page says)
     SDL_Renderer* renderer = nullptr;
     SDL_Texture* frame = nullptr;  // the 640x480 picture, copied to the canvas's size
     SDL_Texture* title = nullptr;
@@ -84,7 +86,16 @@ void fOnKey(SDL_Keycode key) {
     if (probe.chime != nullptr) Mix_PlayChannel(-1, probe.chime, 0);
 }
 
+// The page's "sharp" scale wants the frame blown up by a whole multiple on the canvas.
+void fFollowPageScale() {
+    const int scale = EM_ASM_INT({ return window.MorvanePage ? MorvanePage.frameScale() : 1; });
+    if (scale == probe.scale || scale < 1 || scale > 16) return;
+    probe.scale = scale;
+    SDL_SetWindowSize(probe.window, kWidth * scale, kHeight * scale);
+}
+
 void fFrame() {
+    fFollowPageScale();
     SDL_Event event;
     while (SDL_PollEvent(&event)) {
         if (event.type == SDL_KEYDOWN && event.key.repeat == 0) fOnKey(event.key.keysym.sym);
@@ -102,6 +113,7 @@ void fFrame() {
     fDrawAt(probe.car, (probe.frames * 2) % (kWidth + 128) - 128, 300);
     fDrawAt(probe.line, 16, 408);
     if (probe.keyLine != nullptr) fDrawAt(probe.keyLine, 16, 442);
+    // To the whole canvas, hard-edged (the frame is nearest-sampled).
     SDL_SetRenderTarget(r, nullptr);
     SDL_RenderCopy(r, probe.frame, nullptr, nullptr);
     SDL_RenderPresent(r);
@@ -116,10 +128,10 @@ int main() {
     // Without sound the program goes on silently, as the game does.
     const bool sound = SDL_InitSubSystem(SDL_INIT_AUDIO) == 0 &&
                        Mix_OpenAudio(44100, AUDIO_S16SYS, 2, 1024) == 0;
-    SDL_Window* window = SDL_CreateWindow("Morvane", SDL_WINDOWPOS_UNDEFINED,
-                                          SDL_WINDOWPOS_UNDEFINED, kWidth, kHeight, 0);
-    if (window == nullptr) fFail("window", SDL_GetError());
-    probe.renderer = SDL_CreateRenderer(window, -1, SDL_RENDERER_TARGETTEXTURE);
+    probe.window = SDL_CreateWindow("Morvane", SDL_WINDOWPOS_UNDEFINED, SDL_WINDOWPOS_UNDEFINED,
+                                    kWidth, kHeight, 0);
+    if (probe.window == nullptr) fFail("window", SDL_GetError());
+    probe.renderer = SDL_CreateRenderer(probe.window, -1, SDL_RENDERER_TARGETTEXTURE);
     if (probe.renderer == nullptr) fFail("renderer", SDL_GetError());
     SDL_RendererInfo info;
     SDL_GetRendererInfo(probe.renderer, &info);
