@@ -3,6 +3,7 @@
 // and frame pacing with each page, in one run, rounds interleaved.
 //
 //   node tests/web/measure.mjs [--site build/web] [--rounds 3] [--seconds 10]
+//                              [--renderer auto|software|accelerated]
 import { readdirSync, readFileSync, statSync } from "node:fs";
 import path from "node:path";
 import { launch, openPage, option, root, serve } from "./browser.mjs";
@@ -10,6 +11,7 @@ import { launch, openPage, option, root, serve } from "./browser.mjs";
 const site = path.resolve(option("site", path.join(root, "build/web")));
 const rounds = Number(option("rounds", "3"));
 const seconds = Number(option("seconds", "10"));
+const renderer = option("renderer", "auto");
 const TICKS = 100; // USER_HZ: /proc's CPU times are in 1/100 s
 
 const kb = (n) => (n / 1024).toFixed(1) + " KB";
@@ -41,21 +43,33 @@ function descendants(pid) {
   return [...found];
 }
 
-// CPU seconds used so far by the processes below node itself (the browser it started).
+// CPU seconds used so far by the processes below node itself (the browser it started),
+// all of them and by chromium's process type (renderer: the page's own; gpu-process: the
+// drawing, here on the processor; the browser and its helpers).
 function browserCpu() {
-  let ticks = 0;
+  const byType = { all: 0 };
   for (const pid of descendants(process.pid)) {
     if (pid === process.pid) continue;
     try {
       const stat = readFileSync(`/proc/${pid}/stat`, "utf8");
       const fields = stat.slice(stat.lastIndexOf(")") + 2).split(" ");
       // utime, stime, cutime, cstime: fields 14-17 of stat, 12-15 after the name.
-      ticks += Number(fields[11]) + Number(fields[12]) + Number(fields[13]) + Number(fields[14]);
+      const t = (Number(fields[11]) + Number(fields[12]) + Number(fields[13]) + Number(fields[14])) / TICKS;
+      const cmdline = readFileSync(`/proc/${pid}/cmdline`, "utf8");
+      const type = (cmdline.match(/--type=([a-z-]+)/) || [null, "browser"])[1];
+      byType.all += t;
+      byType[type] = (byType[type] || 0) + t;
     } catch {
       // gone meanwhile
     }
   }
-  return ticks / TICKS;
+  return byType;
+}
+
+function cpuSince(before, after, wall) {
+  const out = {};
+  for (const key of Object.keys(after)) out[key] = (after[key] - (before[key] || 0)) / wall;
+  return out;
 }
 
 function median(values) {
@@ -132,12 +146,14 @@ async function run(url, label) {
     const t0 = Date.now();
     const n0 = await page.evaluate(() => Module.frameTimes.length);
     await page.waitForTimeout(seconds * 1000);
-    const cpu = (browserCpu() - cpu0) / ((Date.now() - t0) / 1000);
+    const cpus = cpuSince(cpu0, browserCpu(), (Date.now() - t0) / 1000);
+    const cpu = cpus.all;
     const times = await page.evaluate((n) => Module.frameTimes.slice(n), n0);
     const gaps = times.slice(1).map((t, i) => t - times[i]);
     // On target: within 1 ms of a 16 or 17 ms frame (the game's frame timer's steps).
     const onTarget = gaps.filter((g) => g >= 15 && g <= 18).length / gaps.length;
-    return { label, firstFrame, sinceLoad: firstFrame - load, cpu, fps: gaps.length / seconds, onTarget };
+    const split = Object.entries(cpus).filter(([k]) => k !== "all").map(([k, v]) => `${k} ${v.toFixed(3)}`).join(", ");
+    return { label, firstFrame, sinceLoad: firstFrame - load, cpu, split, fps: gaps.length / seconds, onTarget };
   } finally {
     await browser.close();
   }
@@ -149,12 +165,12 @@ async function main() {
     await sizes(server.url);
     const results = { bare: [], probe: [] };
     for (let r = 0; r < rounds; ++r) {
-      for (const [label, page] of [["bare", "bare.html"], ["probe", ""]]) {
+      for (const [label, page] of [["bare", `bare.html?renderer=${renderer}`], ["probe", `?renderer=${renderer}`]]) {
         const result = await run(server.url + page, label);
         results[label].push(result);
         console.log(
           `round ${r + 1} ${label}: first frame ${result.firstFrame.toFixed(0)} ms after navigation ` +
-            `(${result.sinceLoad.toFixed(0)} ms after load), browser CPU ${result.cpu.toFixed(3)} core, ` +
+            `(${result.sinceLoad.toFixed(0)} ms after load), browser CPU ${result.cpu.toFixed(3)} core (${result.split}), ` +
             `${result.fps.toFixed(1)} frames/s, ${(result.onTarget * 100).toFixed(1)}% of frames 16-17 ms +-1`,
         );
       }

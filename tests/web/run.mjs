@@ -47,6 +47,27 @@ test("the page loads and starts the program", async ({ url, browser }) => {
   await context.close();
 });
 
+test("the renderer follows the game's setting; auto draws on the processor where WebGL does", async ({ url, browser }) => {
+  // Headless chromium without a GPU: WebGL is SwiftShader, on the processor.
+  const cases = [
+    ["", "software", /^WebGL on the processor: /],
+    ["?renderer=auto", "software", /^WebGL on the processor: /],
+    ["?renderer=accelerated", "opengles2", /^setting accelerated$/],
+    ["?renderer=software", "software", /^setting software$/],
+  ];
+  for (const [query, driver, why] of cases) {
+    const context = await browser.newContext({ viewport: { width: 800, height: 600 } });
+    const page = await openPage(context, url + query);
+    assert.equal(await page.waitForLine(/^renderer /), `renderer ${driver}, sound open`, query);
+    const chosen = await page.evaluate(() => MorvanePage.renderer());
+    assert.match(chosen.why, why, query);
+    // Both renderers draw the same frame.
+    await started(page);
+    assert.deepEqual(pixelAt(await canvasImage(page), 630, 470), BAND_BEFORE, query);
+    await context.close();
+  }
+});
+
 test("the canvas draws the probe's picture, frame after frame", async ({ url, browser }) => {
   // 800x600 holds one whole 640x480: the screenshot is the frame itself.
   const context = await browser.newContext({ viewport: { width: 800, height: 600 } });

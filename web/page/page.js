@@ -12,6 +12,12 @@
   const HEIGHT = 480;
   const STORE = "morvane.page";
   const SCALES = ["integer", "sharp", "smooth"];
+  // The game's renderer setting, as SDL's render driver. "auto" takes WebGL where it has
+  // a graphics processor and SDL's software renderer where WebGL itself draws on the
+  // processor (SwiftShader, llvmpipe): there, two full-screen quads a frame cost some
+  // five times the processor time of copying the finished frame to a 2D canvas.
+  const RENDERERS = { auto: null, software: "software", accelerated: "opengles2" };
+  const SOFTWARE_GL = /swiftshader|llvmpipe|softpipe|software/i;
   const LANGUAGES = ["ja", "en"];
 
   const TEXTS = {
@@ -79,6 +85,33 @@
   };
   if (LANGUAGES.includes(query.get("lang"))) settings.language = query.get("lang");
   if (SCALES.includes(query.get("scale"))) settings.scale = query.get("scale");
+  settings.renderer = stored.renderer in RENDERERS ? stored.renderer : "auto";
+  if (query.get("renderer") in RENDERERS) settings.renderer = query.get("renderer");
+
+  // What WebGL draws with, or null without WebGL.
+  function webglRenderer() {
+    try {
+      const gl = document.createElement("canvas").getContext("webgl");
+      if (!gl) return null;
+      const info = gl.getExtension("WEBGL_debug_renderer_info");
+      const name = String(gl.getParameter(info ? info.UNMASKED_RENDERER_WEBGL : gl.RENDERER));
+      const lose = gl.getExtension("WEBGL_lose_context");
+      if (lose) lose.loseContext();
+      return name;
+    } catch (e) {
+      return null;
+    }
+  }
+
+  // The render driver for the setting, and why.
+  function chooseRenderer() {
+    const named = RENDERERS[settings.renderer];
+    if (named) return { driver: named, why: "setting " + settings.renderer };
+    const gl = webglRenderer();
+    if (gl === null) return { driver: "software", why: "no WebGL" };
+    if (SOFTWARE_GL.test(gl)) return { driver: "software", why: "WebGL on the processor: " + gl };
+    return { driver: "opengles2", why: "WebGL: " + gl };
+  }
 
   function text(name) {
     return TEXTS[settings.language][name];
@@ -225,8 +258,19 @@
       layout();
       return true;
     },
+    // Takes effect at the next start of the program (the next visit).
+    setRenderer(renderer) {
+      if (!(renderer in RENDERERS)) return false;
+      settings.renderer = renderer;
+      writeStore(settings);
+      return true;
+    },
     settings() {
-      return { language: settings.language, scale: settings.scale };
+      return { language: settings.language, scale: settings.scale, renderer: settings.renderer };
+    },
+    // The render driver the program was started with, and why.
+    renderer() {
+      return { driver: renderer.driver, why: renderer.why };
     },
     // The whole multiple the program draws its 640x480 frame at, the canvas's size.
     frameScale() {
@@ -261,6 +305,7 @@
     return;
   }
 
+  const renderer = chooseRenderer();
   window.Module = {
     canvas: canvas,
     preRun: [
@@ -269,6 +314,7 @@
         // driver is the browser's own.
         ENV.SDL_EMSCRIPTEN_KEYBOARD_ELEMENT = "#canvas";
         ENV.SDL_VIDEODRIVER = "emscripten";
+        ENV.SDL_RENDER_DRIVER = renderer.driver;
       },
     ],
     print: (line) => console.log(line),
