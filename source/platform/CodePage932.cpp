@@ -40,8 +40,9 @@ const std::vector<SWrite>& fWrites() {
         }
         // Byte order within a character is kept, so the first bytes stay first.
         std::stable_sort(all.begin(), all.end());
-        all.erase(std::unique(all.begin(), all.end(),
-                              [](const SWrite& a, const SWrite& b) { return a.character == b.character; }),
+        all.erase(std::unique(
+                      all.begin(), all.end(),
+                      [](const SWrite& a, const SWrite& b) { return a.character == b.character; }),
                   all.end());
         for (size_t i = 0; i < cp932::kEncodeOverrideCount; ++i) {
             const cp932::SEncodeOverride& o = cp932::kEncodeOverrides[i];
@@ -134,7 +135,8 @@ std::string fCp932FromUtf16(std::u16string_view text) {
             fWrite(c, i, out);  // never in the code page: throws
         }
         if (c >= 0xD800 && c <= 0xDFFF) {
-            throw CCodePageError("a lone surrogate U+" + fHex(c, 4) + " (at " + std::to_string(i) + ")");
+            throw CCodePageError("a lone surrogate U+" + fHex(c, 4) + " (at " + std::to_string(i) +
+                                 ")");
         }
         fWrite(c, i, out);
     }
@@ -148,11 +150,16 @@ std::string fCp932FromUtf8(std::string_view text) {
     while (i < text.size()) {
         const auto byte = [&](size_t k) { return static_cast<unsigned char>(text[k]); };
         const unsigned char lead = byte(i);
-        const size_t length = lead < 0x80 ? 1 : lead >= 0xC2 && lead < 0xE0 ? 2 : lead >= 0xE0 && lead < 0xF0 ? 3
-                                                                      : lead >= 0xF0 && lead < 0xF5   ? 4
-                                                                                                        : 0;
+        const size_t length = lead < 0x80                   ? 1
+                              : lead >= 0xC2 && lead < 0xE0 ? 2
+                              : lead >= 0xE0 && lead < 0xF0 ? 3
+                              : lead >= 0xF0 && lead < 0xF5 ? 4
+                                                            : 0;
         bool ok = length != 0 && i + length <= text.size();
-        char32_t c = length == 1 ? lead : length == 2 ? lead & 0x1F : length == 3 ? lead & 0x0F : lead & 0x07;
+        char32_t c = length == 1   ? lead
+                     : length == 2 ? lead & 0x1F
+                     : length == 3 ? lead & 0x0F
+                                   : lead & 0x07;
         for (size_t k = 1; ok && k < length; ++k) {
             ok = (byte(i + k) & 0xC0) == 0x80;
             c = c << 6 | (byte(i + k) & 0x3F);
@@ -170,13 +177,15 @@ std::string fCp932FromUtf8(std::string_view text) {
 std::u16string fCp932ToUtf16(std::string_view bytes) {
     std::u16string out;
     out.reserve(bytes.size());
-    for (size_t i = 0, length = 0; i < bytes.size(); i += length) out.push_back(fRead(bytes, i, length));
+    for (size_t i = 0, length = 0; i < bytes.size(); i += length)
+        out.push_back(fRead(bytes, i, length));
     return out;
 }
 
 std::string fCp932ToUtf8(std::string_view bytes) {
     std::string out;
     out.reserve(bytes.size() * 3 / 2);
-    for (size_t i = 0, length = 0; i < bytes.size(); i += length) fAppendUtf8(fRead(bytes, i, length), out);
+    for (size_t i = 0, length = 0; i < bytes.size(); i += length)
+        fAppendUtf8(fRead(bytes, i, length), out);
     return out;
 }

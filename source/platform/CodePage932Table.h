@@ -7,7 +7,7 @@
 
 namespace cp932 {
 
-inline constexpr uint16_t kLeadByte = 0xFFFE;  // kSingle: the byte starts a pair
+inline constexpr uint16_t kLeadByte = 0xFFFE;     // kSingle: the byte starts a pair
 inline constexpr uint16_t kNoCharacter = 0xFFFF;  // kSingle: the byte is no character
 inline constexpr int kTrailFirst = 0x40;
 inline constexpr int kTrailCount = 0xFC - kTrailFirst + 1;

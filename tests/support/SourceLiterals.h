@@ -26,7 +26,8 @@ inline std::vector<std::string> fLiterals(const std::string& text) {
             i += 2;
         } else if (text[i] == '\'') {
             size_t j = i + 1;
-            while (j < text.size() && text[j] != '\'' && text[j] != '\n') j += text[j] == '\\' ? 2 : 1;
+            while (j < text.size() && text[j] != '\'' && text[j] != '\n')
+                j += text[j] == '\\' ? 2 : 1;
             i = j + 1;
         } else if (text[i] == '"' && i > 0 && text[i - 1] == 'R') {
             const size_t open = text.find('(', i);
@@ -43,10 +44,14 @@ inline std::vector<std::string> fLiterals(const std::string& text) {
                     continue;
                 }
                 const char e = text[++j];
-                if (e == 'n') literal += '\n';
-                else if (e == 't') literal += '\t';
-                else if (e == '"' || e == '\\' || e == '\'') literal += e;
-                else literal += std::string("\\") + e;
+                if (e == 'n')
+                    literal += '\n';
+                else if (e == 't')
+                    literal += '\t';
+                else if (e == '"' || e == '\\' || e == '\'')
+                    literal += e;
+                else
+                    literal += std::string("\\") + e;
             }
             found.push_back(literal);
             i = j + 1;
@@ -63,7 +68,8 @@ inline std::string fReadFile(const std::filesystem::path& path) {
 }
 
 // Every literal of the .cpp and .h files below `folder`, but those of `skip` (a file name).
-inline std::set<std::string> fSourceLiterals(const std::filesystem::path& folder, const std::string& skip = "") {
+inline std::set<std::string> fSourceLiterals(const std::filesystem::path& folder,
+                                             const std::string& skip = "") {
     std::set<std::string> all;
     for (const auto& entry : std::filesystem::recursive_directory_iterator(folder)) {
         const auto ext = entry.path().extension();

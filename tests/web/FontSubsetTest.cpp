@@ -31,7 +31,8 @@ bool fSamePixels(SDL_Surface* a, SDL_Surface* b) {
     for (int y = 0; y < a->h; ++y) {
         const auto* ra = static_cast<const Uint8*>(a->pixels) + y * a->pitch;
         const auto* rb = static_cast<const Uint8*>(b->pixels) + y * b->pitch;
-        if (std::memcmp(ra, rb, static_cast<size_t>(a->w) * a->format->BytesPerPixel) != 0) return false;
+        if (std::memcmp(ra, rb, static_cast<size_t>(a->w) * a->format->BytesPerPixel) != 0)
+            return false;
     }
     return true;
 }
@@ -55,8 +56,9 @@ TEST(WebFontSubset, DrawsEveryGameTextAsTheFullFace) {
             SDL_Surface* a = TTF_RenderUTF8_Blended(full, text.c_str(), {255, 255, 255, 255});
             SDL_Surface* b = TTF_RenderUTF8_Blended(subset, text.c_str(), {255, 255, 255, 255});
             ASSERT_TRUE(a != nullptr && b != nullptr) << text << ": " << TTF_GetError();
-            EXPECT_TRUE(fSamePixels(a, b)) << "\"" << text << "\" at " << s.size << " px, outline " << s.outline
-                                           << ": " << a->w << "x" << a->h << " / " << b->w << "x" << b->h;
+            EXPECT_TRUE(fSamePixels(a, b))
+                << "\"" << text << "\" at " << s.size << " px, outline " << s.outline << ": "
+                << a->w << "x" << a->h << " / " << b->w << "x" << b->h;
             SDL_FreeSurface(a);
             SDL_FreeSurface(b);
             ++compared;

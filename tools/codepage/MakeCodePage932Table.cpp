@@ -49,7 +49,8 @@ ERead fRead(iconv_t cd, const std::string& bytes, char32_t& out) {
     size_t room = sizeof buffer;
     const size_t r = iconv(cd, &in, &inLeft, &dst, &room);
     const size_t written = (sizeof buffer - room) / sizeof(char32_t);
-    if (r == static_cast<size_t>(-1)) return errno == EINVAL && written == 0 ? ERead::INCOMPLETE : ERead::INVALID;
+    if (r == static_cast<size_t>(-1))
+        return errno == EINVAL && written == 0 ? ERead::INCOMPLETE : ERead::INVALID;
     if (inLeft != 0 || written != 1) return ERead::INVALID;
     out = buffer[0];
     return ERead::CHARACTER;
@@ -65,7 +66,8 @@ std::optional<std::string> fWrite(iconv_t cd, char32_t c) {
     size_t inLeft = sizeof c;
     char* dst = buffer;
     size_t room = sizeof buffer;
-    if (iconv(cd, &in, &inLeft, &dst, &room) == static_cast<size_t>(-1) || inLeft != 0) return std::nullopt;
+    if (iconv(cd, &in, &inLeft, &dst, &room) == static_cast<size_t>(-1) || inLeft != 0)
+        return std::nullopt;
     if (room == sizeof buffer) return std::nullopt;
     return std::string(buffer, sizeof buffer - room);
 }
@@ -85,17 +87,18 @@ int main() {
     for (int b = 0; b < 256; ++b) {
         char32_t c = 0;
         switch (fRead(reader.cd, std::string(1, static_cast<char>(b)), c)) {
-        case ERead::CHARACTER:
-            if (c >= 0xFFFE) return std::fprintf(stderr, "byte %02X reads as U+%X\n", b, unsigned(c)), 1;
-            single[b] = static_cast<uint16_t>(c);
-            break;
-        case ERead::INCOMPLETE:
-            single[b] = kLead;
-            leads.push_back(b);
-            break;
-        case ERead::INVALID:
-            single[b] = kNone;
-            break;
+            case ERead::CHARACTER:
+                if (c >= 0xFFFE)
+                    return std::fprintf(stderr, "byte %02X reads as U+%X\n", b, unsigned(c)), 1;
+                single[b] = static_cast<uint16_t>(c);
+                break;
+            case ERead::INCOMPLETE:
+                single[b] = kLead;
+                leads.push_back(b);
+                break;
+            case ERead::INVALID:
+                single[b] = kNone;
+                break;
         }
     }
 
@@ -112,10 +115,14 @@ int main() {
             const std::string pair{static_cast<char>(lead), static_cast<char>(trail)};
             const bool reads = fRead(reader.cd, pair, c) == ERead::CHARACTER;
             if (reads && (c == 0 || c > 0xFFFF)) {
-                return std::fprintf(stderr, "%02X %02X reads as U+%X\n", lead, trail, unsigned(c)), 1;
+                return std::fprintf(stderr, "%02X %02X reads as U+%X\n", lead, trail, unsigned(c)),
+                       1;
             }
             if (trail < kTrailFirst || trail > kTrailLast) {
-                if (reads) return std::fprintf(stderr, "%02X %02X: a trail byte outside the rows\n", lead, trail), 1;
+                if (reads)
+                    return std::fprintf(stderr, "%02X %02X: a trail byte outside the rows\n", lead,
+                                        trail),
+                           1;
                 continue;
             }
             row.push_back(reads ? static_cast<uint16_t>(c) : 0);
@@ -137,10 +144,14 @@ int main() {
             continue;
         }
         if (bytes->size() > 2 || c > 0xFFFF) {
-            return std::fprintf(stderr, "U+%X is written as %zu bytes\n", unsigned(c), bytes->size()), 1;
+            return std::fprintf(stderr, "U+%X is written as %zu bytes\n", unsigned(c),
+                                bytes->size()),
+                   1;
         }
         const auto u = [](char x) { return static_cast<uint16_t>(static_cast<unsigned char>(x)); };
-        const uint16_t code = bytes->size() == 1 ? u((*bytes)[0]) : static_cast<uint16_t>(u((*bytes)[0]) << 8 | u((*bytes)[1]));
+        const uint16_t code = bytes->size() == 1
+                                  ? u((*bytes)[0])
+                                  : static_cast<uint16_t>(u((*bytes)[0]) << 8 | u((*bytes)[1]));
         if (first == firstBytes.end() || first->second != code) overrides.emplace_back(c, code);
     }
 
@@ -150,7 +161,8 @@ int main() {
         "#include \"platform/CodePage932Table.h\"\n\n"
         "namespace cp932 {\n\n");
     std::printf("const uint16_t kSingle[256] = {\n");
-    for (int b = 0; b < 256; ++b) std::printf("%s0x%04X,%s", b % 8 == 0 ? "    " : " ", single[b], b % 8 == 7 ? "\n" : "");
+    for (int b = 0; b < 256; ++b)
+        std::printf("%s0x%04X,%s", b % 8 == 0 ? "    " : " ", single[b], b % 8 == 7 ? "\n" : "");
     std::printf("};\n\nconst uint8_t kRow[256] = {\n");
     for (int b = 0; b < 256; ++b) {
         int row = 0xFF;
@@ -171,10 +183,12 @@ int main() {
     std::printf("};\n\nconst size_t kRowCount = %zu;\n", rows.size());
     std::printf("\nconst SEncodeOverride kEncodeOverrides[] = {\n");
     for (size_t i = 0; i < overrides.size(); ++i) {
-        std::printf("%s{0x%04X, 0x%04X},%s", i % 4 == 0 ? "    " : " ", unsigned(overrides[i].first), overrides[i].second,
+        std::printf("%s{0x%04X, 0x%04X},%s", i % 4 == 0 ? "    " : " ",
+                    unsigned(overrides[i].first), overrides[i].second,
                     i % 4 == 3 || i + 1 == overrides.size() ? "\n" : "");
     }
-    std::printf("};\n\nconst size_t kEncodeOverrideCount = %zu;\n\n}  // namespace cp932\n", overrides.size());
+    std::printf("};\n\nconst size_t kEncodeOverrideCount = %zu;\n\n}  // namespace cp932\n",
+                overrides.size());
     std::fprintf(stderr, "%zu lead bytes, %zu encode overrides\n", leads.size(), overrides.size());
     return 0;
 }

@@ -126,8 +126,8 @@ void fFrame() {
 int main() {
     if (SDL_Init(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) fFail("SDL_Init", SDL_GetError());
     // Without sound the program goes on silently, as the game does.
-    const bool sound = SDL_InitSubSystem(SDL_INIT_AUDIO) == 0 &&
-                       Mix_OpenAudio(44100, AUDIO_S16SYS, 2, 1024) == 0;
+    const bool sound =
+        SDL_InitSubSystem(SDL_INIT_AUDIO) == 0 && Mix_OpenAudio(44100, AUDIO_S16SYS, 2, 1024) == 0;
     probe.window = SDL_CreateWindow("Morvane", SDL_WINDOWPOS_UNDEFINED, SDL_WINDOWPOS_UNDEFINED,
                                     kWidth, kHeight, 0);
     if (probe.window == nullptr) fFail("window", SDL_GetError());
@@ -147,7 +147,8 @@ int main() {
     probe.font = TTF_OpenFont(kFont, 24);
     if (probe.font == nullptr) fFail(kFont, TTF_GetError());
     iconv_t cd = iconv_open("CP932", "UTF-8");
-    std::printf("C library's CP932 converter: %s\n", cd == reinterpret_cast<iconv_t>(-1) ? "none" : "present");
+    std::printf("C library's CP932 converter: %s\n",
+                cd == reinterpret_cast<iconv_t>(-1) ? "none" : "present");
     if (cd != reinterpret_cast<iconv_t>(-1)) iconv_close(cd);
     const std::string line = "スタート  リプレイ  おわる  0123456789";
     try {

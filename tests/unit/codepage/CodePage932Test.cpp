@@ -28,7 +28,8 @@ std::optional<std::string> fIconv(const char* to, const char* from, const std::s
     static std::map<std::pair<std::string, std::string>, iconv_t> open;
     iconv_t& cd = open[{to, from}];
     if (cd == nullptr) cd = iconv_open(to, from);
-    if (cd == reinterpret_cast<iconv_t>(-1)) throw std::runtime_error(std::string("iconv_open ") + from);
+    if (cd == reinterpret_cast<iconv_t>(-1))
+        throw std::runtime_error(std::string("iconv_open ") + from);
     iconv(cd, nullptr, nullptr, nullptr, nullptr);
     std::string out(in.size() * 4 + 8, '\0');
     char* src = const_cast<char*>(in.data());
@@ -79,7 +80,8 @@ const STexts& fGameTexts() {
         const std::filesystem::path source = MORVANE_SOURCE_DIR;
         // The table itself holds no text of the game's.
         t.all = test_support::fSourceLiterals(source, "CodePage932Table.cpp");
-        for (const std::string& s : test_support::fLiterals(test_support::fReadFile(source / "lang/Text.cpp"))) {
+        for (const std::string& s :
+             test_support::fLiterals(test_support::fReadFile(source / "lang/Text.cpp"))) {
             t.table.insert(s);
         }
         return t;
@@ -90,8 +92,9 @@ const STexts& fGameTexts() {
 TEST(CodePage932, ReadsTheGameTextsFromItsSources) {
     // Both languages of the text table, and texts drawn from elsewhere.
     const STexts& texts = fGameTexts();
-    for (const char* text : {"スタート", "Start", "【ステージクリア】", "[ Stage Clear ]", "（消音）", "(muted)",
-                             "Z:サイレン X:黄色くなる 上下:車線変更", "Z:Siren X:Turn yellow Up/Down:Change lane"}) {
+    for (const char* text :
+         {"スタート", "Start", "【ステージクリア】", "[ Stage Clear ]", "（消音）", "(muted)",
+          "Z:サイレン X:黄色くなる 上下:車線変更", "Z:Siren X:Turn yellow Up/Down:Change lane"}) {
         EXPECT_TRUE(texts.table.count(text)) << text;
     }
     EXPECT_TRUE(texts.all.count("このゲームは記録されません"));
@@ -109,9 +112,12 @@ TEST(CodePage932, EveryGameTextAsTheConverterWritesAndReadsIt) {
         EXPECT_EQ(fShow(fOurs([&] { return fCp932FromUtf8(text); })), fShow(expected)) << text;
         const std::optional<std::string> wide = fIconv("UTF-16LE", "UTF-8", text);
         ASSERT_TRUE(wide.has_value()) << text;
-        EXPECT_EQ(fShow(fOurs([&] { return fCp932FromUtf16(fUtf16(*wide)); })), fShow(expected)) << text;
+        EXPECT_EQ(fShow(fOurs([&] { return fCp932FromUtf16(fUtf16(*wide)); })), fShow(expected))
+            << text;
         if (expected) {
-            EXPECT_EQ(fOurs([&] { return fCp932ToUtf8(*expected); }), fIconv("UTF-8", "CP932", *expected)) << text;
+            EXPECT_EQ(fOurs([&] { return fCp932ToUtf8(*expected); }),
+                      fIconv("UTF-8", "CP932", *expected))
+                << text;
         }
     }
 }
@@ -154,8 +160,9 @@ TEST(CodePage932, EveryOneAndTwoByteSequenceAsTheConverterReadsIt) {
     std::vector<std::string> wrong;
     for (int length = 1; length <= 2; ++length) {
         for (int v = 0; v < (length == 1 ? 0x100 : 0x10000); ++v) {
-            const std::string bytes = length == 1 ? std::string(1, static_cast<char>(v))
-                                                  : std::string{static_cast<char>(v >> 8), static_cast<char>(v)};
+            const std::string bytes =
+                length == 1 ? std::string(1, static_cast<char>(v))
+                            : std::string{static_cast<char>(v >> 8), static_cast<char>(v)};
             const std::optional<std::string> expected = fIconv("UTF-8", "CP932", bytes);
             const std::optional<std::string> ours = fOurs([&] { return fCp932ToUtf8(bytes); });
             const std::optional<std::string> wide = fIconv("UTF-16LE", "CP932", bytes);
@@ -184,23 +191,31 @@ TEST(CodePage932, RefusesLoudlyWhatItCannotConvert) {
         const char* message;
     };
     const std::vector<SCase> cases = {
-        {"a character the code page lacks", [] { return fCp932FromUtf8("caf\xC3\xA9"); }, "no character U+00E9 (at 3)"},
-        {"one beyond the BMP", [] { return fCp932FromUtf16(u"a\U0001F600"); }, "no character U+1F600"},
-        {"a lone surrogate", [] { return fCp932FromUtf16(std::u16string(1, char16_t(0xD800))); }, "lone surrogate U+D800"},
-        {"a byte that is not UTF-8", [] { return fCp932FromUtf8("ab\xFF"); }, "not UTF-8 (at byte 2)"},
+        {"a character the code page lacks", [] { return fCp932FromUtf8("caf\xC3\xA9"); },
+         "no character U+00E9 (at 3)"},
+        {"one beyond the BMP", [] { return fCp932FromUtf16(u"a\U0001F600"); },
+         "no character U+1F600"},
+        {"a lone surrogate", [] { return fCp932FromUtf16(std::u16string(1, char16_t(0xD800))); },
+         "lone surrogate U+D800"},
+        {"a byte that is not UTF-8", [] { return fCp932FromUtf8("ab\xFF"); },
+         "not UTF-8 (at byte 2)"},
         {"UTF-8 cut off", [] { return fCp932FromUtf8("\xE3\x82"); }, "not UTF-8"},
         {"an overlong form", [] { return fCp932FromUtf8("\xC0\xAF"); }, "not UTF-8"},
         {"a surrogate in UTF-8", [] { return fCp932FromUtf8("\xED\xA0\x80"); }, "not UTF-8"},
-        {"a lead byte cut off", [] { return fCp932ToUtf8("ab\x82"); }, "0x82 (cut off) are no character"},
-        {"a pair that is no character", [] { return fCp932ToUtf8("\x81\x20"); }, "0x81 0x20 are no character"},
-        {"a byte that is no character", [] { return fCp932ToUtf8("\xA0"); }, "0xA0 are no character"},
+        {"a lead byte cut off", [] { return fCp932ToUtf8("ab\x82"); },
+         "0x82 (cut off) are no character"},
+        {"a pair that is no character", [] { return fCp932ToUtf8("\x81\x20"); },
+         "0x81 0x20 are no character"},
+        {"a byte that is no character", [] { return fCp932ToUtf8("\xA0"); },
+         "0xA0 are no character"},
     };
     for (const SCase& c : cases) {
         try {
             const std::string result = c.convert();
             ADD_FAILURE() << c.what << ": converted to " << fShow(result);
         } catch (const CCodePageError& e) {
-            EXPECT_NE(std::string(e.what()).find(c.message), std::string::npos) << c.what << ": " << e.what();
+            EXPECT_NE(std::string(e.what()).find(c.message), std::string::npos)
+                << c.what << ": " << e.what();
         }
     }
     // What it can convert, it converts whole.
