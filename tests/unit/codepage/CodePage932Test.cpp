@@ -24,12 +24,28 @@ namespace {
 // Converts all of `in` with the C library, or nothing if it refuses any of it. Nothing
 // written for a character counts as refused (the converter drops the language tags).
 // One converter per pair of names, kept open: the tests ask over a million times.
+class CConverters {
+public:
+    ~CConverters() {
+        for (auto& [names, cd] : open_) iconv_close(cd);
+    }
+    iconv_t get(const char* to, const char* from) {
+        const auto it = open_.find({to, from});
+        if (it != open_.end()) return it->second;
+        iconv_t cd = iconv_open(to, from);
+        if (cd == reinterpret_cast<iconv_t>(-1))
+            throw std::runtime_error(std::string("iconv_open ") + from);
+        open_.emplace(std::make_pair(std::string(to), std::string(from)), cd);
+        return cd;
+    }
+
+private:
+    std::map<std::pair<std::string, std::string>, iconv_t> open_;
+};
+
 std::optional<std::string> fIconv(const char* to, const char* from, const std::string& in) {
-    static std::map<std::pair<std::string, std::string>, iconv_t> open;
-    iconv_t& cd = open[{to, from}];
-    if (cd == nullptr) cd = iconv_open(to, from);
-    if (cd == reinterpret_cast<iconv_t>(-1))
-        throw std::runtime_error(std::string("iconv_open ") + from);
+    static CConverters converters;
+    iconv_t cd = converters.get(to, from);
     iconv(cd, nullptr, nullptr, nullptr, nullptr);
     std::string out(in.size() * 4 + 8, '\0');
     char* src = const_cast<char*>(in.data());
