@@ -140,7 +140,7 @@ void fDrawFrame() {
 }
 
 void fMainLoop() {
-    CFpsTimer timer(false, true);
+    CFpsTimer timer(false, true, gFontSmall);
     quitRequested = false;
     while (!quitRequested && ProcessMessage() == 0) {
         fStepScene();

@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <mutex>
 
-#include "GameMain.h"
 #include "platform/Platform.h"
 #include "util/CImageManager.h"
 #include "util/Define.h"
@@ -22,13 +21,9 @@ double fClampAlpha(double v) { return std::clamp(v, 0.0, 255.0); }
 
 // "<name> (image <handle>)" when the image manager knows the handle, else "image <handle>".
 std::string fDescribeImage(int32_t handle) {
-    std::string text = "image " + std::to_string(handle);
-    if (gImageManager) {
-        for (const std::string& name : gImageManager->fGetImageNames()) {
-            if (gImageManager->fGetImage(name) == handle) return name + " (" + text + ")";
-        }
-    }
-    return text;
+    const std::string text = "image " + std::to_string(handle);
+    const std::string name = CImageManager::fNameOf(handle);
+    return name.empty() ? text : name + " (" + text + ")";
 }
 
 // Asserts with the line of the operation that asked.

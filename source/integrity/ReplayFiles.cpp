@@ -7,11 +7,9 @@
 #include <cerrno>
 #include <cstring>
 
-#include "scenes/CStage.h"
+#include "util/ReplayData.h"
 
 namespace {
-
-constexpr long long kSeedBytes = 4;
 
 const char* fKindOf(mode_t mode) {
     if (S_ISDIR(mode)) return "a folder";
@@ -40,13 +38,13 @@ std::string fFileProblem(const std::string& path, long long& bytes) {
 }  // namespace
 
 SReplayFilesCheck fCheckReplayFiles(const std::string& folder) {
-    const std::string seedFile = folder + CStage::kSeedFile;
-    const std::string keyFile = folder + CStage::kKeyFile;
+    const std::string seedFile = folder + kReplaySeedFile;
+    const std::string keyFile = folder + kReplayKeyFile;
     long long seedBytes = 0;
     long long keyBytes = 0;  // any length plays: the keys read up where the file ends
     std::string problem = fFileProblem(seedFile, seedBytes);
     if (problem.empty()) problem = fFileProblem(keyFile, keyBytes);
-    if (problem.empty() && seedBytes != kSeedBytes) {
+    if (problem.empty() && seedBytes != static_cast<long long>(kSeedBytes)) {
         problem = seedFile + ": " + std::to_string(seedBytes) + " bytes, a seed is exactly " +
                   std::to_string(kSeedBytes);
     }

@@ -12,7 +12,7 @@
 #include <system_error>
 #include <vector>
 
-#include "integrity/Notice.h"
+#include "util/Define.h"
 
 namespace fs = std::filesystem;
 
@@ -35,7 +35,8 @@ void fOnHangUp(int /*signal*/) {
 long long fTemporaryRecordPid(const std::string& name) {
     std::string_view rest = name;
     bool known = false;
-    for (const std::string_view stem : {"replay_key.dat.", "replay.dat."}) {
+    for (const char* file : {kReplayKeyFile, kReplaySeedFile}) {
+        const std::string stem = fs::path(file).filename().string() + ".";
         if (rest.substr(0, stem.size()) == stem) {
             rest.remove_prefix(stem.size());
             known = true;

@@ -5,7 +5,6 @@
 #include "gui/GuiHelper.h"
 #include "lang/Text.h"
 #include "platform/Platform.h"
-#include "records/Draw.h"
 #include "records/GameRecorder.h"
 #include "scenes/CStage.h"
 #include "scenes/CStartMenu.h"
@@ -36,17 +35,16 @@ std::string fLine(size_t rank, const SLibraryEntry& e) {
 
 }  // namespace
 
+SPanelLook fRecordsPanel() { return SPanelLook{GetColor(20, 20, 30), 200}; }
+
 void fPlayEntry(const SLibraryEntry& entry) {
-    // The files stay while the replay runs (seeking reads them again).
-    static std::unique_ptr<CEntryFiles> playing;
-    auto files = std::make_unique<CEntryFiles>(entry);
-    gCurrentScene = std::make_shared<CStage>(files->fKeyFile(), files->fSeedFile());
-    fNoteEntryReplay(files->fKeyFile(), entry.name);
-    playing = std::move(files);
+    const SReplayInput input = fEntryReplay(entry);
+    gCurrentScene = std::make_shared<CStage>(input);
+    fNoteEntryReplay(input.keys, entry.name);
 }
 
 CRecordsScene::CRecordsScene(const std::string& folder) {
-    bests = fBuildBests(fLoadLibrary(folder));
+    bests = fLibraryBests(folder);
     background = CDrawData::fCreateDrawData(gImageManager->fGetImage("title_bg.jpg"));
 
     CSetupWindowInfo info;
@@ -67,13 +65,13 @@ void CRecordsScene::fProcessInput() {
     keys.fUpdate();
     if (fMoveMenuFocus(*mainWindow, *keyRepeat, keys)) return;
     if (keys.fIsPushed(ENUM_GAME_KEY::KEY_X, true)) {
-        gCurrentScene = std::make_shared<CStartMenu>();
+        fBackToTitle({ENUM_GAME_KEY::KEY_X});
         return;
     }
     if (keys.fIsPushed(ENUM_GAME_KEY::KEY_Z, true)) {
         const std::string id = mainWindow->fGetFocusId();
         if (id == kBackId) {
-            gCurrentScene = std::make_shared<CStartMenu>();
+            fBackToTitle();
             return;
         }
         const size_t i = std::stoul(id.substr(5));
@@ -84,7 +82,7 @@ void CRecordsScene::fProcessInput() {
 void CRecordsScene::fDraw() {
     background->fDraw(CPointT<double>(0.0, 0.0));
     const unsigned int white = GetColor(255, 255, 255);
-    fDrawPanel(130, 30, 510, 106);
+    fDrawPanel(130, 30, 510, 106, fRecordsPanel());
     fDrawTextAt(150, 38, fTr("きろく") + "  -  " + fTr("ベスト10"), white, gFontHud);
     // Over the columns of the window's lines, which start at its left margin.
     const int x = 175;
@@ -95,11 +93,11 @@ void CRecordsScene::fDraw() {
     fDrawTextAt(dateX, 78, fTr("日付"), white, gFontMenu);
     mainWindow->fDraw();
     if (bests.ranked.empty()) {
-        fDrawPanel(140, 420, 500, 446);
+        fDrawPanel(140, 420, 500, 446, fRecordsPanel());
         fDrawTextAt(150, 424, fTr("確かめられた記録はまだありません"), white, gFontSmall);
     }
     if (!bests.rejected.empty()) {
-        fDrawPanel(140, 446, 500, 472);
+        fDrawPanel(140, 446, 500, 472, fRecordsPanel());
         fDrawTextAt(150, 450,
                     fTr("改ざんされた記録を除外:") + " " + std::to_string(bests.rejected.size()),
                     GetColor(255, 160, 160), gFontSmall);

@@ -1,17 +1,22 @@
 // The records screen: the personal bests (rank, score, date) in a window of the game's
 // toolkit; UP and DOWN move, Z plays the chosen game, Z on the last entry or X goes
-// back to the title. Built from the library when it opens (each entry proven first).
+// back to the title. Shows the kept bests (read again only when the library changed).
 #pragma once
 
 #include <memory>
 #include <string>
 
 #include "GameMain.h"
+#include "gui/Overlay.h"
 #include "gui/Window.h"
+#include "records/Bests.h"
 #include "records/Library.h"
 #include "util/CDrawData.h"
 
 class CKeyRepeatManager;
+
+// The records' panels, behind the bests' head lines and the game-over summary.
+SPanelLook fRecordsPanel();
 
 class CRecordsScene : public CScene {
 public:
@@ -33,6 +38,6 @@ private:
     DrawDataPtr background;
 };
 
-// Starts the replay of an entry as the current scene (its key stream unpacked to a
-// temporary file that lives until the next one). Throws CError when it cannot be read.
+// Starts the replay of an entry as the current scene, its key stream unpacked in memory.
+// Throws CError when it cannot be read.
 void fPlayEntry(const SLibraryEntry& entry);

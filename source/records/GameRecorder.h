@@ -1,11 +1,14 @@
-// Keeps every finished normal game in the replay library, through the stage's observer:
-// each stage's figures as its result window shows them, then, at game over, the entry.
+// Keeps every finished normal game in the replay library, as a stage observer: each
+// stage's figures as its result window shows them, then, at game over, the entry made
+// from the key stream and seed the game hands over (no replay file is read back), and
+// its rank from the kept bests.
 #pragma once
 
 #include <optional>
 #include <string>
 
 #include "records/ReplayRun.h"
+#include "util/CKeyManager.h"
 
 // The last game over seen in this run, for the game-over summary.
 struct SFinishedGame {
@@ -16,10 +19,12 @@ struct SFinishedGame {
     int rank = 0;           // among the bests, 0 when not one of them
 };
 
-// Sets the stage observer (once is enough; again is harmless). Entries go to folder.
+// Adds the recorder as a stage observer (once is enough; again only changes the folder).
+// Entries go to folder. fRemoveGameRecorder takes it away again.
 void fInstallGameRecorder(const std::string& folder);
+void fRemoveGameRecorder();
 // The last game over, if any; its stage pointer tells which game it was.
 const std::optional<SFinishedGame>& fLastFinishedGame();
-// Tells which library entry the replay of this key file plays, so that its game over
+// Tells which library entry a replay of this key stream plays, so that its game over
 // shows the entry's rank.
-void fNoteEntryReplay(const std::string& keyFile, const std::string& entryName);
+void fNoteEntryReplay(const KeyStream& keys, const std::string& entryName);

@@ -10,12 +10,12 @@
 #include <filesystem>
 #include <fstream>
 #include <iterator>
-#include <map>
 #include <nlohmann/json.hpp>
 #include <system_error>
-#include <tuple>
 
+#include "records/EntryNumbers.h"
 #include "util/Define.h"
+#include "util/ReplayData.h"
 
 namespace fs = std::filesystem;
 using nlohmann::json;
@@ -24,7 +24,7 @@ namespace {
 
 constexpr const char* kMetaEnding = ".json";
 constexpr const char* kKeysEnding = ".keys.zst";
-constexpr size_t kFrameBytes = 112;
+constexpr size_t kFrameBytes = kKeyFrameBytes;
 constexpr int kCompressionLevel = 19;
 constexpr int kFormat = 1;
 
@@ -36,16 +36,15 @@ std::string fReadFile(const std::string& path) {
     return bytes;
 }
 
-// A temporary file beside the target, renamed over it once complete; durable: on the
-// disk before the rename (a kept game), not needed for scratch files.
-void fWriteAtomically(const std::string& path, const void* data, size_t size, bool durable = true) {
+// A temporary file beside the target, on the disk before it is renamed over the target.
+void fWriteAtomically(const std::string& path, const void* data, size_t size) {
     static std::atomic<int> serial{0};
     const std::string temp =
         path + "." + std::to_string(::getpid()) + "-" + std::to_string(serial++) + ".tmp";
     std::FILE* file = std::fopen(temp.c_str(), "wb");
     if (file == nullptr) throw CError("Cannot open or create file '" + temp + "'");
     const bool written = std::fwrite(data, 1, size, file) == size;
-    const bool flushed = std::fflush(file) == 0 && (!durable || ::fsync(::fileno(file)) == 0);
+    const bool flushed = std::fflush(file) == 0 && ::fsync(::fileno(file)) == 0;
     const bool closed = std::fclose(file) == 0;
     std::error_code ec;
     if (!written || !flushed || !closed) {
@@ -114,27 +113,6 @@ std::string fDifference(const SGameFigures& claimed, const SGameFigures& actual)
     return "";
 }
 
-// Verdicts by entry, valid while the entry's two files keep their size and time.
-struct SVerdictKey {
-    std::string metaPath;
-    uintmax_t metaSize, keysSize;
-    fs::file_time_type metaTime, keysTime;
-    auto operator<=>(const SVerdictKey&) const = default;
-};
-
-std::optional<SVerdictKey> fVerdictKey(const SLibraryEntry& e) {
-    std::error_code ec;
-    SVerdictKey key{e.metaPath, fs::file_size(e.metaPath, ec), 0, {}, {}};
-    if (ec) return std::nullopt;
-    key.keysSize = fs::file_size(e.keysPath, ec);
-    if (ec) return std::nullopt;
-    key.metaTime = fs::last_write_time(e.metaPath, ec);
-    if (ec) return std::nullopt;
-    key.keysTime = fs::last_write_time(e.keysPath, ec);
-    if (ec) return std::nullopt;
-    return key;
-}
-
 }  // namespace
 
 std::string fFiguresJson(const SGameFigures& figures, const std::string& date,
@@ -151,11 +129,16 @@ std::string fFiguresJson(const SGameFigures& figures, const std::string& date,
 
 SLibraryEntry fAddEntry(const std::string& folder, const std::string& keyFile,
                         const SGameFigures& figures) {
+    const std::string bytes = fReadFile(keyFile);
+    return fAddEntry(folder, std::vector<unsigned char>(bytes.begin(), bytes.end()), figures);
+}
+
+SLibraryEntry fAddEntry(const std::string& folder, const std::vector<unsigned char>& keys,
+                        const SGameFigures& figures) {
     std::error_code ec;
     fs::create_directories(folder, ec);
     if (ec) throw CError("Cannot create folder '" + folder + "': " + ec.message());
 
-    const std::string keys = fReadFile(keyFile);
     std::string packed(ZSTD_compressBound(keys.size()), '\0');
     ZSTD_CCtx* context = ZSTD_createCCtx();
     if (context == nullptr) throw CError("Cannot compress the key stream: out of memory");
@@ -208,15 +191,15 @@ std::optional<SLibraryEntry> fLoadEntry(const std::string& pathOrName, const std
         const json meta = json::parse(fReadFile(entry.metaPath));
         entry.date = meta.at("date").get<std::string>();
         entry.version = meta.at("version").get<std::string>();
-        entry.claimed.seed = meta.at("seed").get<int32_t>();
-        entry.claimed.frames = meta.at("frames").get<int64_t>();
-        entry.claimed.score = meta.at("score").get<int32_t>();
+        entry.claimed.seed = fEntryInt32(meta, "seed");
+        // At most the frames whose bytes an int64 can count.
+        entry.claimed.frames = fEntryInt64(meta, "frames", 0, INT64_MAX / kFrameBytes);
+        entry.claimed.score = fEntryInt32(meta, "score");
         for (const json& s : meta.at("stages"))
-            entry.claimed.stages.push_back({s.at("cleared").get<int32_t>(),
-                                            s.at("missed").get<int32_t>(),
-                                            s.at("longest_combo").get<int32_t>()});
+            entry.claimed.stages.push_back({fEntryInt32(s, "cleared", 0),
+                                            fEntryInt32(s, "missed", 0),
+                                            fEntryInt32(s, "longest_combo", 0)});
         entry.claimed.gameOver = true;
-        if (entry.claimed.frames < 0) throw CError("a negative frame count");
     } catch (const std::exception& e) {
         if (error) *error = "'" + entry.metaPath + "': " + e.what();
         return std::nullopt;
@@ -260,10 +243,11 @@ bool fLibraryHasEntries(const std::string& folder) {
 std::vector<unsigned char> fReadKeys(const SLibraryEntry& entry) {
     const std::string packed = fReadFile(entry.keysPath);
     const unsigned long long size = ZSTD_getFrameContentSize(packed.data(), packed.size());
-    const auto expected = static_cast<unsigned long long>(entry.claimed.frames) * kFrameBytes;
     if (size == ZSTD_CONTENTSIZE_ERROR || size == ZSTD_CONTENTSIZE_UNKNOWN)
         throw CError("'" + entry.keysPath + "' is not a compressed key stream");
-    if (size != expected)
+    // Divided, not multiplied: no frame count can wrap to the stream's size.
+    if (size % kFrameBytes != 0 || entry.claimed.frames < 0 ||
+        size / kFrameBytes != static_cast<unsigned long long>(entry.claimed.frames))
         throw CError("'" + entry.keysPath + "' holds " + std::to_string(size / kFrameBytes) +
                      " frames, its metadata " + std::to_string(entry.claimed.frames));
     std::vector<unsigned char> keys(size);
@@ -274,71 +258,28 @@ std::vector<unsigned char> fReadKeys(const SLibraryEntry& entry) {
     return keys;
 }
 
-CEntryFiles::CEntryFiles(const SLibraryEntry& entry) {
-    static std::atomic<int> serial{0};
-    const std::vector<unsigned char> keys = fReadKeys(entry);
-    const fs::path base = fs::temp_directory_path() / ("morvane-" + std::to_string(::getpid()) +
-                                                       "-" + std::to_string(serial++));
-    keyFile = base.string() + ".keys";
-    seedFile = base.string() + ".seed";
-    // The seed file as the stage reads it: one little-endian int32.
-    const auto seed = static_cast<uint32_t>(entry.claimed.seed);
-    const unsigned char seedBytes[4] = {static_cast<unsigned char>(seed & 0xFF),
-                                        static_cast<unsigned char>((seed >> 8) & 0xFF),
-                                        static_cast<unsigned char>((seed >> 16) & 0xFF),
-                                        static_cast<unsigned char>((seed >> 24) & 0xFF)};
-    fWriteAtomically(keyFile, keys.data(), keys.size(), false);
-    fWriteAtomically(seedFile, seedBytes, sizeof seedBytes, false);
-}
-
-CEntryFiles::~CEntryFiles() {
-    std::error_code ignored;
-    fs::remove(keyFile, ignored);
-    fs::remove(seedFile, ignored);
+SReplayInput fEntryReplay(const SLibraryEntry& entry) {
+    SReplayInput input;
+    input.keys = std::make_shared<const std::vector<unsigned char>>(fReadKeys(entry));
+    input.seed = entry.claimed.seed;
+    return input;
 }
 
 std::string fVerifyEntry(const SLibraryEntry& entry, SGameFigures* replayed) {
     try {
-        const CEntryFiles files(entry);
-        SGameFigures actual = fSimulate(files.fKeyFile(), files.fSeedFile());
-        if (replayed) *replayed = actual;
-        if (actual.seed != entry.claimed.seed) return "the seed does not replay";
-        return fDifference(entry.claimed, actual);
+        return fVerifyEntry(entry, fEntryReplay(entry).keys, replayed);
     } catch (const std::exception& e) {
         return e.what();
     }
 }
 
-SBests fBuildBests(const std::vector<SLibraryEntry>& entries) {
-    static std::map<SVerdictKey, std::string> verdicts;
-    std::vector<const SLibraryEntry*> order;
-    for (const SLibraryEntry& e : entries) order.push_back(&e);
-    std::stable_sort(order.begin(), order.end(),
-                     [](const SLibraryEntry* a, const SLibraryEntry* b) {
-                         return std::tie(b->claimed.score, a->date, a->name) <
-                                std::tie(a->claimed.score, b->date, b->name);
-                     });
-    SBests bests;
-    for (const SLibraryEntry* e : order) {
-        if (bests.ranked.size() >= kBestCount) break;
-        std::string verdict;
-        const auto key = fVerdictKey(*e);
-        if (key && verdicts.count(*key)) {
-            verdict = verdicts[*key];
-        } else {
-            verdict = fVerifyEntry(*e);
-            if (key) verdicts[*key] = verdict;
-        }
-        if (verdict.empty())
-            bests.ranked.push_back(*e);
-        else
-            bests.rejected.emplace_back(*e, verdict);
+std::string fVerifyEntry(const SLibraryEntry& entry, const KeyStream& keys,
+                         SGameFigures* replayed) {
+    try {
+        SGameFigures actual = fSimulate(SReplayInput{"", "", keys, entry.claimed.seed});
+        if (replayed) *replayed = actual;
+        return fDifference(entry.claimed, actual);
+    } catch (const std::exception& e) {
+        return e.what();
     }
-    return bests;
-}
-
-int fRankOf(const SBests& bests, const std::string& name) {
-    for (size_t i = 0; i < bests.ranked.size(); ++i)
-        if (bests.ranked[i].name == name) return static_cast<int>(i + 1);
-    return 0;
 }

@@ -9,7 +9,6 @@
 #include "objects/CMedrover.h"
 #include "platform/Platform.h"
 #include "records/CRecordsScene.h"
-#include "records/Draw.h"
 #include "records/GameRecorder.h"
 #include "records/Library.h"
 #include "records/ReplayRun.h"
@@ -24,7 +23,7 @@ constexpr int64_t kBackFrames = 5 * 60;
 std::optional<SLibraryEntry> startupEntry;
 
 std::shared_ptr<CStage> fCurrentReplay() {
-    auto stage = std::dynamic_pointer_cast<CStage>(gCurrentScene);
+    std::shared_ptr<CStage> stage = fCurrentStage();
     return stage != nullptr && stage->fIsReplay() ? stage : nullptr;
 }
 
@@ -34,20 +33,20 @@ std::string fSeconds(int32_t frames) {
     return text;
 }
 
-// The game's summary beside the specified game-over picture, which it leaves uncovered:
+// The game's summary beside the stage's own game-over picture, which it leaves uncovered:
 // below the "げーむおーばー" text, above the key help line, right of the vehicle.
 class CGameOverSummary : public CSceneDriver {
 public:
     int fSteps() override { return 1; }
     void fDrawOver() override {
-        auto stage = std::dynamic_pointer_cast<CStage>(gCurrentScene);
+        const std::shared_ptr<CStage> stage = fCurrentStage();
         const auto& last = fLastFinishedGame();
         if (stage == nullptr || !stage->fIsGameOver() || !last || last->stage != stage.get())
             return;
         const SFinishedGame& game = *last;
         const int x = 190, top = 280;
         const int lines = static_cast<int>(game.figures.stages.size()) + 1;
-        fDrawPanel(x - 10, top - 6, 630, top + 22 * lines + 4);
+        fDrawPanel(x - 10, top - 6, 630, top + 22 * lines + 4, fRecordsPanel());
         const unsigned int white = GetColor(255, 255, 255);
         std::string head = fTr("スコア") + " " + std::to_string(game.figures.score);
         if (!game.entryName.empty()) {
@@ -102,11 +101,10 @@ int64_t CReplayControls::fFrame() const { return run ? run->fFrame() : 0; }
 bool CReplayControls::fSeek(int64_t frame) {
     auto stage = fCurrentReplay();
     if (!stage) return false;
-    const std::string keyFile = stage->fGetReplayKeyFile();
-    const std::string seedFile = stage->fGetReplaySeedFile();
+    const SReplayInput input = stage->fGetReplayInput();
     const bool wasSilent = silent;
     fSetSound(false);
-    auto fresh = std::make_shared<CReplayRun>(keyFile, seedFile);
+    auto fresh = std::make_shared<CReplayRun>(input);
     gCurrentScene = fresh->fStage();
     while (fresh->fFrame() < frame && gCurrentScene == fresh->fStage()) fresh->fStep();
     run = fresh;
@@ -168,19 +166,25 @@ void CReplayControls::fDrawOver() {
     if (!stage->fIsGameOver())
         text += "  " + fTr("ステージ") + std::to_string(stage->fGetStageIndex() + 1) + " " +
                 fSeconds(CStage::kStageFrames - stage->fGetRemainingTime()) + "s";
-    const int width = fTextWidth(text, gFontSmall);
-    fDrawPanel(632 - width - 8, 28, 636, 48);
-    fDrawTextAt(632 - width - 2, 30, text, GetColor(255, 90, 90), gFontSmall);
+    // Top right, ending 10 pixels from the screen's edge.
+    const COverlayText line(text, gFontSmall);
+    line.fDrawOnPanel(kScreenWidth - 10 - line.fWidth(), 30, GetColor(255, 90, 90), {6, 2, 6, 18},
+                      fRecordsPanel());
 }
 
 // --- entry points ------------------------------------------------------------------
 
 std::vector<std::shared_ptr<CSceneDriver>> fMakeReplayDrivers() {
     fInstallGameRecorder(kLibraryFolder);
-    CStartMenu::fSetExtraEntry({"records", [] { return fTr("きろく"); },
+    CStartMenu::fAddExtraEntry({"records", [] { return fTr("きろく"); },
                                 [] { return fLibraryHasEntries(kLibraryFolder); },
                                 [] { return std::make_shared<CRecordsScene>(); }});
     return {std::make_shared<CReplayControls>(), std::make_shared<CGameOverSummary>()};
+}
+
+void fRemoveReplayHooks() {
+    fRemoveGameRecorder();
+    CStartMenu::fRemoveExtraEntry("records");
 }
 
 bool fRequestStartupReplay(const std::string& entry) {

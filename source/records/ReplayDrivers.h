@@ -24,6 +24,8 @@ inline constexpr int kStageStart = 0x13;  // R: back to the start of the stage
 // Also sets the records' hooks: every finished normal game is kept in the library, and
 // the title menu offers the records screen while the library holds an entry.
 std::vector<std::shared_ptr<CSceneDriver>> fMakeReplayDrivers();
+// Takes both hooks away again (tests that make the drivers once each).
+void fRemoveReplayHooks();
 
 // Makes the game open straight into the replay of a library entry (morvane --replay
 // ENTRY: its .json file, or its name in dat/replay/library/) instead of the title menu.
@@ -38,7 +40,6 @@ public:
     void fDrawOver() override;
 
     int64_t fFrame() const;
-    int fSpeed() const { return speed; }
     bool fIsPaused() const { return paused; }
     // Replaces the current replay by a fresh one run silently, without drawing, to the
     // frame. False when no replay is current.

@@ -10,6 +10,7 @@
 #include "util/CKeyManager.h"
 #include "util/CSoundManager.h"
 #include "util/Define.h"
+#include "util/ReplayData.h"
 
 namespace {
 
@@ -42,10 +43,12 @@ private:
 
 }  // namespace
 
-CReplayRun::CReplayRun(const std::string& keyFile, const std::string& seedFile)
-    : stage(std::make_shared<CStage>(keyFile, seedFile)) {
+CReplayRun::CReplayRun(const SReplayInput& input) : stage(std::make_shared<CStage>(input)) {
     stage->fUpdate();
 }
+
+CReplayRun::CReplayRun(const std::string& keyFile, const std::string& seedFile)
+    : CReplayRun(SReplayInput{keyFile, seedFile, nullptr, 0}) {}
 
 CReplayRun::CReplayRun(std::shared_ptr<CStage> s) : stage(std::move(s)) {}
 
@@ -126,10 +129,15 @@ const std::shared_ptr<CSoundManager>& fSilentSound() {
 }
 
 SGameFigures fSimulate(const std::string& keyFile, const std::string& seedFile) {
+    return fSimulate(SReplayInput{keyFile, seedFile, nullptr, 0});
+}
+
+SGameFigures fSimulate(const SReplayInput& input) {
     namespace fs = std::filesystem;
     std::error_code ec;
-    const auto keyBytes = fs::file_size(keyFile, ec);
-    if (ec) throw CError("Cannot open or create file '" + keyFile + "'");
+    const auto keyBytes =
+        input.keys != nullptr ? input.keys->size() : fs::file_size(input.keyFile, ec);
+    if (ec) throw CError("Cannot open or create file '" + input.keyFile + "'");
 
     // The run borrows the shared services; every one goes back as it was.
     struct SSaved {
@@ -151,8 +159,8 @@ SGameFigures fSimulate(const std::string& keyFile, const std::string& seedFile) 
     gSoundManager = fSilentSound();
 
     SGameFigures result;
-    result.frames = static_cast<int64_t>(keyBytes / 112);
-    CReplayRun run(keyFile, seedFile);
+    result.frames = static_cast<int64_t>(keyBytes / kKeyFrameBytes);
+    CReplayRun run(input);
     gCurrentScene = run.fStage();
     result.seed = gRandom->fGetSeed();
     // The key file ends with the confirmation of the last result window; a few more

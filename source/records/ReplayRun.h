@@ -8,7 +8,8 @@
 #include <string>
 #include <vector>
 
-class CStage;
+#include "scenes/CStage.h"
+
 class CSoundManager;
 
 struct SStageFigures {
@@ -29,9 +30,10 @@ struct SGameFigures {
 
 class CReplayRun {
 public:
-    // Builds a replay stage of the two files and runs its first update, as the title
-    // menu does in the frame that chooses the replay. The stage sets gKeyManager and
-    // gRandom; it is not made the current scene. Throws CError for unreadable files.
+    // Builds a replay stage of the input and runs its first update, as the title menu
+    // does in the frame that chooses the replay. The stage sets gKeyManager and gRandom;
+    // it is not made the current scene. Throws CError for unreadable files.
+    explicit CReplayRun(const SReplayInput& input);
     CReplayRun(const std::string& keyFile, const std::string& seedFile);
     // Follows a replay stage that has just been built and updated once.
     explicit CReplayRun(std::shared_ptr<CStage> stage);
@@ -64,6 +66,7 @@ const std::shared_ptr<CSoundManager>& fSilentSound();
 // Re-simulates a whole recording to game over (or the end of its keys and 10 frames
 // more) on the services in place, leaving gCurrentScene, gKeyManager, gRandom and
 // gSoundManager as they were. Throws CError for unreadable files.
+SGameFigures fSimulate(const SReplayInput& input);
 SGameFigures fSimulate(const std::string& keyFile, const std::string& seedFile);
 // True while fSimulate runs: the games it plays are no one's to keep or show.
 bool fIsResimulating();

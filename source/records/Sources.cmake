@@ -4,10 +4,11 @@ pkg_check_modules(ZSTD REQUIRED IMPORTED_TARGET libzstd)
 add_library(morvane_records STATIC
   records/ReplayRun.cpp
   records/Library.cpp
+  records/EntryNumbers.cpp
+  records/Bests.cpp
   records/GameRecorder.cpp
   records/ReplayDrivers.cpp
   records/CRecordsScene.cpp
-  records/Draw.cpp
 )
 target_include_directories(morvane_records PUBLIC ${CMAKE_CURRENT_SOURCE_DIR})
 target_compile_definitions(morvane_records PUBLIC MORVANE_VERSION="${PROJECT_VERSION}")

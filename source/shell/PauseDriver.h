@@ -19,13 +19,12 @@ public:
     // Opens the pause window over the current scene now, as a pause key would.
     void fPauseNow();
 
-    // Held: the window is open, or it was just closed and the keys that closed it are
-    // still down (the stage must not see them as new pushes).
-    bool fIsHolding() const { return state != EState::Running; }
     // The pause window while it is open, else null (tests read its focus).
     const CMainWindow* fGetWindow() const { return window.get(); }
 
 private:
+    // Releasing: the window was just closed and the keys that closed it are still down
+    // (the stage must not see them as new pushes).
     enum class EState { Running, Paused, Releasing };
 
     void fContinue();

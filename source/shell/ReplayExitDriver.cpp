@@ -1,16 +1,14 @@
 #include "shell/ReplayExitDriver.h"
 
 #include <memory>
-#include <string>
-#include <vector>
 
+#include "gui/Overlay.h"
 #include "lang/Text.h"
 #include "platform/Platform.h"
-#include "platform/PlatformShell.h"
 #include "scenes/CStage.h"
+#include "scenes/CStartMenu.h"
 #include "util/CKeyManager.h"
 #include "util/CSoundManager.h"
-#include "util/Encoding.h"
 
 namespace {
 
@@ -19,7 +17,7 @@ constexpr int kPadBack = 0x400;
 constexpr int kPadStart = 0x800;
 
 std::shared_ptr<CStage> fReplayStage() {
-    auto stage = std::dynamic_pointer_cast<CStage>(gCurrentScene);
+    std::shared_ptr<CStage> stage = fCurrentStage();
     return stage != nullptr && stage->fIsReplay() ? stage : nullptr;
 }
 
@@ -36,11 +34,11 @@ int CReplayExitDriver::fSteps() {
     }
     if (leavePushed) {
         noticeFrames = 0;
-        CStage::fLeaveReplayToTitle();
+        fBackToTitle();
         return 0;
     }
     if (noticeFrames > 0) {
-        if (--noticeFrames == 0) CStage::fLeaveReplayToTitle();
+        if (--noticeFrames == 0) fBackToTitle();
         return 0;
     }
     const auto player = std::dynamic_pointer_cast<CKeyPlayer>(gKeyManager);
@@ -55,13 +53,7 @@ int CReplayExitDriver::fSteps() {
 
 void CReplayExitDriver::fDrawOver() {
     if (noticeFrames <= 0) return;
-    const std::vector<char> text = fToMultiByteZ(fTr("リプレイのデータが終わりました"));
-    const int width =
-        GetDrawStringWidthToHandle(text.data(), static_cast<int>(text.size()) - 1, gFontHud);
-    const int x = (640 - width) / 2;
-    const int y = 228;
-    SetDrawBlendMode(1, 180);
-    DrawBox(x - 16, y - 12, x + width + 16, y + 36, GetColor(0, 0, 0), 1);
-    SetDrawBlendMode(0, 0);
-    DrawStringToHandle(x, y, text.data(), GetColor(255, 255, 255), gFontHud, 0, 0);
+    const COverlayText text(fTr("リプレイのデータが終わりました"), gFontHud);
+    text.fDrawOnPanel((kScreenWidth - text.fWidth()) / 2, 228, GetColor(255, 255, 255),
+                      {16, 12, 16, 36}, fShade(180));
 }

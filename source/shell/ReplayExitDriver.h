@@ -15,10 +15,7 @@ public:
     int fSteps() override;
     void fDrawOver() override;
 
-    // Frames left of the "data are over" notice; 0 while none is shown.
-    int fGetNoticeFrames() const { return noticeFrames; }
-
 private:
     CShellKeyEdge leaveKey;
-    int noticeFrames = 0;
+    int noticeFrames = 0;  // left of the "data are over" notice; 0 while none is shown
 };

@@ -8,13 +8,15 @@
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
-#include <fstream>
 #include <optional>
 #include <sstream>
 #include <string>
 #include <system_error>
 #include <utility>
 #include <vector>
+
+#include "os/Printable.h"
+#include "os/UntrustedFile.h"
 
 // The parser's own checks stay on in every build and throw instead of ending the game:
 // toml++ 3.3 asserts (and, built optimised by clang, assumes) on some malformed table
@@ -82,13 +84,26 @@ constexpr const char* kLanguageNames[] = {"ja", "en"};
 // file's order, when it goes.
 class CReport {
 public:
-    CReport(const std::string& fileName, bool* broken) : fileName(fileName), broken(broken) {}
+    CReport(const std::string& fileName, bool* broken, bool quiet)
+        : fileName(os::fPrintable(fileName)), broken(broken), quiet(quiet) {}
     CReport(const CReport&) = delete;
     CReport& operator=(const CReport&) = delete;
     ~CReport() {
+        if (quiet) return;
         std::stable_sort(lines.begin(), lines.end(),
                          [](const auto& a, const auto& b) { return a.first < b.first; });
-        for (const auto& [line, text] : lines) std::fputs(text.c_str(), stderr);
+        // Thousands of broken lines are told in a screenful, then counted; the lines
+        // about the whole file, sorted last, always.
+        constexpr size_t kMostShown = 20;
+        const auto settings = static_cast<size_t>(std::count_if(
+            lines.begin(), lines.end(), [](const auto& l) { return l.first != INT64_MAX; }));
+        for (size_t i = 0; i < std::min(settings, kMostShown); ++i)
+            std::fputs(lines[i].second.c_str(), stderr);
+        if (settings > kMostShown)
+            std::fprintf(stderr, "morvane: %s: %zu more broken settings\n", fileName.c_str(),
+                         settings - kMostShown);
+        for (size_t i = settings; i < lines.size(); ++i)
+            std::fputs(lines[i].second.c_str(), stderr);
     }
     void fBroken(int64_t line, std::string setting, const std::string& why) {
         // The name may come from a broken line: its control bytes would garble the message.
@@ -106,8 +121,9 @@ public:
     }
 
 private:
-    const std::string& fileName;
+    const std::string fileName;
     bool* broken;
+    bool quiet;  // the file read again to save over it: its faults were told at start-up
     std::vector<std::pair<int64_t, std::string>> lines;
 };
 
@@ -430,9 +446,14 @@ std::string fDefaultSettingsPath() {
     return std::string(home) + "/.config/morvane/settings.toml";
 }
 
-SSettings fParseSettings(std::string_view text, const std::string& fileName, bool* broken) {
+namespace {
+
+SSettings fParse(std::string_view text, const std::string& fileName, bool* broken, bool quiet) {
     if (broken != nullptr) *broken = false;
-    CReport report(fileName, broken);
+    // A byte-order mark, as some editors write: not a character of the settings.
+    constexpr std::string_view kByteOrderMark = "\xEF\xBB\xBF";
+    if (text.starts_with(kByteOrderMark)) text.remove_prefix(kByteOrderMark.size());
+    CReport report(fileName, broken, quiet);
     // A syntax error costs only its line: the line is reported, left out, and the rest
     // read again. Past a few errors the file is given up on as a whole. Lines the parser
     // would misread are found before each reading, since leaving out a line can move
@@ -480,20 +501,23 @@ SSettings fParseSettings(std::string_view text, const std::string& fileName, boo
     return SSettings{};
 }
 
+}  // namespace
+
+SSettings fParseSettings(std::string_view text, const std::string& fileName, bool* broken) {
+    return fParse(text, fileName, broken, false);
+}
+
 SSettings fLoadSettings(const std::string& path, bool* broken) {
     if (broken != nullptr) *broken = false;
-    std::error_code ec;
-    if (path.empty() || !std::filesystem::exists(path, ec)) return SSettings{};
-    std::ifstream in(path, std::ios::binary);
-    std::ostringstream text;
-    if (in) text << in.rdbuf();
-    if (!in || in.bad()) {
-        std::fprintf(stderr, "morvane: %s: cannot be read; every setting takes its default\n",
-                     path.c_str());
+    if (path.empty()) return SSettings{};
+    const os::SReadResult file = os::fReadUntrustedFile(path, os::kSettingsFileLimit);
+    if (file.status == os::EReadStatus::Missing) return SSettings{};
+    if (!file.fOk()) {
+        std::fprintf(stderr, "morvane: %s; every setting takes its default\n", file.error.c_str());
         if (broken != nullptr) *broken = true;
         return SSettings{};
     }
-    return fParseSettings(text.str(), path, broken);
+    return fParseSettings(file.bytes, path, broken);
 }
 
 std::string fSettingsText(const SSettings& s) {
@@ -555,8 +579,48 @@ bool fSaveSettings(const SSettings& settings, const std::string& path) {
     }
     if (ok) ok = std::rename(temp.c_str(), path.c_str()) == 0;
     if (!ok) {
-        std::fprintf(stderr, "morvane: the settings could not be saved to %s\n", path.c_str());
+        std::fprintf(stderr, "morvane: the settings could not be saved to %s\n",
+                     os::fPrintable(path).c_str());
         std::remove(temp.c_str());
     }
     return ok;
+}
+
+SSettings fMergeSettings(const SSettings& base, const SSettings& mine, const SSettings& disk) {
+    SSettings out = disk;
+    auto take = [&](auto member) {
+        if (mine.*member != base.*member) out.*member = mine.*member;
+    };
+    take(&SSettings::fullscreen);
+    take(&SSettings::scale);
+    take(&SSettings::renderer);
+    take(&SSettings::vsync);
+    take(&SSettings::volume);
+    take(&SSettings::mute);
+    take(&SSettings::pauseOnFocusLoss);
+    take(&SSettings::language);
+    for (size_t k = 0; k < out.bindings.size(); ++k) {
+        const SKeyBinding& was = base.bindings[k];
+        const SKeyBinding& now = mine.bindings[k];
+        if (now.scanCodes != was.scanCodes) out.bindings[k].scanCodes = now.scanCodes;
+        if (now.padMask != was.padMask) out.bindings[k].padMask = now.padMask;
+    }
+    return out;
+}
+
+bool fSaveSettingsChanges(const SSettings& base, const SSettings& mine, const std::string& path,
+                          SSettings* written) {
+    // What another instance saved since this one last read or wrote the file stays.
+    const os::SReadResult file = os::fReadUntrustedFile(path, os::kSettingsFileLimit);
+    if (file.status == os::EReadStatus::NotAFile) {
+        std::fprintf(stderr, "morvane: the settings were not saved: %s\n", file.error.c_str());
+        return false;
+    }
+    SSettings disk = base;
+    if (file.status == os::EReadStatus::Missing) disk = SSettings{};
+    if (file.fOk()) disk = fParse(file.bytes, path, nullptr, true);
+    const SSettings merged = fMergeSettings(base, mine, disk);
+    if (!fSaveSettings(merged, path)) return false;
+    if (written != nullptr) *written = merged;
+    return true;
 }

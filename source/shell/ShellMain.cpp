@@ -10,12 +10,12 @@
 #include <iostream>
 #include <string>
 
-#include "integrity/Notice.h"
 #include "lang/Text.h"
 #include "platform/Platform.h"
 #include "platform/PlatformShell.h"
 #include "records/ReplayDrivers.h"
 #include "shell/CommandLine.h"
+#include "shell/NoticeOverlay.h"
 #include "shell/PlayDrivers.h"
 #include "shell/Session.h"
 
@@ -70,6 +70,7 @@ int fShellMain(int argc, char** argv) {
     }
     bool broken = false;
     session.saved = fLoadSettings(session.settingsPath, &broken);
+    session.base = session.saved;
     session.fileBroken = broken;
     session.settings = fWithFlags(session.saved, line);
     fApplySettings(session.settings);

@@ -11,7 +11,7 @@ export XDG_CONFIG_HOME="$work/config"
 export XDG_CACHE_HOME="$work/cache"
 # The other X client of pause_focus.
 opid=""
-on_cleanup() { [ -n "$opid" ] && kill "$opid" 2>/dev/null || true; }
+on_cleanup() { [ -z "$opid" ] || end_process "$opid" 5; }
 # shellcheck source=lib.sh
 source "$(dirname "$0")/lib.sh"
 
@@ -79,13 +79,8 @@ pause_focus)
     convert -size 100x80 xc:gray "$work/other.png"
     display -title other-window -geometry +650+10 "$work/other.png" &
     opid=$!
-    other=""
-    for _ in $(seq 100); do
-        other=$(xdotool search --name '^other-window' 2>/dev/null | head -n1 || true)
-        [ -n "$other" ] && break
-        sleep 0.05
-    done
-    [ -n "$other" ] || fail "the other window did not open"
+    window_named '^other-window' "the other client's window"
+    other=$named
     focus "$other"
     expect_paused play_a lost "focus moved to another window"
     focus "$win"
@@ -147,7 +142,7 @@ pause_shots)
         press equal
         shot "volume_$lang"
         stop_game
-        kill "$xpid"; wait "$xpid" 2>/dev/null || true; xpid=""
+        stop_x
     done
     ;;
 *)

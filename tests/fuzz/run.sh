@@ -12,7 +12,8 @@ seconds=$2
 shift 2
 targets=("$@")
 [ ${#targets[@]} -gt 0 ] || targets=(keyfile serializer encoding settings imageheader)
-cxx=${MORVANE_FUZZ_CXX:-$(command -v clang++-14 || command -v clang++)}
+cxx=${MORVANE_FUZZ_CXX:-$(command -v clang++-14 || command -v clang++ || true)}
+[ -n "$cxx" ] || { echo "run.sh: no clang++ to build the fuzz targets (scripts/deps --test)" >&2; exit 1; }
 
 if [ ! -f "$build/CMakeCache.txt" ]; then
     cmake -S "$source_dir" -B "$build" -G "Unix Makefiles" -DCMAKE_BUILD_TYPE=RelWithDebInfo \

@@ -19,7 +19,7 @@
 #include "PixelMap.h"
 #include "Sound.h"
 #include "SourceText.h"
-#include "integrity/NamedFiles.h"
+#include "util/NamedFiles.h"
 
 namespace fs = std::filesystem;
 using namespace makeassets;

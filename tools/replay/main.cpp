@@ -14,11 +14,14 @@
 #include <memory>
 #include <nlohmann/json.hpp>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "GameMain.h"
 #include "Headless.h"
 #include "integrity/ReplayFiles.h"
+#include "os/Printable.h"
+#include "records/Bests.h"
 #include "records/Library.h"
 #include "records/ReplayRun.h"
 #include "scenes/CStage.h"
@@ -42,8 +45,35 @@ constexpr const char* kDescription =
     "or an entry does not re-simulate to its claims, 2 for a usage error.";
 
 int failure(const std::string& text) {
-    std::fprintf(stderr, "morvane-replay: %s\n", text.c_str());
+    std::fprintf(stderr, "morvane-replay: %s\n", os::fPrintable(text).c_str());
     return 1;
+}
+
+// JSON as printed: a file name that is not UTF-8 is shown with U+FFFD, never refused.
+std::string fDump(const json& value) {
+    return value.dump(2, ' ', false, json::error_handler_t::replace);
+}
+
+// Every entry of the library folder, by name. Damaged ones are named in damaged with
+// why, so that --verify fails them instead of passing over them.
+std::vector<SLibraryEntry> fReadLibrary(std::vector<std::pair<std::string, std::string>>& damaged) {
+    std::vector<std::string> metas;
+    std::error_code ec;
+    for (fs::directory_iterator it(kLibraryFolder, ec), end; !ec && it != end; it.increment(ec)) {
+        const std::string name = it->path().filename().string();
+        if (name.size() > 5 && name.ends_with(".json") && name[0] != '.')
+            metas.push_back(it->path().string());
+    }
+    std::sort(metas.begin(), metas.end());
+    std::vector<SLibraryEntry> entries;
+    for (const std::string& meta : metas) {
+        std::string error;
+        if (auto entry = fLoadEntry(meta, kLibraryFolder, &error))
+            entries.push_back(std::move(*entry));
+        else
+            damaged.emplace_back(meta, error);
+    }
+    return entries;
 }
 
 json fFiguresToJson(const SGameFigures& f) {
@@ -113,7 +143,7 @@ int fReplayLastGame(bool timedemo, bool asJson) {
         std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
 
     if (asJson) {
-        std::printf("%s\n", fFiguresToJson(result).dump(2).c_str());
+        std::printf("%s\n", fDump(fFiguresToJson(result)).c_str());
     } else {
         std::printf("seed: %d\n", result.seed);
         std::printf("frames: %lld\n", static_cast<long long>(result.frames));
@@ -133,7 +163,11 @@ int fReplayLastGame(bool timedemo, bool asJson) {
 // One line an entry: the proven bests by rank, then the rest without one.
 int fList(bool asJson) {
     fInitHeadlessServices();
-    const std::vector<SLibraryEntry> entries = fLoadLibrary(kLibraryFolder);
+    std::vector<std::pair<std::string, std::string>> damaged;
+    const std::vector<SLibraryEntry> entries = fReadLibrary(damaged);
+    for (const auto& [path, why] : damaged)
+        std::fprintf(stderr, "morvane-replay: skipping the replay library entry %s\n",
+                     os::fPrintable(why).c_str());
     const SBests bests = fBuildBests(entries);
     json list = json::array();
     std::vector<std::string> shown;
@@ -148,9 +182,10 @@ int fList(bool asJson) {
             if (!problem.empty()) list.back()["problem"] = problem;
         } else {
             const std::string r = rank == 0 ? "-" : std::to_string(rank);
-            std::printf("%3s %8d %s %s%s\n", r.c_str(), e.claimed.score, e.date.c_str(),
-                        e.metaPath.c_str(),
-                        problem.empty() ? "" : ("  TAMPERED: " + problem).c_str());
+            // Names and dates come from the folder and the file: shown, never obeyed.
+            std::printf("%3s %8d %s %s%s\n", r.c_str(), e.claimed.score,
+                        os::fPrintable(e.date).c_str(), os::fPrintable(e.metaPath).c_str(),
+                        problem.empty() ? "" : ("  TAMPERED: " + os::fPrintable(problem)).c_str());
         }
     };
     for (size_t i = 0; i < bests.ranked.size(); ++i)
@@ -158,7 +193,7 @@ int fList(bool asJson) {
     for (const auto& [e, why] : bests.rejected) add(e, 0, why);
     for (const SLibraryEntry& e : entries)
         if (std::find(shown.begin(), shown.end(), e.name) == shown.end()) add(e, 0, "");
-    if (asJson) std::printf("%s\n", list.dump(2).c_str());
+    if (asJson) std::printf("%s\n", fDump(list).c_str());
     fResetGlobals();
     return 0;
 }
@@ -177,15 +212,18 @@ int fVerify(const std::vector<std::string>& named, bool asJson) {
             if (replayed) item["replayed"] = fFiguresToJson(*replayed);
             list.push_back(item);
         } else if (problem.empty()) {
-            std::printf("ok %s\n", path.c_str());
+            std::printf("ok %s\n", os::fPrintable(path).c_str());
         } else {
-            std::printf("FAILED %s: %s\n", path.c_str(), problem.c_str());
+            std::printf("FAILED %s: %s\n", os::fPrintable(path).c_str(),
+                        os::fPrintable(problem).c_str());
         }
     };
     const bool all =
         std::all_of(named.begin(), named.end(), [](const std::string& n) { return n.empty(); });
     if (all) {
-        entries = fLoadLibrary(kLibraryFolder);
+        std::vector<std::pair<std::string, std::string>> damaged;
+        entries = fReadLibrary(damaged);
+        for (const auto& [path, why] : damaged) report(path, "unreadable: " + why, nullptr);
     } else {
         for (const std::string& name : named) {
             if (name.empty()) continue;
@@ -201,8 +239,9 @@ int fVerify(const std::vector<std::string>& named, bool asJson) {
         const std::string problem = fVerifyEntry(e, &replayed);
         report(e.metaPath, problem, replayed.frames > 0 ? &replayed : nullptr);
     }
-    if (asJson) std::printf("%s\n", list.dump(2).c_str());
-    if (!asJson && entries.empty() && all) std::printf("no entries in %s\n", kLibraryFolder);
+    if (asJson) std::printf("%s\n", fDump(list).c_str());
+    if (!asJson && entries.empty() && failures == 0 && all)
+        std::printf("no entries in %s\n", kLibraryFolder);
     fResetGlobals();
     return failures == 0 ? 0 : 1;
 }

@@ -8,40 +8,49 @@
 // pass down the window writes each of its lines once, in order (about a fifth less time
 // than strip after strip, whose rows share lines at the seams).
 // Also: the frame's clear leaves out the columns such copies cover top to bottom.
+#include "platform/sdl/SdlCopy.h"
+
 #include <algorithm>
 #include <cstring>
+#include <memory>
+#include <vector>
 
-#include "platform/Platform.h"
-#include "platform/sdl/SdlInternal.h"
+#include "platform/sdl/SdlScreen.h"
+#include "platform/sdl/SdlSwitches.h"
+#include "platform/sdl/SdlWindow.h"
 
-using namespace sdlplat;
+namespace sdlplat {
 
 namespace {
 
-struct Target {
-    uint8_t* pixels = nullptr;
-    int pitch = 0;
-    uint32_t* row(int y) const {
-        return reinterpret_cast<uint32_t*>(pixels + static_cast<size_t>(y) * pitch);
-    }
+// An opaque copy into the window not made yet.
+struct HeldCopy {
+    std::shared_ptr<const TexturePair> pair;
+    int fromX = 0;  // the picture's pixel at the window's (x0, y0)
+    int fromY = 0;
+    int x0 = 0;
+    int y0 = 0;
+    int x1 = 0;
+    int y1 = 0;
 };
 
-// Whether draws go straight into the window and it holds pixels as 0x??RRGGBB.
-bool canTarget() {
-    const State& s = state();
-    if (!s.direct || !s.ownCopy) return false;
-    SDL_Surface* surface = SDL_GetWindowSurface(s.window);
-    return surface != nullptr && surface->format->format == SDL_PIXELFORMAT_RGB888 &&
-           surface->w >= s.width && surface->h >= s.height && !SDL_MUSTLOCK(surface);
+struct CopyState {
+    bool clearPending = false;
+    // While it waits: columns that opaque copies already filled top to bottom, which the
+    // clear leaves out. Emptied by every ClsDrawScreen.
+    std::vector<std::pair<int, int>> clearCovered;
+    // They go out together, row by row across all of them, before anything else touches
+    // the window.
+    std::vector<HeldCopy> held;
+};
+
+CopyState& copies() {
+    static CopyState c;
+    return c;
 }
 
-// The window's pixels, once every draw queued before (a clear too) has landed.
-Target windowTarget() {
-    const State& s = state();
-    SDL_RenderFlush(s.renderer);
-    SDL_Surface* surface = SDL_GetWindowSurface(s.window);
-    return Target{static_cast<uint8_t*>(surface->pixels), surface->pitch};
-}
+// Whether draws go straight into the window and it holds pixels as 0x??RRGGBB.
+bool canTarget() { return fDrawsToWindow() && fSwitches().ownCopy && fFrameSurface() != nullptr; }
 
 // The runs of opaque pixels of each row of a keyed picture (alpha 0 or 255): a sprite is
 // mostly one run a row with clear margins, copied as it is, with nothing to read back.
@@ -96,86 +105,136 @@ void cover(std::vector<std::pair<int, int>>& columns, int x0, int x1) {
     columns = std::move(merged);
 }
 
+// Makes the opaque copies held back, row by row across all of them.
+void flushHeldCopies() {
+    CopyState& c = copies();
+    if (c.held.empty()) return;
+    const FramePixels target = fFlushedWindowPixels();
+    int top = fFrameHeight();
+    int bottom = 0;
+    for (const HeldCopy& h : c.held) {
+        top = std::min(top, h.y0);
+        bottom = std::max(bottom, h.y1);
+    }
+    // In the order they were drawn on every row, so overlaps end as they would have.
+    for (int row = top; row < bottom; ++row) {
+        uint32_t* to = target.row(row);
+        for (const HeldCopy& h : c.held) {
+            if (row < h.y0 || row >= h.y1) continue;
+            const uint32_t* from = h.pair->rawPixels.data() +
+                                   static_cast<size_t>(h.fromY + row - h.y0) * h.pair->width +
+                                   h.fromX;
+            std::memcpy(to + h.x0, from, static_cast<size_t>(h.x1 - h.x0) * 4);
+        }
+    }
+    c.held.clear();
+}
+
+// The pending clear, less the columns opaque copies covered.
+void clearUncovered() {
+    CopyState& c = copies();
+    const int width = fFrameWidth();
+    const int height = fFrameHeight();
+    std::vector<SDL_Rect> gaps;
+    int at = 0;
+    for (const auto& covered : c.clearCovered) {
+        if (covered.first > at) gaps.push_back(SDL_Rect{at, 0, covered.first - at, height});
+        at = std::max(at, covered.second);
+    }
+    if (at < width) gaps.push_back(SDL_Rect{at, 0, width - at, height});
+    c.clearCovered.clear();
+    if (gaps.empty()) return;
+    SDL_Renderer* r = fRenderer();
+    SDL_SetRenderDrawBlendMode(r, SDL_BLENDMODE_NONE);
+    SDL_SetRenderDrawColor(r, 0, 0, 0, 255);
+    SDL_RenderFillRects(r, gaps.data(), static_cast<int>(gaps.size()));
+}
+
+// The clear itself: where drawing goes into the window, only the frame's part of it.
+void clearNow() {
+    SDL_Renderer* r = fRenderer();
+    if (!copies().clearCovered.empty()) {
+        clearUncovered();
+    } else if (fDrawsToWindow()) {
+        // SDL's clear would wipe the whole window, bars and picture too.
+        const SDL_Rect frame{0, 0, fFrameWidth(), fFrameHeight()};
+        SDL_SetRenderDrawBlendMode(r, SDL_BLENDMODE_NONE);
+        SDL_SetRenderDrawColor(r, 0, 0, 0, 255);
+        SDL_RenderFillRect(r, &frame);
+    } else {
+        SDL_SetRenderDrawColor(r, 0, 0, 0, 255);
+        SDL_RenderClear(r);
+    }
+}
+
 }  // namespace
 
-namespace sdlplat {
+void fHoldClear() {
+    CopyState& c = copies();
+    c.held.clear();
+    c.clearPending = true;
+    c.clearCovered.clear();
+}
+
+bool fClearPending() { return copies().clearPending; }
+void fDropPendingClear() { copies().clearPending = false; }
+
+void fResolveClear() {
+    CopyState& c = copies();
+    // The frame's corner of a scaled window holds part of the picture made from it: the
+    // frame goes back there before anything draws on it or reads it, unless a clear is
+    // about to draw it afresh anyway.
+    if (fFrameToRestore()) {
+        if (c.clearPending) {
+            fSetFrameToRestore(false);
+        } else {
+            fRestoreFrame();
+        }
+    }
+    if (c.clearPending) {
+        c.clearPending = false;
+        clearNow();
+    }
+    // The opaque copies held back came after the clear.
+    if (!c.held.empty()) flushHeldCopies();
+}
 
 bool fDrawCopySoftware(const Image& image, bool keyed, int x, int y) {
-    State& s = state();
+    CopyState& c = copies();
     const TexturePair& t = *image.tex;
     // Keyed pixels of an opaque picture are all or nothing; of a picture with its own
     // alpha they need SDL's blend.
-    if (fDrawAlpha() != 255 || !s.software || !t.rawOpaque) return false;
+    if (fDrawAlpha() != 255 || !fSoftware() || !t.rawOpaque) return false;
     const std::vector<uint32_t>& px = keyed ? t.keyedPixels : t.rawPixels;
     if (px.empty()) return false;
     if (!canTarget()) return false;
     const int x0 = std::max(x, 0);
     const int y0 = std::max(y, 0);
-    const int x1 = std::min(x + image.src.w, s.width);
-    const int y1 = std::min(y + image.src.h, s.height);
+    const int x1 = std::min(x + image.src.w, fFrameWidth());
+    const int y1 = std::min(y + image.src.h, fFrameHeight());
     if (x0 >= x1 || y0 >= y1) return true;
-    if (!keyed && s.clearPending && y0 == 0 && y1 == s.height) {
+    if (!keyed && c.clearPending && y0 == 0 && y1 == fFrameHeight()) {
         // Top to bottom opaque: the clear need not touch these columns.
-        cover(s.clearCovered, x0, x1);
+        cover(c.clearCovered, x0, x1);
     } else {
         fResolveClear();
     }
     const int fromX = image.src.x + (x0 - x);
     const int fromY = image.src.y + (y0 - y);
     if (!keyed) {
-        if (s.pendingCopies.size() >= kMaxPendingCopies) fFlushPendingCopies();
-        s.pendingCopies.push_back(State::PendingCopy{image.tex, fromX, fromY, x0, y0, x1, y1});
+        if (c.held.size() >= kMaxPendingCopies) flushHeldCopies();
+        c.held.push_back(HeldCopy{image.tex, fromX, fromY, x0, y0, x1, y1});
         return true;
     }
     TexturePair& pair = *image.tex;
     if (pair.keyedRunRows.size() != static_cast<size_t>(pair.height) + 1) makeRuns(pair);
-    const Target target = windowTarget();
+    const FramePixels target = fFlushedWindowPixels();
     for (int row = y0; row < y1; ++row) {
         copyRuns(pair, fromY + row - y0, fromX, fromX + (x1 - x0), target.row(row) + x0);
     }
     return true;
 }
 
-void fFlushPendingCopies() {
-    State& s = state();
-    if (s.pendingCopies.empty()) return;
-    const Target target = windowTarget();
-    int top = s.height;
-    int bottom = 0;
-    for (const State::PendingCopy& c : s.pendingCopies) {
-        top = std::min(top, c.y0);
-        bottom = std::max(bottom, c.y1);
-    }
-    // In the order they were drawn on every row, so overlaps end as they would have.
-    for (int row = top; row < bottom; ++row) {
-        uint32_t* to = target.row(row);
-        for (const State::PendingCopy& c : s.pendingCopies) {
-            if (row < c.y0 || row >= c.y1) continue;
-            const uint32_t* from = c.pair->rawPixels.data() +
-                                   static_cast<size_t>(c.fromY + row - c.y0) * c.pair->width +
-                                   c.fromX;
-            std::memcpy(to + c.x0, from, static_cast<size_t>(c.x1 - c.x0) * 4);
-        }
-    }
-    s.pendingCopies.clear();
-}
-
-void fClearUncovered() {
-    State& s = state();
-    std::vector<SDL_Rect> gaps;
-    int at = 0;
-    for (const auto& c : s.clearCovered) {
-        if (c.first > at) gaps.push_back(SDL_Rect{at, 0, c.first - at, s.height});
-        at = std::max(at, c.second);
-    }
-    if (at < s.width) gaps.push_back(SDL_Rect{at, 0, s.width - at, s.height});
-    s.clearCovered.clear();
-    if (gaps.empty()) return;
-    SDL_SetRenderDrawBlendMode(s.renderer, SDL_BLENDMODE_NONE);
-    SDL_SetRenderDrawColor(s.renderer, 0, 0, 0, 255);
-    SDL_RenderFillRects(s.renderer, gaps.data(), static_cast<int>(gaps.size()));
-}
+void fEndCopies() { copies() = CopyState{}; }
 
 }  // namespace sdlplat
-
-void fSetOwnCopy(bool on) { state().ownCopy = on; }

@@ -4,15 +4,29 @@
 // the same and nothing else changed what the window shows (its size, full screen, the
 // scale option, an expose), the flip draws and uploads nothing: the window still shows
 // that frame. At the first draw that differs, the held-back ones are drawn in order and
-// drawing goes on as usual.
+// drawing goes on as usual. Every public draw, the flip and the picture changes come
+// through here.
+#include "platform/sdl/SdlFrameRecord.h"
+
+#include <SDL.h>
+
 #include <algorithm>
+#include <chrono>
+#include <cstdio>
 #include <cstring>
 #include <string>
 #include <vector>
 
 #include "platform/Platform.h"
-#include "platform/sdl/SdlInternal.h"
-#include "platform/sdl/SdlTestHooks.h"
+#include "platform/PlatformShell.h"
+#include "platform/sdl/SdlDraw.h"
+#include "platform/sdl/SdlImage.h"
+#include "platform/sdl/SdlLoop.h"
+#include "platform/sdl/SdlPresent.h"
+#include "platform/sdl/SdlScreen.h"
+#include "platform/sdl/SdlSwitches.h"
+#include "platform/sdl/SdlText.h"
+#include "platform/sdl/SdlWindow.h"
 
 using namespace sdlplat;
 
@@ -22,9 +36,7 @@ enum class EKind : uint8_t { Clear, Box, Graph, Extend, Rota, Text };
 
 struct Command {
     EKind kind = EKind::Clear;
-    int blendMode = 0;
-    int blendParam = 0;
-    SDL_ScaleMode scaleMode = SDL_ScaleModeNearest;
+    DrawState state{};
     int i[7] = {};
     double d[2] = {};
     uint32_t textAt = 0;  // the string's bytes in the frame's text store
@@ -63,27 +75,25 @@ Recorder& recorder() {
     return r;
 }
 
-// The test switch and count survive PlatformEnd.
-bool gReuse = true;
+// The count survives PlatformEnd.
 int gReusedFlips = 0;
 
 bool recording() {
-    const State& s = state();
-    return gReuse && s.initialised && s.software && !recorder().replaying;
+    return fSwitches().frameReuse && fInitialised() && fSoftware() && !recorder().replaying;
 }
 
 bool sameCommand(const Command& a, const std::string& aText, const Command& b,
                  const std::string& bText) {
-    if (a.kind != b.kind || a.blendMode != b.blendMode || a.blendParam != b.blendParam ||
-        a.scaleMode != b.scaleMode || std::memcmp(a.i, b.i, sizeof a.i) != 0 || a.d[0] != b.d[0] ||
-        a.d[1] != b.d[1] || a.textLength != b.textLength) {
+    if (a.kind != b.kind || !(a.state == b.state) || std::memcmp(a.i, b.i, sizeof a.i) != 0 ||
+        a.d[0] != b.d[0] || a.d[1] != b.d[1] || a.textLength != b.textLength) {
         return false;
     }
     return a.textLength == 0 ||
            std::memcmp(aText.data() + a.textAt, bText.data() + b.textAt, a.textLength) == 0;
 }
 
-int execute(const Command& c, const std::string& text) {
+// The draw a record stands for, made now; text is the string of a text draw.
+int execute(const Command& c, const char* text) {
     switch (c.kind) {
         case EKind::Clear:
             return fClsNow();
@@ -97,8 +107,7 @@ int execute(const Command& c, const std::string& text) {
         case EKind::Rota:
             return fDrawRotaGraphNow(c.i[0], c.i[1], c.d[0], c.d[1], c.i[2], c.i[3], c.i[4]);
         case EKind::Text:
-            return fDrawStringNow(c.i[0], c.i[1], text.c_str() + c.textAt,
-                                  static_cast<unsigned>(c.i[2]), c.i[3],
+            return fDrawStringNow(c.i[0], c.i[1], text, static_cast<unsigned>(c.i[2]), c.i[3],
                                   static_cast<unsigned>(c.i[4]), c.i[5]);
     }
     return -1;
@@ -110,38 +119,28 @@ void drawHeldBack() {
     // Nothing drawn yet: nothing held back, and the frame's draws may still repeat.
     if (!r.holding || r.current.empty()) return;
     r.holding = false;
-    State& s = state();
-    const int blendMode = s.blendMode;
-    const int blendParam = s.blendParam;
-    const SDL_ScaleMode scaleMode = s.scaleMode;
+    const DrawState now = fDrawState();
     r.replaying = true;
     fUseDrawTarget();
     for (Command& c : r.current) {
-        s.blendMode = c.blendMode;
-        s.blendParam = c.blendParam;
-        s.scaleMode = c.scaleMode;
-        c.result = execute(c, r.currentText);
+        fSetDrawState(c.state);
+        c.result = execute(c, r.currentText.c_str() + c.textAt);
     }
-    s.blendMode = blendMode;
-    s.blendParam = blendParam;
-    s.scaleMode = scaleMode;
+    fSetDrawState(now);
     r.replaying = false;
 }
 
 // One draw: held back while it repeats the previous frame's draw at the same place,
 // else drawn now (after the held-back ones).
-int record(Command c, const char* text, const auto& drawNow) {
-    if (!recording()) return drawNow();
+int record(Command c, const char* text = nullptr) {
+    if (!recording()) return execute(c, text);
     Recorder& r = recorder();
     if (r.current.size() >= kMaxCommands) {
         drawHeldBack();
         r.poisoned = true;
-        return drawNow();
+        return execute(c, text);
     }
-    const State& s = state();
-    c.blendMode = s.blendMode;
-    c.blendParam = s.blendParam;
-    c.scaleMode = s.scaleMode;
+    c.state = fDrawState();
     if (text != nullptr) {
         c.textAt = static_cast<uint32_t>(r.currentText.size());
         c.textLength = static_cast<uint32_t>(std::strlen(text));
@@ -155,20 +154,20 @@ int record(Command c, const char* text, const auto& drawNow) {
         return c.result;
     }
     drawHeldBack();
-    c.result = drawNow();
+    c.result = execute(c, text);
     r.current.push_back(c);
     return c.result;
 }
 
 Presentation presentationNow() {
-    const State& s = state();
+    SDL_Window* window = fWindow();
     Presentation p;
-    SDL_GetWindowSize(s.window, &p.width, &p.height);
-    p.flags = SDL_GetWindowFlags(s.window) &
-              (SDL_WINDOW_FULLSCREEN | SDL_WINDOW_FULLSCREEN_DESKTOP | SDL_WINDOW_HIDDEN |
-               SDL_WINDOW_MINIMIZED | SDL_WINDOW_SHOWN);
-    p.scale = s.optionsSet ? s.options.scale : EScaleMode::Integer;
-    p.direct = s.direct;
+    SDL_GetWindowSize(window, &p.width, &p.height);
+    p.flags =
+        SDL_GetWindowFlags(window) & (SDL_WINDOW_FULLSCREEN | SDL_WINDOW_FULLSCREEN_DESKTOP |
+                                      SDL_WINDOW_HIDDEN | SDL_WINDOW_MINIMIZED | SDL_WINDOW_SHOWN);
+    p.scale = fOptions().scale;
+    p.direct = fDrawsToWindow();
     return p;
 }
 
@@ -209,7 +208,7 @@ void fEndFrameRecord() {
 }
 
 void fDrawHeldBack() {
-    if (state().initialised) drawHeldBack();
+    if (fInitialised()) drawHeldBack();
 }
 
 void fDrawContentChanged() {
@@ -219,7 +218,16 @@ void fDrawContentChanged() {
     recorder().poisoned = true;
 }
 
-bool fEndFrame(bool settling) {
+int fReusedFlipCount() { return gReusedFlips; }
+
+}  // namespace sdlplat
+
+namespace {
+
+// At the flip: true when the frame repeats the last presented one and the window still
+// shows that (no upload needed); else the held-back draws are drawn and the caller
+// presents. settling: the window's size may still change, always present.
+bool endFrame(bool settling) {
     Recorder& r = recorder();
     const bool wasRecording = recording();
     // A frame that draws nothing leaves what was presented; one that draws starts with a
@@ -243,12 +251,27 @@ bool fEndFrame(bool settling) {
     return reuse;
 }
 
-}  // namespace sdlplat
+// MORVANE_FIRST_FLIP_LOG=file: the wall clock (ns since the epoch) at the process's first
+// flip, for the start-up benchmark (bench/startup_real.sh).
+void logFirstFlip() {
+    static bool done = false;
+    if (done) return;
+    done = true;
+    const char* file = SDL_getenv("MORVANE_FIRST_FLIP_LOG");
+    if (file == nullptr || *file == '\0') return;
+    const auto now = std::chrono::system_clock::now().time_since_epoch();
+    if (std::FILE* f = std::fopen(file, "w")) {
+        std::fprintf(f, "%lld\n",
+                     static_cast<long long>(
+                         std::chrono::duration_cast<std::chrono::nanoseconds>(now).count()));
+        std::fclose(f);
+    }
+}
+
+}  // namespace
 
 // --- Draws ---------------------------------------------------------------------
-int ClsDrawScreen() {
-    return record(Command{.kind = EKind::Clear}, nullptr, [] { return fClsNow(); });
-}
+int ClsDrawScreen() { return record(Command{.kind = EKind::Clear}); }
 
 int ClearDrawScreen() { return ClsDrawScreen(); }
 
@@ -256,21 +279,21 @@ int DrawBox(int x1, int y1, int x2, int y2, unsigned int color, int fill) {
     Command c{.kind = EKind::Box};
     const int args[] = {x1, y1, x2, y2, static_cast<int>(color), fill};
     std::copy(std::begin(args), std::end(args), c.i);
-    return record(c, nullptr, [&] { return fDrawBoxNow(x1, y1, x2, y2, color, fill); });
+    return record(c);
 }
 
 int DrawGraph(int x, int y, int image, int trans) {
     Command c{.kind = EKind::Graph};
     const int args[] = {x, y, image, trans};
     std::copy(std::begin(args), std::end(args), c.i);
-    return record(c, nullptr, [&] { return fDrawGraphNow(x, y, image, trans); });
+    return record(c);
 }
 
 int DrawExtendGraph(int x1, int y1, int x2, int y2, int image, int trans) {
     Command c{.kind = EKind::Extend};
     const int args[] = {x1, y1, x2, y2, image, trans};
     std::copy(std::begin(args), std::end(args), c.i);
-    return record(c, nullptr, [&] { return fDrawExtendGraphNow(x1, y1, x2, y2, image, trans); });
+    return record(c);
 }
 
 int DrawRotaGraph(int x, int y, double scale, double angle, int image, int trans, int turn) {
@@ -279,8 +302,7 @@ int DrawRotaGraph(int x, int y, double scale, double angle, int image, int trans
     std::copy(std::begin(args), std::end(args), c.i);
     c.d[0] = scale;
     c.d[1] = angle;
-    return record(c, nullptr,
-                  [&] { return fDrawRotaGraphNow(x, y, scale, angle, image, trans, turn); });
+    return record(c);
 }
 
 int DrawStringToHandle(int x, int y, const char* text, unsigned int color, int font,
@@ -289,14 +311,26 @@ int DrawStringToHandle(int x, int y, const char* text, unsigned int color, int f
     Command c{.kind = EKind::Text};
     const int args[] = {x, y, static_cast<int>(color), font, static_cast<int>(edgeColor), vertical};
     std::copy(std::begin(args), std::end(args), c.i);
-    return record(c, text,
-                  [&] { return fDrawStringNow(x, y, text, color, font, edgeColor, vertical); });
+    return record(c, text);
 }
 
-// --- Test hooks ------------------------------------------------------------------
-void fSetFrameReuse(bool on) {
+int ScreenFlip() {
+    if (!fInitialised()) return -1;
+    const bool settling = fFitXWindow();
+    if (!endFrame(settling)) fPresentFrame();
+    logFirstFlip();
+    // The frame timer's wait follows (ProcessMessage).
+    fNoteFlip();
+    return 0;
+}
+
+int GetDrawScreenGraph(int x1, int y1, int x2, int y2, int image, int /*useClientFlag*/) {
+    // The frame so far is drawn first, and the picture changes under earlier frames' draws.
     fDrawContentChanged();
-    gReuse = on;
+    return fCopyScreenNow(x1, y1, x2, y2, image);
 }
 
-int fReusedFrames() { return gReusedFlips; }
+int DeleteGraph(int image, int /*logOutFlag*/) {
+    fDrawContentChanged();
+    return fDeleteImage(image) ? 0 : -1;
+}

@@ -1,4 +1,6 @@
 // Images: loading, the colour key, made and derived images, screen copies.
+#include "platform/sdl/SdlImage.h"
+
 #include <SDL_image.h>
 
 #include <algorithm>
@@ -6,13 +8,36 @@
 #include <unordered_map>
 
 #include "platform/Platform.h"
-#include "platform/sdl/SdlInternal.h"
+#include "platform/sdl/SdlScreen.h"
+#include "platform/sdl/SdlSwitches.h"
+#include "platform/sdl/SdlWindow.h"
 
 using namespace sdlplat;
 
 namespace {
 bool fillPair(sdlplat::TexturePair& t);
 bool decodePixels(const char* path, std::vector<uint32_t>& px, int& w, int& h);
+
+// The window's icon is a picture next to the data, decoded ahead with the others.
+constexpr const char* kIconFile = "dat/icon.png";
+
+struct Mask {
+    int width = 0;
+    int height = 0;
+    std::vector<uint8_t> bits;  // 1 where the mask pixel is set (not black)
+};
+
+struct ImageState {
+    std::unordered_map<int, Image> images;
+    std::unordered_map<int, Mask> masks;
+    // Loaded pictures not yet keyed and uploaded, made ready in the frame wait's slack.
+    std::vector<std::weak_ptr<TexturePair>> pendingPairs;
+};
+
+ImageState& store() {
+    static ImageState s;
+    return s;
+}
 
 struct Decoded {
     bool ok = false;
@@ -101,11 +126,11 @@ void fUploadTexture(SDL_Texture* texture, const uint32_t* pixels, int width, int
 
 SDL_Texture* fCreateTexture(const uint32_t* pixels, int width, int height, bool opaque) {
     // Opaque pictures in the back buffer's own format: copies of them convert nothing.
-    const Uint32 format = opaque && state().opaqueFormat
-                              ? state().opaqueFormatId
+    const Uint32 format = opaque && fSwitches().opaqueFormat
+                              ? fOpaqueFormatId()
                               : static_cast<Uint32>(SDL_PIXELFORMAT_ARGB8888);
     SDL_Texture* t =
-        SDL_CreateTexture(state().renderer, format, SDL_TEXTUREACCESS_STATIC, width, height);
+        SDL_CreateTexture(fRenderer(), format, SDL_TEXTUREACCESS_STATIC, width, height);
     if (t == nullptr) return nullptr;
     fUploadTexture(t, pixels, width, height);
     return t;
@@ -117,8 +142,12 @@ bool fReady(TexturePair& t) {
     return fillPair(t);
 }
 
+bool fRefill(TexturePair& t) { return fillPair(t); }
+
+bool fPicturesWaiting() { return !store().pendingPairs.empty(); }
+
 void fReadySomeWaiting(double seconds) {
-    State& s = state();
+    ImageState& s = store();
     const uint64_t start = SDL_GetPerformanceCounter();
     const auto budget = static_cast<uint64_t>(seconds * SDL_GetPerformanceFrequency());
     while (!s.pendingPairs.empty() && SDL_GetPerformanceCounter() - start < budget) {
@@ -133,6 +162,18 @@ bool fReadPicture(const char* path, std::vector<uint32_t>& px, int& w, int& h) {
     bool ok = false;
     if (takePrefetched(path, px, w, h, ok)) return ok;
     return decodePixels(path, px, w, h);
+}
+
+void fLoadIcon(SDL_Window* window) {
+    std::vector<uint32_t> px;
+    int w = 0;
+    int h = 0;
+    if (!fReadPicture(kIconFile, px, w, h)) return;
+    if (SDL_Surface* icon = SDL_CreateRGBSurfaceWithFormatFrom(px.data(), w, h, 32, w * 4,
+                                                               SDL_PIXELFORMAT_ARGB8888)) {
+        SDL_SetWindowIcon(window, icon);
+        SDL_FreeSurface(icon);
+    }
 }
 
 void fStartPrefetch() {
@@ -154,10 +195,18 @@ void fEndPrefetch() {
 
 void fEndImages() {
     fEndPrefetch();
-    State& s = state();
-    s.pendingPairs.clear();
-    s.images.clear();
-    s.masks.clear();
+    store() = ImageState{};
+}
+
+const Image* fFindImage(int handle) {
+    const auto& images = store().images;
+    auto it = images.find(handle);
+    return it == images.end() ? nullptr : &it->second;
+}
+
+bool fDeleteImage(int handle) {
+    ImageState& s = store();
+    return s.images.erase(handle) != 0 || s.masks.erase(handle) != 0;
 }
 
 }  // namespace sdlplat
@@ -287,23 +336,23 @@ bool decodePixels(const char* path, std::vector<uint32_t>& px, int& w, int& h) {
 // A loaded picture is keyed and uploaded when first drawn (fReady), under the settings
 // in force at its load; a made one at once, as screen copies go into it.
 int addImage(std::vector<uint32_t> px, int w, int h, bool made) {
-    const State& s = state();
+    const Switches& sw = fSwitches();
     auto pair = std::make_shared<TexturePair>();
     pair->rawPixels = std::move(px);
     pair->width = w;
     pair->height = h;
     pair->made = made;
-    pair->keyColor = s.transColor;
-    pair->keyAlways = !s.opaqueFastPath;
-    pair->opaqueFormat = s.opaqueFormat;
-    pair->pending = !made && s.lazyUpload;
+    pair->keyColor = fTransColor();
+    pair->keyAlways = !sw.opaqueFastPath;
+    pair->opaqueFormat = sw.opaqueFormat;
+    pair->pending = !made && sw.lazyUpload;
     if (!pair->pending && !fillPair(*pair)) return -1;
-    if (pair->pending) state().pendingPairs.push_back(pair);
+    if (pair->pending) store().pendingPairs.push_back(pair);
     Image image;
     image.tex = std::move(pair);
     image.src = SDL_Rect{0, 0, w, h};
-    const int handle = newHandle();
-    state().images.emplace(handle, std::move(image));
+    const int handle = fNewHandle();
+    store().images.emplace(handle, std::move(image));
     return handle;
 }
 
@@ -311,7 +360,7 @@ int addImage(std::vector<uint32_t> px, int w, int h, bool made) {
 
 // --- Images --------------------------------------------------------------------
 int LoadGraph(const char* path, int /*notUse3DFlag*/) {
-    if (!state().initialised) return -1;
+    if (!fInitialised()) return -1;
     std::vector<uint32_t> px;
     int w = 0;
     int h = 0;
@@ -326,36 +375,34 @@ int LoadGraphWithHead(const char* path, const unsigned char* /*head*/, int /*hea
 }
 
 int LoadMask(const char* path) {
-    State& s = state();
-    if (!s.initialised) return -1;
+    if (!fInitialised()) return -1;
     std::vector<uint32_t> px;
     Mask mask;
     if (!fReadPicture(path, px, mask.width, mask.height)) return -1;
     mask.bits.resize(px.size());
     std::transform(px.begin(), px.end(), mask.bits.begin(),
                    [](uint32_t p) { return static_cast<uint8_t>((p & kRgb) != 0 ? 1 : 0); });
-    const int handle = newHandle();
-    s.masks.emplace(handle, std::move(mask));
+    const int handle = fNewHandle();
+    store().masks.emplace(handle, std::move(mask));
     return handle;
 }
 
 int GetGraphSize(int image, int* width, int* height) {
-    const auto& images = state().images;
-    auto it = images.find(image);
-    if (it == images.end()) return -1;
-    if (width != nullptr) *width = it->second.src.w;
-    if (height != nullptr) *height = it->second.src.h;
+    const Image* found = fFindImage(image);
+    if (found == nullptr) return -1;
+    if (width != nullptr) *width = found->src.w;
+    if (height != nullptr) *height = found->src.h;
     return 0;
 }
 
 int MakeGraph(int width, int height, int /*notUse3DFlag*/) {
-    if (!state().initialised || width <= 0 || height <= 0) return -1;
+    if (!fInitialised() || width <= 0 || height <= 0) return -1;
     std::vector<uint32_t> black(static_cast<size_t>(width) * height, 0xFF000000);
     return addImage(std::move(black), width, height, true);
 }
 
 int DerivationGraph(int x, int y, int width, int height, int source) {
-    State& s = state();
+    ImageState& s = store();
     auto it = s.images.find(source);
     if (it == s.images.end() || width <= 0 || height <= 0) return -1;
     const Image& src = it->second;
@@ -364,53 +411,9 @@ int DerivationGraph(int x, int y, int width, int height, int source) {
     Image derived;
     derived.tex = src.tex;
     derived.src = SDL_Rect{src.src.x + x, src.src.y + y, width, height};
-    const int handle = newHandle();
+    const int handle = fNewHandle();
     s.images.emplace(handle, std::move(derived));
     return handle;
-}
-
-int GetDrawScreenGraph(int x1, int y1, int x2, int y2, int image, int /*useClientFlag*/) {
-    State& s = state();
-    // The frame so far is drawn first, and the picture changes under earlier frames' draws.
-    fDrawContentChanged();
-    auto it = s.images.find(image);
-    if (!s.initialised || it == s.images.end()) return -1;
-    Image& dst = it->second;
-    TexturePair& pair = *dst.tex;
-    if (!pair.made) return -1;  // only made images take screen copies
-    // The copy is clipped to the back buffer and to the image.
-    const int left = std::max(x1, 0);
-    const int top = std::max(y1, 0);
-    const int w = std::min({x2, s.width, left + dst.src.w}) - left;
-    const int h = std::min({y2, s.height, top + dst.src.h}) - top;
-    if (w <= 0 || h <= 0) return 0;
-    fResolveClear();
-    std::vector<uint32_t> copied(static_cast<size_t>(w) * h);
-    const SDL_Rect rect{left, top, w, h};
-    fUseDrawTarget();
-    if (SDL_RenderReadPixels(s.renderer, &rect, SDL_PIXELFORMAT_ARGB8888, copied.data(), w * 4) !=
-        0) {
-        return -1;
-    }
-    const int ox = left - x1;  // a rectangle starting off-screen lands shifted in the image
-    const int oy = top - y1;
-    // Into the part of the picture this handle shows (all of it, unless derived).
-    for (int y = 0; y < h && oy + y < dst.src.h; ++y) {
-        for (int x = 0; x < w && ox + x < dst.src.w; ++x) {
-            const size_t at =
-                static_cast<size_t>(dst.src.y + oy + y) * pair.width + dst.src.x + ox + x;
-            // The screen has no transparency: what was copied is opaque.
-            pair.rawPixels[at] = copied[static_cast<size_t>(y) * w + x] | 0xFF000000;
-        }
-    }
-    return fillPair(pair) ? 0 : -1;
-}
-
-int DeleteGraph(int image, int /*logOutFlag*/) {
-    State& s = state();
-    fDrawContentChanged();
-    if (s.images.erase(image) != 0) return 0;
-    return s.masks.erase(image) != 0 ? 0 : -1;
 }
 
 void PlatformPrefetchImages(const std::vector<std::string>& paths,
@@ -418,7 +421,7 @@ void PlatformPrefetchImages(const std::vector<std::string>& paths,
     Prefetch& p = prefetch();
     p.join();
     p.decodable = decodable;
-    // The window's icon is a picture next to the data (SdlWindow.cpp), read here too.
+    // The window's icon is read here too.
     p.paths = {kIconFile};
     p.paths.insert(p.paths.end(), paths.begin(), paths.end());
     // SDL works out the processor's features once, on first use, and the picture

@@ -1,11 +1,12 @@
 // Keyboard (classic PC scan codes) and the first game controller.
+#include "platform/sdl/SdlInput.h"
+
 #include <algorithm>
 #include <array>
 #include <cstring>
 
 #include "platform/Platform.h"
 #include "platform/PlatformShell.h"
-#include "platform/sdl/SdlInternal.h"
 
 using namespace sdlplat;
 

@@ -1,6 +1,8 @@
 // The shell's platform operations on SDL: options, the display, focus, the mouse arrow,
 // error boxes. Sound pause and volume live with the sound in SdlSound.cpp, key names
 // with the key table in SdlInput.cpp.
+#include "platform/sdl/SdlShell.h"
+
 #include <SDL.h>
 
 #include <cstdio>
@@ -8,8 +10,8 @@
 #include <string>
 
 #include "platform/PlatformShell.h"
-#include "platform/sdl/SdlInternal.h"
 #include "platform/sdl/SdlTestHooks.h"
+#include "platform/sdl/SdlWindow.h"
 
 using namespace sdlplat;
 
@@ -131,9 +133,7 @@ void fHandleShellEvent(const SDL_Event& e) {
 
 void fUpdateShellFrame() {
     ShellState& sh = shell();
-    State& s = state();
-    const bool fullscreen =
-        s.window != nullptr && (SDL_GetWindowFlags(s.window) & SDL_WINDOW_FULLSCREEN) != 0;
+    const bool fullscreen = fWindowIsFullscreen();
     const bool show = !fullscreen && SDL_GetTicks64() - sh.lastMouseMove < kCursorIdleMs;
     if (show != sh.cursorShown) {
         SDL_ShowCursor(show ? SDL_ENABLE : SDL_DISABLE);
@@ -143,55 +143,40 @@ void fUpdateShellFrame() {
 
 }  // namespace sdlplat
 
-void PlatformSetOptions(const SPlatformOptions& options) {
-    State& s = state();
-    s.options = options;
-    s.optionsSet = true;
-    if (s.window != nullptr) {
-        SDL_SetWindowFullscreen(s.window, options.fullscreen ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0);
-    }
-}
+void PlatformSetOptions(const SPlatformOptions& options) { fSetOptions(options); }
 
-SPlatformOptions PlatformGetOptions() {
-    State& s = state();
-    SPlatformOptions now = s.options;
-    if (s.window != nullptr) {
-        now.fullscreen = (SDL_GetWindowFlags(s.window) & SDL_WINDOW_FULLSCREEN) != 0;
-    } else if (!s.optionsSet) {
-        now.fullscreen = !s.windowed;
-    }
-    return now;
-}
+SPlatformOptions PlatformGetOptions() { return fOptionsNow(); }
 
-int PlatformFullscreenToggleCount() { return state().fullscreenToggles; }
+int PlatformFullscreenToggleCount() { return fFullscreenToggles(); }
 
 // SDL's flags follow the window's events as they are polled; under X they were seen to
 // report focus taken by another client, unmapping, and a manager's hidden state alike
 // (render_platform_x). A hidden window counts: some managers only unmap when minimising.
 bool PlatformIsWindowActive() {
-    if (state().window == nullptr) return false;
-    const Uint32 flags = SDL_GetWindowFlags(state().window);
+    SDL_Window* window = fWindow();
+    if (window == nullptr) return false;
+    const Uint32 flags = SDL_GetWindowFlags(window);
     return (flags & SDL_WINDOW_INPUT_FOCUS) != 0 &&
            (flags & (SDL_WINDOW_MINIMIZED | SDL_WINDOW_HIDDEN)) == 0;
 }
 
 int PlatformShowErrorBox(const char* title, const char* message) {
-    State& s = state();
+    SDL_Window* window = fWindow();
     // Only on the display the game is (or would be) on: SDL's invisible drivers have
     // none, and without a display SDL would still try to start a helper program.
     const char* asked = SDL_GetHint(SDL_HINT_VIDEODRIVER);
     if (asked != nullptr && namesInvisibleDriver(asked)) return -1;
-    if (s.window == nullptr && envOrNull("DISPLAY") == nullptr &&
+    if (window == nullptr && envOrNull("DISPLAY") == nullptr &&
         envOrNull("WAYLAND_DISPLAY") == nullptr) {
         return -1;
     }
     // A box under a full-screen window would block a game nobody can see.
-    if (s.window != nullptr && (SDL_GetWindowFlags(s.window) & SDL_WINDOW_FULLSCREEN) != 0) {
-        SDL_SetWindowFullscreen(s.window, 0);
+    if (window != nullptr && (SDL_GetWindowFlags(window) & SDL_WINDOW_FULLSCREEN) != 0) {
+        SDL_SetWindowFullscreen(window, 0);
     }
     SDL_ShowCursor(SDL_ENABLE);
     shell().cursorShown = true;
-    return SDL_ShowSimpleMessageBox(SDL_MESSAGEBOX_ERROR, title, message, s.window) == 0 ? 0 : -1;
+    return SDL_ShowSimpleMessageBox(SDL_MESSAGEBOX_ERROR, title, message, window) == 0 ? 0 : -1;
 }
 
 // --- Test hooks ------------------------------------------------------------------

@@ -1,12 +1,19 @@
 // Sound effects on the mixer, with the shell's pause and master volume. Without an audio
 // device every call quietly does nothing.
+#include "platform/sdl/SdlSound.h"
+
+#include <SDL.h>
+#include <SDL_mixer.h>
+
 #include <algorithm>
 #include <cstdio>
+#include <unordered_map>
+#include <vector>
 
 #include "platform/Platform.h"
 #include "platform/PlatformShell.h"
-#include "platform/sdl/SdlInternal.h"
 #include "platform/sdl/SdlTestHooks.h"
+#include "platform/sdl/SdlWindow.h"
 
 using namespace sdlplat;
 
@@ -40,6 +47,14 @@ SoundState& soundState() {
     static SoundState s;
     return s;
 }
+
+// The shell's master volume, which may be set before PlatformInit and outlives PlatformEnd.
+struct MasterVolume {
+    int percent = 100;
+    bool mute = false;
+};
+
+MasterVolume gMaster;
 
 Sound* findSound(int handle) {
     auto& sounds = soundState().sounds;
@@ -85,7 +100,7 @@ void fInitSound() {
         return;
     }
     // A volume set before the device opened applies from the first sound.
-    PlatformSetMasterVolume(state().masterVolume, state().masterMute);
+    PlatformSetMasterVolume(gMaster.percent, gMaster.mute);
 }
 
 void fEndSound() {
@@ -104,7 +119,7 @@ void fEndSound() {
 // --- Sound ---------------------------------------------------------------------
 int LoadSoundMem(const char* path, int buffers, int /*unionHandle*/) {
     SoundState& s = soundState();
-    if (!state().initialised || !readable(path)) return -1;
+    if (!fInitialised() || !readable(path)) return -1;
     Sound snd;
     if (s.open) {
         snd.chunk = Mix_LoadWAV(path);
@@ -120,7 +135,7 @@ int LoadSoundMem(const char* path, int buffers, int /*unionHandle*/) {
         if (SDL_LoadWAV(path, &format, &samples, &length) == nullptr) return -1;
         SDL_FreeWAV(samples);
     }
-    const int handle = newHandle();
+    const int handle = fNewHandle();
     s.sounds.emplace(handle, std::move(snd));
     return handle;
 }
@@ -203,8 +218,8 @@ void PlatformPauseAllSound(bool paused) {
 
 void PlatformSetMasterVolume(int percent, bool mute) {
     percent = std::clamp(percent, 0, 100);
-    state().masterVolume = percent;
-    state().masterMute = mute;
+    gMaster.percent = percent;
+    gMaster.mute = mute;
     if (!soundState().open) return;
     // Over each sound's own volume (ChangeVolumeSoundMem) and its channel's.
     Mix_MasterVolume(mute ? 0 : (percent * MIX_MAX_VOLUME + 50) / 100);

@@ -1,5 +1,6 @@
 // Test and benchmark access to the SDL platform's insides. Render tests and benchmarks
-// only: the game never calls these.
+// only: the game never calls these. Every switch of the platform is set here (their
+// state: SdlSwitches.h); the switches outlive PlatformEnd.
 #pragma once
 
 #include <cstdint>
@@ -80,7 +81,8 @@ const char* fRendererName();
 // Why PlatformInit took the renderer it did ("no GPU device", "software GL: llvmpipe
 // ...", "renderer = accelerated", ...).
 const char* fRendererChoice();
-// Makes "auto" probe GL even where no GPU device node exists (the probe's own tests).
+// Makes "auto" probe GL even where no GPU device node exists (the probe's own tests): a
+// switch as well.
 void fSetRendererProbeWithoutDevice(bool on);
 
 // Sound: whether an audio device is open, how many plays of a sound are sounding now,

@@ -1,5 +1,8 @@
 // Fonts and text: the default typeface through fontconfig, widths, and drawing with a
 // cache of rendered strings.
+#include "platform/sdl/SdlText.h"
+
+#include <SDL_ttf.h>
 #include <fontconfig/fontconfig.h>
 #include <unistd.h>
 
@@ -9,14 +12,20 @@
 #include <iterator>
 #include <list>
 #include <set>
+#include <string>
+#include <unordered_map>
 #include <utility>
 #include <vector>
 
 #include "platform/Platform.h"
 #include "platform/WideChar.h"
+#include "platform/sdl/SdlDraw.h"
 #include "platform/sdl/SdlFontCache.h"
-#include "platform/sdl/SdlInternal.h"
+#include "platform/sdl/SdlScreen.h"
+#include "platform/sdl/SdlSoftDraw.h"
+#include "platform/sdl/SdlSwitches.h"
 #include "platform/sdl/SdlTestHooks.h"
+#include "platform/sdl/SdlWindow.h"
 
 using namespace sdlplat;
 
@@ -174,7 +183,6 @@ struct TextState {
     // Faces (file, index) that opened here once: later fonts of them wait to be opened.
     std::set<std::pair<std::string, int>> openedFaces;
     TextCache cache;
-    bool cacheOn = true;
     int rasterCount = 0;
 };
 
@@ -393,13 +401,13 @@ RenderedText rasterise(Font& font, const std::string& utf8, uint32_t color, uint
     }
     RenderedText out;
     if (surface == nullptr) return out;
-    out.texture = SDL_CreateTexture(state().renderer, SDL_PIXELFORMAT_ARGB8888,
-                                    SDL_TEXTUREACCESS_STATIC, surface->w, surface->h);
+    out.texture = SDL_CreateTexture(fRenderer(), SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STATIC,
+                                    surface->w, surface->h);
     if (out.texture != nullptr) {
         SDL_UpdateTexture(out.texture, nullptr, surface->pixels, surface->pitch);
         out.width = surface->w;
         out.height = surface->h;
-        if (state().software) {
+        if (fSoftware()) {
             out.pixels.resize(static_cast<size_t>(out.width) * out.height);
             for (int y = 0; y < out.height; ++y) {
                 std::memcpy(out.pixels.data() + static_cast<size_t>(y) * out.width,
@@ -521,7 +529,7 @@ int CreateFontToHandle(const char* name, int size, int thickness, int fontType, 
         if (!openFont(font)) return -1;
         t.openedFaces.insert(face);
     }
-    const int handle = newHandle();
+    const int handle = fNewHandle();
     t.fonts.emplace(handle, std::move(font));
     return handle;
 }
@@ -555,12 +563,13 @@ int sdlplat::fDrawStringNow(int x, int y, const char* str, unsigned int color, i
     if (f == nullptr || str == nullptr || !openFont(*f)) return -1;
     if (str[0] == '\0') return 0;
     TextKey key{font, color & 0xFFFFFF, f->outline != nullptr ? edgeColor & 0xFFFFFF : 0, str};
-    const RenderedText* r = t.cacheOn ? t.cache.find(key) : nullptr;
+    const bool cacheOn = fSwitches().textCache;
+    const RenderedText* r = cacheOn ? t.cache.find(key) : nullptr;
     RenderedText uncached;
     if (r == nullptr) {
         RenderedText made = rasterise(*f, fCodePageToUtf8(str, -1), key.color, key.edge);
         if (made.texture == nullptr) return -1;
-        if (t.cacheOn) {
+        if (cacheOn) {
             r = t.cache.add(std::move(key), std::move(made));
         } else {
             uncached = std::move(made);
@@ -570,22 +579,20 @@ int sdlplat::fDrawStringNow(int x, int y, const char* str, unsigned int color, i
     int result = 0;
     // At full opacity on the software renderer, blended here straight into the window
     // (where that matches SDL's blend), else by SDL.
-    const State& s = state();
     const bool own =
-        s.software && s.ownRotation && fDrawAlpha() == 255 && !r->pixels.empty() &&
+        fSoftware() && fSwitches().ownRotation && fDrawAlpha() == 255 && !r->pixels.empty() &&
         (r->inkW == 0 ||
          fBlendPixelsSoftware(r->pixels.data() + static_cast<size_t>(r->inkY) * r->width + r->inkX,
                               r->width, r->inkW, r->inkH, x + r->inkX, y + r->inkY));
     if (!own && fPrepareTexture(r->texture, true, false)) {
         const SDL_Rect dst{x, y, r->width, r->height};
-        result = SDL_RenderCopy(state().renderer, r->texture, nullptr, &dst) == 0 ? 0 : -1;
+        result = SDL_RenderCopy(fRenderer(), r->texture, nullptr, &dst) == 0 ? 0 : -1;
     }
     if (r == &uncached) SDL_DestroyTexture(uncached.texture);
     return result;
 }
 
 // --- Test hooks ------------------------------------------------------------------
-void fSetTextCache(bool on) { text().cacheOn = on; }
 
 std::string fGameTextFont() {
     const TextState& t = text();

@@ -1,15 +1,30 @@
-# The real platform on SDL2, SDL2_image, SDL2_mixer, SDL2_ttf and fontconfig.
-add_library(platform_sdl STATIC
+# The real platform on SDL2, SDL2_image, SDL2_mixer, SDL2_ttf and fontconfig. One part a
+# header (SdlWindow.h, SdlScreen.h, ...); each part's state lives in its own files. An
+# object library: every part goes into each program that links it, whatever the order
+# of the libraries on its link line (the game's core calls PlatformInit, which nothing
+# in the platform itself calls).
+add_library(platform_sdl OBJECT
+  platform/sdl/SdlPlatform.cpp
   platform/sdl/SdlWindow.cpp
+  platform/sdl/SdlLoop.cpp
+  platform/sdl/SdlRenderer.cpp
   platform/sdl/SdlScreen.cpp
+  platform/sdl/SdlPresent.cpp
+  platform/sdl/SdlDraw.cpp
+  platform/sdl/SdlCopy.cpp
   platform/sdl/SdlFrameRecord.cpp
   platform/sdl/SdlImage.cpp
+  platform/sdl/SdlBlend.cpp
+  platform/sdl/SdlSoftTarget.cpp
+  platform/sdl/SdlTranslucent.cpp
   platform/sdl/SdlRotate.cpp
-  platform/sdl/SdlCopy.cpp
+  platform/sdl/SdlRotateSpans.cpp
   platform/sdl/SdlText.cpp
   platform/sdl/SdlFontCache.cpp
   platform/sdl/SdlSound.cpp
   platform/sdl/SdlInput.cpp
   platform/sdl/SdlShell.cpp
+  platform/sdl/SdlSwitches.cpp
+  platform/sdl/SdlTestHooks.cpp
 )
 target_link_libraries(platform_sdl PUBLIC platform_text PkgConfig::SDL2 PRIVATE platform_scale)

@@ -16,6 +16,7 @@
 
 #include "RenderSupport.h"
 #include "platform/PlatformShell.h"
+#include "support/ReservedDisplay.h"
 #include "util/Encoding.h"
 
 namespace render {
@@ -334,9 +335,13 @@ TEST_F(NoDisplayTest, FailsAtOnceNamingTheDisplayWhateverFallbacksSdlHas) {
         const char* wayland;
         const char* expected;
     };
+    // A display that no X server answers, kept so while the test runs.
+    const CReservedDisplay unanswered;
+    ASSERT_FALSE(unanswered.fName().empty()) << "no free display number";
+    const std::string named = "cannot open the display \"" + unanswered.fName() + "\" (DISPLAY)";
     const Case cases[] = {
         {nullptr, nullptr, "neither DISPLAY nor WAYLAND_DISPLAY is set"},
-        {":9723", nullptr, "cannot open the display \":9723\" (DISPLAY)"},
+        {unanswered.fName().c_str(), nullptr, named.c_str()},
         {"", "", "neither DISPLAY nor WAYLAND_DISPLAY is set"},
     };
     withEnv("SDL_VIDEODRIVER", nullptr);

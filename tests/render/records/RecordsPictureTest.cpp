@@ -1,5 +1,5 @@
 // The records' screens as whole frames on the real platform, against reference pictures
-// in both languages: the game-over summary of a library entry's replay (the specified
+// in both languages: the game-over summary of a library entry's replay (the stage's own
 // game-over picture left as it is) and the records screen with a tampered entry left
 // out. MORVANE_UPDATE_REFERENCES=1 writes a missing or changed reference.
 #include <gtest/gtest.h>
@@ -61,8 +61,7 @@ protected:
     }
     void TearDown() override {
         drivers.clear();
-        CStage::fSetObserver({});
-        CStartMenu::fSetExtraEntry({});
+        fRemoveReplayHooks();
         fResetGlobals();
         fSetLanguage(ELanguage::JA);
     }

@@ -16,6 +16,7 @@
 #include "GameMain.h"
 #include "platform/Platform.h"
 #include "platform/fake/FakePlatform.h"
+#include "records/Bests.h"
 #include "records/CRecordsScene.h"
 #include "records/GameRecorder.h"
 #include "records/Library.h"
@@ -69,8 +70,7 @@ protected:
         fSetSceneDrivers({});
         drivers.clear();
         controls.reset();
-        CStage::fSetObserver({});
-        CStartMenu::fSetExtraEntry({});
+        fRemoveReplayHooks();
         fResetGlobals();
         fake::reset();
         folder.reset();
@@ -158,7 +158,7 @@ TEST_F(RecordsTest, FinishedGameIsKeptAsOneEntryTheVerifierConfirms) {
               (std::vector<std::string>{"start", "replay", "records", "quit"}));
 }
 
-TEST_F(RecordsTest, UnfinishedGameAddsNoEntryAndTheMenuStaysAsSpecified) {
+TEST_F(RecordsTest, UnfinishedGameAddsNoEntryAndNoRecordsEntryToTheMenu) {
     fPlayGame(2);
     ASSERT_NE(fStage(), nullptr);
     gCurrentScene = std::make_shared<CStartMenu>();  // given up, as leaving to the title
@@ -166,6 +166,77 @@ TEST_F(RecordsTest, UnfinishedGameAddsNoEntryAndTheMenuStaysAsSpecified) {
     EXPECT_FALSE(fs::exists(CStage::kKeyFile));
     auto menu = std::dynamic_pointer_cast<CStartMenu>(gCurrentScene);
     EXPECT_EQ(menu->fGetWindow().fGetWidgetOrder(), (std::vector<std::string>{"start", "quit"}));
+}
+
+// Every file below the working folder, with its size and time.
+std::map<std::string, std::pair<uintmax_t, fs::file_time_type>> fTreeState() {
+    std::map<std::string, std::pair<uintmax_t, fs::file_time_type>> state;
+    for (const auto& e : fs::recursive_directory_iterator(".")) {
+        if (e.is_regular_file()) state[e.path().string()] = {e.file_size(), e.last_write_time()};
+    }
+    return state;
+}
+
+// Proving the library and watching an entry work from memory: with no temporary folder
+// to write to, nothing below the game's folder is made or changed either.
+TEST_F(RecordsTest, VerifyingAndWatchingAnEntryWriteNoFile) {
+    fPlayGame();
+    const SLibraryEntry e = fEntries().at(0);
+    const auto before = fTreeState();
+    const char* tmpdir = std::getenv("TMPDIR");
+    const std::string saved = tmpdir != nullptr ? tmpdir : "";
+    ::setenv("TMPDIR", "/nonexistent/morvane", 1);
+
+    const SRun verify = fRunVerifier("--verify");
+    EXPECT_EQ(verify.code, 0) << verify.out;
+    EXPECT_NE(verify.out.find("ok " + e.metaPath), std::string::npos) << verify.out;
+    EXPECT_EQ(fVerifyEntry(e), "");
+    fPlayEntry(e);
+    auto stage = fStage();
+    ASSERT_NE(stage, nullptr);
+    stage->fUpdate();  // as in the frame that chooses it on the records screen
+    for (int f = 0; !stage->fIsGameOver(); ++f) {
+        ASSERT_LT(f, 2000);
+        fFrame({replay_keys::kFaster});
+    }
+    EXPECT_EQ(stage->fGetScore(), e.claimed.score);
+
+    if (tmpdir != nullptr)
+        ::setenv("TMPDIR", saved.c_str(), 1);
+    else
+        ::unsetenv("TMPDIR");
+    EXPECT_TRUE(fTreeState() == before);
+}
+
+// The kept bests take in each new entry exactly as ranking the whole library again would:
+// entries of random scores, dates and verdicts, added one by one.
+TEST(Bests, ANewEntryRanksAsTheWholeLibraryWould) {
+    std::mt19937 pick(2024);
+    for (int round = 0; round < 40; ++round) {
+        SCOPED_TRACE(round);
+        std::vector<SLibraryEntry> entries;
+        std::map<std::string, std::string> verdicts;
+        const auto verdictOf = [&verdicts](const SLibraryEntry& e) { return verdicts[e.name]; };
+        SBests kept;
+        for (int n = 0; n < 30; ++n) {
+            SLibraryEntry e;
+            e.name = "g" + std::to_string(n);
+            // Few distinct scores and dates, so that ties are decided by date and name.
+            e.claimed.score = 1000 * std::uniform_int_distribution<int>(-2, 8)(pick);
+            e.date = "2026-01-0" + std::to_string(std::uniform_int_distribution<int>(1, 3)(pick));
+            verdicts[e.name] =
+                std::uniform_int_distribution<int>(0, 3)(pick) == 0 ? "tampered" : "";
+            entries.push_back(e);
+            fRankNewEntry(kept, e, verdicts[e.name]);
+            const SBests whole = fRankEntries(entries, verdictOf);
+            std::vector<std::string> keptNames, wholeNames;
+            for (const auto& r : kept.ranked) keptNames.push_back(r.name);
+            for (const auto& r : whole.ranked) wholeNames.push_back(r.name);
+            for (const auto& r : kept.rejected) keptNames.push_back("x" + r.first.name);
+            for (const auto& r : whole.rejected) wholeNames.push_back("x" + r.first.name);
+            ASSERT_EQ(keptNames, wholeNames) << "after " << n + 1 << " entries";
+        }
+    }
 }
 
 // Rewrites an entry's key stream with one frame's keys changed, still a valid stream.
@@ -234,8 +305,10 @@ TEST_F(RecordsTest, TamperedEntriesFailTheVerifierAndAreLeftOffTheBests) {
     // An unreadable metadata file is skipped, never fatal.
     CTempFolder::fWriteText(std::string(kLibraryFolder) + "/broken.json", "{\"score\": ");
     EXPECT_EQ(fEntries().size(), cases.size() + 1);
+    // The records screen sees the entries added behind the game's back.
     CRecordsScene screen;
     EXPECT_EQ(screen.fGetBests().ranked.size(), 1u);
+    EXPECT_EQ(screen.fGetBests().rejected.size(), cases.size());
 }
 
 // Seeking (back by re-simulation from the first frame) lands on the state straight play
@@ -323,7 +396,7 @@ TEST_F(RecordsTest, StartupReplayOpensTheEntryBeforeTheTitleIsShown) {
     auto stage = fStage();
     ASSERT_NE(stage, nullptr);
     ASSERT_TRUE(stage->fIsReplay());
-    EXPECT_NE(stage->fGetReplayKeyFile(), CStage::kKeyFile);  // the entry's own stream
+    EXPECT_NE(stage->fGetReplayInput().keys, nullptr);  // the entry's own stream, in memory
     while (!stage->fIsGameOver()) {
         ASSERT_LT(controls->fFrame(), e.claimed.frames + 10);
         fFrame({replay_keys::kFaster});

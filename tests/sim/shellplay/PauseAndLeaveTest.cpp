@@ -124,10 +124,12 @@ protected:
         fake::reset();
         fake::setRecording(false);  // thousands of frames: only state is checked
         fSession().settings = SSettings{};
-        CStage::fSetGameOverListener([this](int32_t score) { scores.push_back(score); });
+        observer = CStage::fAddObserver({nullptr, [this](const CStage& stage, const SGameOver&) {
+                                             scores.push_back(stage.fGetScore());
+                                         }});
     }
     void TearDown() override {
-        CStage::fSetGameOverListener(nullptr);
+        CStage::fRemoveObserver(observer);
         fSetSceneDrivers({});
         fResetGlobals();
         fake::reset();
@@ -166,6 +168,7 @@ protected:
 
     std::unique_ptr<CGameFolder> folder;
     std::vector<int32_t> scores;
+    int observer = 0;
 };
 
 // The recording and the score of an unpaused game, for each pausing variant to match.

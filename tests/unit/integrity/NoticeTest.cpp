@@ -10,6 +10,7 @@
 #include "integrity/Recording.h"
 #include "lang/Text.h"
 #include "platform/fake/FakePlatform.h"
+#include "shell/NoticeOverlay.h"
 
 namespace {
 

@@ -9,10 +9,10 @@
 #include <vector>
 
 #include "GameMain.h"
-#include "integrity/DataCheck.h"
 #include "platform/Platform.h"
 #include "platform/fake/FakePlatform.h"
 #include "support/TempFolder.h"
+#include "util/NamedFiles.h"
 
 namespace fs = std::filesystem;
 
@@ -76,7 +76,7 @@ protected:
     std::unique_ptr<CTempFolder> folder;
 };
 
-TEST_F(LoopTest, StartUpCallsThePlatformInOrderAndCreatesTheFontsAsSpecified) {
+TEST_F(LoopTest, StartUpCallsThePlatformInOrderAndCreatesTheFiveFonts) {
     fake::setProcessMessageHook([] { return 1; });  // closed before the first frame
     EXPECT_EQ(fMain(), 0);
     std::vector<std::string> head(fake::calls().begin(), fake::calls().begin() + 15);

@@ -8,13 +8,13 @@
 #include <string>
 #include <vector>
 
-#include "integrity/DataCheck.h"
 #include "lang/Text.h"
 #include "platform/fake/FakePlatform.h"
 #include "shell/CommandLine.h"
 #include "shell/Session.h"
 #include "shell/ShellMain.h"
 #include "support/TempFolder.h"
+#include "util/NamedFiles.h"
 
 using ::testing::HasSubstr;
 using ::testing::IsEmpty;

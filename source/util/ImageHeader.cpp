@@ -1,4 +1,4 @@
-#include "integrity/ImageHeader.h"
+#include "util/ImageHeader.h"
 
 #include <fcntl.h>
 #include <unistd.h>

@@ -1,0 +1,199 @@
+// Every drawing operation on the frame, and the screen copy into a made image.
+#include "platform/sdl/SdlDraw.h"
+
+#include <algorithm>
+#include <cmath>
+#include <numbers>
+#include <vector>
+
+#include "platform/sdl/SdlCopy.h"
+#include "platform/sdl/SdlImage.h"
+#include "platform/sdl/SdlScreen.h"
+#include "platform/sdl/SdlSoftDraw.h"
+#include "platform/sdl/SdlSwitches.h"
+#include "platform/sdl/SdlWindow.h"
+
+namespace sdlplat {
+
+namespace {
+
+// The texture a draw of the image uses, and whether it needs blending.
+SDL_Texture* pickTexture(const Image& image, int trans, bool& hasAlpha) {
+    const TexturePair& t = *image.tex;
+    if (trans != 0 && t.keyed != nullptr) {
+        hasAlpha = true;
+        return t.keyed;
+    }
+    hasAlpha = !t.rawOpaque;
+    return t.raw;
+}
+
+void setDrawColor(unsigned int color, int alpha) {
+    fResolveClear();
+    SDL_Renderer* r = fRenderer();
+    SDL_SetRenderDrawBlendMode(r, alpha < 255 ? SDL_BLENDMODE_BLEND : SDL_BLENDMODE_NONE);
+    SDL_SetRenderDrawColor(r, static_cast<Uint8>(color >> 16), static_cast<Uint8>(color >> 8),
+                           static_cast<Uint8>(color), static_cast<Uint8>(alpha));
+}
+
+// The software renderer's own translucent draws; false where SDL is to draw.
+bool drawTranslucentByHand(const Image& img, bool keyed, int x, int y) {
+    const int alpha = fDrawAlpha();
+    if (!fSoftware() || !fSwitches().ownRotation || alpha >= 255) return false;
+    if ((keyed || !img.tex->rawOpaque) && fDrawFadedSoftware(img, keyed, x, y)) return true;
+    return alpha > 0 && !keyed && img.tex->rawOpaque && fDrawFadedOpaqueSoftware(img, x, y);
+}
+
+// The screen's rectangle into the part of the picture this handle shows (all of it,
+// unless derived), at (ox, oy) of it.
+void layCopy(const Image& dst, const std::vector<uint32_t>& copied, int w, int h, int ox, int oy) {
+    TexturePair& pair = *dst.tex;
+    for (int y = 0; y < h && oy + y < dst.src.h; ++y) {
+        for (int x = 0; x < w && ox + x < dst.src.w; ++x) {
+            const size_t at =
+                static_cast<size_t>(dst.src.y + oy + y) * pair.width + dst.src.x + ox + x;
+            // The screen has no transparency: what was copied is opaque.
+            pair.rawPixels[at] = copied[static_cast<size_t>(y) * w + x] | 0xFF000000;
+        }
+    }
+}
+
+}  // namespace
+
+bool fPrepareTexture(SDL_Texture* texture, bool hasAlpha, bool scaled) {
+    const int alpha = fDrawAlpha();
+    if (alpha == 0) return false;
+    fResolveClear();
+    SDL_SetTextureBlendMode(texture,
+                            hasAlpha || alpha < 255 ? SDL_BLENDMODE_BLEND : SDL_BLENDMODE_NONE);
+    SDL_SetTextureAlphaMod(texture, static_cast<Uint8>(alpha));
+    if (scaled) fSetScaleMode(texture, fDrawState().scaleMode);
+    return true;
+}
+
+// The clear waits for the next draw: a frame that starts with an opaque picture over
+// the whole screen (the title's) then skips it.
+int fClsNow() {
+    if (!fInitialised()) return -1;
+    fHoldClear();
+    return 0;
+}
+
+int fDrawBoxNow(int x1, int y1, int x2, int y2, unsigned int color, int fill) {
+    if (!fInitialised()) return -1;
+    if (x2 < x1) std::swap(x1, x2);
+    if (y2 < y1) std::swap(y1, y2);
+    const int w = x2 - x1;
+    const int h = y2 - y1;
+    const int alpha = fDrawAlpha();
+    if (w == 0 || h == 0 || alpha == 0) return 0;
+    setDrawColor(color, alpha);
+    if (fill != 0 || w <= 2 || h <= 2) {
+        const SDL_Rect r{x1, y1, w, h};
+        SDL_RenderFillRect(fRenderer(), &r);
+        return 0;
+    }
+    // Four strips that never overlap, so a translucent outline blends once everywhere.
+    const SDL_Rect edges[4] = {
+        {x1, y1, w, 1}, {x1, y2 - 1, w, 1}, {x1, y1 + 1, 1, h - 2}, {x2 - 1, y1 + 1, 1, h - 2}};
+    SDL_RenderFillRects(fRenderer(), edges, 4);
+    return 0;
+}
+
+int fDrawGraphNow(int x, int y, int image, int trans) {
+    const Image* img = fFindImage(image);
+    if (img == nullptr || !fReady(*img->tex)) return -1;
+    bool hasAlpha = false;
+    SDL_Texture* t = pickTexture(*img, trans, hasAlpha);
+    const bool keyed = t == img->tex->keyed;
+    if (drawTranslucentByHand(*img, keyed, x, y)) return 0;
+    const SDL_Rect dst{x, y, img->src.w, img->src.h};
+    // An opaque copy over the whole screen leaves nothing of a clear before it.
+    if (fClearPending() && !hasAlpha && fDrawAlpha() == 255 && x <= 0 && y <= 0 &&
+        x + dst.w >= fFrameWidth() && y + dst.h >= fFrameHeight()) {
+        fDropPendingClear();
+    }
+    if (fSwitches().ownCopy && fDrawCopySoftware(*img, keyed, x, y)) return 0;
+    if (fSoftware() && fSwitches().ownRotation && fDrawAlpha() == 255 && hasAlpha &&
+        fDrawBlendedSoftware(*img, keyed, x, y)) {
+        return 0;
+    }
+    if (!fPrepareTexture(t, hasAlpha, false)) return 0;
+    SDL_RenderCopy(fRenderer(), t, &img->src, &dst);
+    return 0;
+}
+
+int fDrawExtendGraphNow(int x1, int y1, int x2, int y2, int image, int trans) {
+    const Image* img = fFindImage(image);
+    if (img == nullptr || !fReady(*img->tex)) return -1;
+    bool hasAlpha = false;
+    SDL_Texture* t = pickTexture(*img, trans, hasAlpha);
+    if (!fPrepareTexture(t, hasAlpha, true)) return 0;
+    // A reversed rectangle shows the picture mirrored.
+    int flip = SDL_FLIP_NONE;
+    if (x2 < x1) {
+        std::swap(x1, x2);
+        flip |= SDL_FLIP_HORIZONTAL;
+    }
+    if (y2 < y1) {
+        std::swap(y1, y2);
+        flip |= SDL_FLIP_VERTICAL;
+    }
+    const SDL_Rect dst{x1, y1, x2 - x1, y2 - y1};
+    if (dst.w == 0 || dst.h == 0) return 0;
+    if (flip == SDL_FLIP_NONE) {
+        SDL_RenderCopy(fRenderer(), t, &img->src, &dst);
+    } else {
+        SDL_RenderCopyEx(fRenderer(), t, &img->src, &dst, 0.0, nullptr,
+                         static_cast<SDL_RendererFlip>(flip));
+    }
+    return 0;
+}
+
+int fDrawRotaGraphNow(int x, int y, double scale, double angle, int image, int trans, int turn) {
+    const Image* img = fFindImage(image);
+    if (img == nullptr || !fReady(*img->tex)) return -1;
+    if (!std::isfinite(scale) || !std::isfinite(angle)) return -1;
+    bool hasAlpha = false;
+    SDL_Texture* t = pickTexture(*img, trans, hasAlpha);
+    const bool turned = std::remainder(angle, 2 * std::numbers::pi) != 0.0;
+    if (fSoftware() && fSwitches().ownRotation && turned) {
+        if (fDrawAlpha() == 0) return 0;
+        fDrawRotatedSoftware(*img, t == img->tex->keyed, x, y, scale, angle, turn != 0);
+        return 0;
+    }
+    if (!fPrepareTexture(t, hasAlpha, true)) return 0;
+    const double w = img->src.w * scale;
+    const double h = img->src.h * scale;
+    const SDL_FRect dst{static_cast<float>(x - w / 2), static_cast<float>(y - h / 2),
+                        static_cast<float>(w), static_cast<float>(h)};
+    const double degrees = angle * 180.0 / std::numbers::pi;
+    SDL_RenderCopyExF(fRenderer(), t, &img->src, &dst, degrees, nullptr,
+                      turn != 0 ? SDL_FLIP_HORIZONTAL : SDL_FLIP_NONE);
+    return 0;
+}
+
+int fCopyScreenNow(int x1, int y1, int x2, int y2, int image) {
+    const Image* dst = fFindImage(image);
+    if (!fInitialised() || dst == nullptr) return -1;
+    if (!dst->tex->made) return -1;  // only made images take screen copies
+    // The copy is clipped to the back buffer and to the image.
+    const int left = std::max(x1, 0);
+    const int top = std::max(y1, 0);
+    const int w = std::min({x2, fFrameWidth(), left + dst->src.w}) - left;
+    const int h = std::min({y2, fFrameHeight(), top + dst->src.h}) - top;
+    if (w <= 0 || h <= 0) return 0;
+    fResolveClear();
+    std::vector<uint32_t> copied(static_cast<size_t>(w) * h);
+    const SDL_Rect rect{left, top, w, h};
+    fUseDrawTarget();
+    if (SDL_RenderReadPixels(fRenderer(), &rect, SDL_PIXELFORMAT_ARGB8888, copied.data(), w * 4) !=
+        0) {
+        return -1;
+    }
+    // A rectangle starting off-screen lands shifted in the image.
+    layCopy(*dst, copied, w, h, left - x1, top - y1);
+    return fRefill(*dst->tex) ? 0 : -1;
+}
+
+}  // namespace sdlplat

@@ -1,0 +1,19 @@
+// The shell part: the display the game opens on, and the mouse arrow.
+#pragma once
+
+#include <SDL.h>
+
+namespace sdlplat {
+
+// Limits SDL to the drivers of a display that is there (false, told on stderr, when
+// there is none).
+bool fChooseVideoDriver();
+// Tells why SDL_Init failed, naming the display.
+void fReportVideoFailure();
+// The mouse arrow: movement events from ProcessMessage, and its showing once a frame.
+void fInitShell();
+void fEndShell();
+void fHandleShellEvent(const SDL_Event& event);
+void fUpdateShellFrame();
+
+}  // namespace sdlplat
