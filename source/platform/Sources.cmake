@@ -15,3 +15,9 @@ target_link_libraries(platform_fake PUBLIC platform_text)
 
 # The real implementation on SDL2.
 include(platform/sdl/Sources.cmake OPTIONAL)
+
+# Code page 932 by our own table, for a C library without the converter (the browser's);
+# tools/codepage writes the table.
+add_library(platform_codepage STATIC platform/CodePage932.cpp platform/CodePage932Table.cpp)
+target_include_directories(platform_codepage PUBLIC ${CMAKE_CURRENT_SOURCE_DIR})
+target_link_libraries(platform_codepage PUBLIC morvane_warnings)
