@@ -388,9 +388,47 @@ void composite(SDL_Surface* edge, SDL_Surface* fill, int dx, int dy) {
     }
 }
 
+// The underscore of the game's face lies below the line at most sizes (two rows below
+// the baseline at 16 px, whose line ends one row below it), and the renderer cuts every
+// glyph at the foot of its line: "replay_key.dat" came out as "replay key.dat". Each
+// underscore is painted here as the solid bar it is in the face, at its pen position,
+// the surface grown down to hold it.
+SDL_Surface* withUnderscores(Font& font, const std::string& utf8, SDL_Surface* surface,
+                             uint32_t color) {
+    if (surface == nullptr || utf8.find('_') == std::string::npos) return surface;
+    int minX = 0, maxX = 0, minY = 0, maxY = 0, advance = 0;
+    if (TTF_GlyphMetrics32(font.plain, '_', &minX, &maxX, &minY, &maxY, &advance) != 0)
+        return surface;
+    const int top = TTF_FontAscent(font.plain) - maxY;
+    const int rows = std::max(1, maxY - minY);
+    if (top + rows > surface->h) {
+        SDL_Surface* taller =
+            SDL_CreateRGBSurfaceWithFormat(0, surface->w, top + rows, 32, SDL_PIXELFORMAT_ARGB8888);
+        if (taller == nullptr) return surface;
+        SDL_SetSurfaceBlendMode(surface, SDL_BLENDMODE_NONE);
+        SDL_BlitSurface(surface, nullptr, taller, nullptr);
+        SDL_FreeSurface(surface);
+        surface = taller;
+    }
+    const uint32_t ink = 0xFF000000u | (color & 0xFFFFFF);
+    int pen = 0;
+    uint32_t previous = 0;
+    forEachCodePoint(utf8, [&](uint32_t cp) {
+        if (previous != 0) pen += TTF_GetFontKerningSizeGlyphs32(font.plain, previous, cp);
+        if (cp == '_') {
+            const SDL_Rect bar{pen + minX, top, std::max(1, maxX - minX), rows};
+            SDL_FillRect(surface, &bar, ink);
+        }
+        pen += advanceOf(font, cp);
+        previous = cp;
+    });
+    return surface;
+}
+
 RenderedText rasterise(Font& font, const std::string& utf8, uint32_t color, uint32_t edgeColor) {
     ++text().rasterCount;
-    SDL_Surface* surface = renderLayer(font.plain, utf8, color, font.antialias);
+    SDL_Surface* surface =
+        withUnderscores(font, utf8, renderLayer(font.plain, utf8, color, font.antialias), color);
     if (surface != nullptr && font.outline != nullptr) {
         SDL_Surface* edge = renderLayer(font.outline, utf8, edgeColor, font.antialias);
         if (edge != nullptr) {
