@@ -54,6 +54,7 @@ const std::unordered_map<std::string, std::string>& fEnglish() {
         {"逃した", "missed"},
         {"最大コンボ", "longest combo"},
         {"一時停止", "PAUSED"},
+        {"リプレイ中", "REPLAY"},
     };
     return table;
 }
