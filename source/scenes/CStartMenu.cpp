@@ -52,8 +52,12 @@ bool fMoveMenuFocus(CMainWindow& window, CKeyRepeatManager& repeat, CKeyManagerB
 }
 
 void fBackToTitle(std::initializer_list<ENUM_GAME_KEY> held) {
+    fReturnTo(std::make_shared<CStartMenu>(), held);
+}
+
+void fReturnTo(std::shared_ptr<CScene> scene, std::initializer_list<ENUM_GAME_KEY> held) {
     const std::shared_ptr<CSoundManager> sound = gSoundManager;
-    gCurrentScene = std::make_shared<CStartMenu>();
+    gCurrentScene = std::move(scene);
     if (dynamic_cast<CKeyManager*>(gKeyManager.get()) == nullptr)
         gKeyManager = std::make_shared<CKeyManager>();
     for (const ENUM_GAME_KEY key : held) gKeyManager->pushLatch[static_cast<size_t>(key)] = true;

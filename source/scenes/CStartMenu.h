@@ -34,6 +34,8 @@ bool fMoveMenuFocus(CMainWindow& window, CKeyRepeatManager& repeat, CKeyManagerB
 // pushed (the menu must not take the push that led here), and every effect stops.
 // Storing the menu may release the scene that calls this: callers use only locals after.
 void fBackToTitle(std::initializer_list<ENUM_GAME_KEY> held = {ENUM_GAME_KEY::KEY_Z});
+// The same way back to another menu scene (the records screen a replay was started from).
+void fReturnTo(std::shared_ptr<CScene> scene, std::initializer_list<ENUM_GAME_KEY> held);
 
 class CStartMenu : public CScene {
 public:
