@@ -118,7 +118,7 @@ void CStartMenu::fProcessInput() {
             if (replay.usable) {
                 gCurrentScene = std::make_shared<CStage>(true);
             } else {
-                fNotice(kReplayNotPlayable, replay.problem);
+                fNotice(kReplayNotPlayable, replay.pattern, replay.args);
             }
         } else if (id == "quit") {
             fRequestQuit();  // ends the game as closing its window does

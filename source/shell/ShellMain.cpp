@@ -10,6 +10,7 @@
 #include <iostream>
 #include <string>
 
+#include "integrity/Notice.h"
 #include "lang/Text.h"
 #include "platform/Platform.h"
 #include "platform/PlatformShell.h"
@@ -29,6 +30,23 @@ void fApplySettings(const SSettings& settings) {
     fSetLanguage(settings.language);
     PlatformSetMasterVolume(settings.volume, settings.mute);
     fSetKeyBindings(settings.bindings);
+}
+
+void fNoticeSettingsFaults(const SSettingsFaults& faults, const std::string& path) {
+    if (!faults.fAny()) return;
+    const std::string file = std::filesystem::path(path).filename().string();
+    if (faults.wholeFile) {
+        fNoticeOnScreen("設定ファイルを読めませんでした", "{}: すべての設定を初期値にしました",
+                        {file});
+        return;
+    }
+    constexpr size_t kNamed = 4;
+    std::string names;
+    for (size_t i = 0; i < faults.settings.size() && i < kNamed; ++i)
+        names += (i > 0 ? ", " : "") + faults.settings[i];
+    if (faults.settings.size() > kNamed)
+        names += " +" + std::to_string(faults.settings.size() - kNamed);
+    fNoticeOnScreen("無視した設定があります", "{}: {}", {file, names});
 }
 
 bool fWantsErrorBox(bool noErrorDialogFlag, bool stderrIsTerminal) {
@@ -69,11 +87,13 @@ int fShellMain(int argc, char** argv) {
         return 1;
     }
     bool broken = false;
-    session.saved = fLoadSettings(session.settingsPath, &broken);
+    SSettingsFaults faults;
+    session.saved = fLoadSettings(session.settingsPath, &broken, &faults);
     session.base = session.saved;
     session.fileBroken = broken;
     session.settings = fWithFlags(session.saved, line);
     fApplySettings(session.settings);
+    fNoticeSettingsFaults(faults, session.settingsPath);
 
     if (fWantsErrorBox(line.noErrorDialog, isatty(2) == 1)) {
         fSetFatalErrorListener([](const std::string& text) {
