@@ -22,6 +22,16 @@ const std::unordered_map<std::string, std::string>& fEnglish() {
         {"4速", "Speed 4"},
         {"Z:サイレン X:黄色くなる 上下:車線変更", "Z:Siren X:Turn yellow Up/Down:Change lane"},
         {"げーむおーばー", "GAME OVER"},
+        // The key help line's parts, for keys the player bound otherwise.
+        {"サイレン", "Siren"},
+        {"黄色くなる", "Turn yellow"},
+        {"車線変更", "Change lane"},
+        {"上下", "Up/Down"},
+        {"十字上下", "D-pad Up/Down"},
+        {"十字上", "D-pad up"},
+        {"十字下", "D-pad down"},
+        {"十字左", "D-pad left"},
+        {"十字右", "D-pad right"},
         // The stage-clear window.
         {"【ステージクリア】", "[ Stage Clear ]"},
         {"倒した数:", "Cleared:"},

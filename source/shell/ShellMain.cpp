@@ -15,7 +15,9 @@
 #include "platform/Platform.h"
 #include "platform/PlatformShell.h"
 #include "records/ReplayDrivers.h"
+#include "scenes/CStage.h"
 #include "shell/CommandLine.h"
+#include "shell/KeyHints.h"
 #include "shell/NoticeOverlay.h"
 #include "shell/PlayDrivers.h"
 #include "shell/Session.h"
@@ -113,8 +115,10 @@ int fShellMain(int argc, char** argv) {
     for (auto& d : fMakeReplayDrivers()) drivers.push_back(std::move(d));
     drivers.push_back(fMakeNoticeDriver());  // last: a fault's notice shows over every layer
     fSetSceneDrivers(std::move(drivers));
+    CStage::fSetKeyHelpSource(fCurrentKeyHelp);
 
     const int code = fMain();
+    CStage::fSetKeyHelpSource(nullptr);
     fSetSceneDrivers({});
     fSetFatalErrorListener(nullptr);
     return code;
