@@ -24,6 +24,18 @@ void fSetupTitleMenuLook(CSetupWindowInfo& info, PointD at, int font, int fillAl
                         true);
 }
 
+MainWindowPtr fMakeTitleLookFrame(int x, int y, int width, int height, int fillAlpha) {
+    CSetupWindowInfo info;
+    fSetupTitleMenuLook(info, fNewPoint(x, y), gFontMenu, fillAlpha);
+    for (const WindowBgInfoPtr& layer : info.backgrounds) {
+        layer->width = width;
+        layer->height = height;
+    }
+    auto frame = std::make_shared<CMainWindow>(info.backgrounds);
+    frame->fSetPosition(info.position);
+    return frame;
+}
+
 FocusBgInfoPtr fMakeTitleMenuFocusStyle() {
     // The focused entry: light text on an opaque dark brown box.
     const unsigned int darkBrown = GetColor(67, 36, 18);

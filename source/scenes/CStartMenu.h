@@ -24,6 +24,8 @@ class CSetupWindowInfo;
 void fSetupTitleMenuLook(CSetupWindowInfo& info, PointD at);
 void fSetupTitleMenuLook(CSetupWindowInfo& info, PointD at, int font, int fillAlpha);
 FocusBgInfoPtr fMakeTitleMenuFocusStyle();
+// A frame of that look without labels, for a screen that lays out its own text.
+MainWindowPtr fMakeTitleLookFrame(int x, int y, int width, int height, int fillAlpha);
 // The menus' key repeat (UP and DOWN held), and the focus move it drives: answers true
 // when UP or DOWN moved the focus this frame, which ends the frame's input.
 std::unique_ptr<CKeyRepeatManager> fMakeMenuKeyRepeat();
