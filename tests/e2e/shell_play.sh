@@ -94,7 +94,7 @@ leave_title)
     expect_moving play "in play"
     press Escape
     expect_paused play_a paused "Escape"
-    press Down
+    press Up  # from つづける round to the last entry
     press z  # タイトルへ
     title_shown title || fail "タイトルへ did not return to the title ($m)"
     sleep 0.5

@@ -23,6 +23,10 @@ public:
     EOptionAction fStep();
     void fDraw() const;
 
+    // Back on top of the screens: keys held now (the one that closed the screen above)
+    // are no pushes here.
+    void fResumeKeys() { keys = std::make_unique<CMenuKeys>(); }
+
     const COptionsModel& fModel() const { return model; }
     bool fIsCapturing() const { return model.fIsCapturing(); }
 

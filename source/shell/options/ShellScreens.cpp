@@ -62,6 +62,17 @@ bool fStepHelp(SHelpScreen& help) {
     return true;
 }
 
+// The screen under one that closed reads its keys afresh.
+void fResumeTop() {
+    if (fScreens().empty()) return;
+    Screen& top = fScreens().back();
+    if (auto* help = std::get_if<std::unique_ptr<SHelpScreen>>(&top)) {
+        (*help)->keys = CMenuKeys();
+    } else {
+        std::get<std::unique_ptr<COptionsWindow>>(top)->fResumeKeys();
+    }
+}
+
 // One frame of the top screen; false once it closed.
 bool fStepTop() {
     Screen& top = fScreens().back();
@@ -87,7 +98,10 @@ public:
         const bool optionsPushed = optionsKey.fUpdate();
         const bool helpPushed = helpKey.fUpdate();
         if (fIsShellScreenOpen()) {
-            if (!fStepTop()) fScreens().pop_back();
+            if (!fStepTop()) {
+                fScreens().pop_back();
+                fResumeTop();
+            }
             if (!fIsShellScreenOpen()) fAfterScreens();
             return 0;
         }
@@ -149,6 +163,7 @@ void fOpenOptions() { fScreens().emplace_back(std::make_unique<COptionsWindow>()
 void fOpenHowToPlay() { fScreens().emplace_back(std::make_unique<SHelpScreen>()); }
 
 bool fIsShellScreenOpen() { return !fScreens().empty(); }
+int fShellScreenCount() { return static_cast<int>(fScreens().size()); }
 
 bool fIsCapturingKey() {
     for (const Screen& s : fScreens()) {

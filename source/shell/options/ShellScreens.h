@@ -10,8 +10,10 @@
 
 void fOpenOptions();
 void fOpenHowToPlay();
-// A screen is open (the pause window waits under it).
+// A screen is open (the pause window waits under it); how many are (how to play over
+// the options is two).
 bool fIsShellScreenOpen();
+int fShellScreenCount();
 // The options window waits for a key to bind: the shell's other keys keep still.
 bool fIsCapturingKey();
 // Closes every screen at once (tests; the scene under them changed).
