@@ -78,6 +78,12 @@ const std::unordered_map<std::string, std::string>& fEnglish() {
         {"逃した", "missed"},
         {"最大コンボ", "longest combo"},
         {"一時停止", "PAUSED"},
+        // The replay's keys.
+        {"早送り", "faster"},
+        {"コマ送り", "one frame"},
+        {"5秒もどる", "back 5 s"},
+        {"ステージの最初へ", "stage start"},
+        {"一時停止・再開", "pause, go on"},
         // The shell's screens: the title's corner hint and the pause window's entries.
         {"せってい", "Options"},
         {"あそびかた", "How to play"},

@@ -20,6 +20,7 @@
 #include "shell/KeyHints.h"
 #include "shell/NoticeOverlay.h"
 #include "shell/PlayDrivers.h"
+#include "shell/ReplayHint.h"
 #include "shell/Session.h"
 
 void fApplySettings(const SSettings& settings) {
@@ -112,7 +113,12 @@ int fShellMain(int argc, char** argv) {
 
     std::vector<std::shared_ptr<CSceneDriver>> drivers = {std::make_shared<CSettingsDriver>()};
     for (auto& d : fMakePlayDrivers()) drivers.push_back(std::move(d));
-    for (auto& d : fMakeReplayDrivers()) drivers.push_back(std::move(d));
+    std::shared_ptr<const CReplayControls> controls;
+    for (auto& d : fMakeReplayDrivers()) {
+        if (auto c = std::dynamic_pointer_cast<CReplayControls>(d)) controls = c;
+        drivers.push_back(std::move(d));
+    }
+    drivers.push_back(fMakeReplayHintDriver(controls));
     drivers.push_back(fMakeNoticeDriver());  // last: a fault's notice shows over every layer
     fSetSceneDrivers(std::move(drivers));
     CStage::fSetKeyHelpSource(fCurrentKeyHelp);

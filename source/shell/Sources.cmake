@@ -13,6 +13,7 @@ add_library(morvane_shell STATIC
   shell/NoticeOverlay.cpp
   shell/KeyHints.cpp
   shell/ColourAid.cpp
+  shell/ReplayHint.cpp
   shell/options/OptionsModel.cpp
   shell/options/OptionsView.cpp
   shell/options/OptionsWindow.cpp

@@ -129,6 +129,9 @@ constexpr const char* kGameTexts[] = {
     "次のステージへ",
     "4ステージのあとで、げーむおーばー",
     "まえへ",
+    "早送り",
+    "一時停止・再開",
+    "コマ送り",
 };
 // clang-format on
 

@@ -21,6 +21,7 @@
 #include "scenes/CStartMenu.h"
 #include "shell/KeyHints.h"
 #include "shell/PlayDrivers.h"
+#include "shell/ReplayHint.h"
 #include "shell/Session.h"
 #include "shell/ShellMain.h"
 #include "shell/options/ShellScreens.h"
@@ -52,7 +53,12 @@ protected:
         fApplySettings(s.settings);
         fSetLastInputDevice(EInputDevice::Keyboard);
         drivers = fMakePlayDrivers();
-        for (auto& d : fMakeReplayDrivers()) drivers.push_back(d);
+        std::shared_ptr<const CReplayControls> controls;
+        for (auto& d : fMakeReplayDrivers()) {
+            if (auto c = std::dynamic_pointer_cast<CReplayControls>(d)) controls = c;
+            drivers.push_back(d);
+        }
+        drivers.push_back(fMakeReplayHintDriver(controls));
         fSetSceneDrivers(drivers);
         CStage::fSetKeyHelpSource(fCurrentKeyHelp);
         fInitGlobals();
@@ -93,6 +99,16 @@ protected:
     static std::shared_ptr<CStage> fStage() { return fCurrentStage(); }
     static bool fAtTitle() {
         return std::dynamic_pointer_cast<CStartMenu>(gCurrentScene) != nullptr;
+    }
+    // The last finished game's files, a golden game's, and the title built again.
+    static void fWriteLastGame() {
+        const fs::path golden = fs::path(MORVANE_GOLDEN_DIR) / "careful";
+        fs::create_directories("dat/replay");
+        fs::copy_file(golden / "replay_key.dat", CStage::kKeyFile,
+                      fs::copy_options::overwrite_existing);
+        fs::copy_file(golden / "replay.dat", CStage::kSeedFile,
+                      fs::copy_options::overwrite_existing);
+        fBackToTitle();
     }
 
     std::vector<std::shared_ptr<CSceneDriver>> drivers;
@@ -220,12 +236,52 @@ TEST_F(ShellScreensTest, ALanguageChosenInTheOptionsTakesTheTitleWithIt) {
     EXPECT_NE(fSettingsFile().find("language = \"en\""), std::string::npos);
 }
 
-TEST_F(ShellScreensTest, EscapeInAReplayFromTheRecordsGoesBackToTheRecords) {
+// A library entry of a golden game, and the title built again to offer the records.
+void fKeepAGoldenGame() {
     const fs::path golden = fs::path(MORVANE_GOLDEN_DIR) / "careful";
     const SGameFigures figures =
         fSimulate((golden / "replay_key.dat").string(), (golden / "replay.dat").string());
     fAddEntry(kLibraryFolder, (golden / "replay_key.dat").string(), figures);
     fBackToTitle();
+}
+
+// Whether this frame drew the replay's key hint.
+bool fHintDrawn() {
+    const std::string first = fReplayHintLines().front();
+    for (const std::string& call : fake::callsNamed({"DrawStringToHandle"}))
+        if (call.find("\"" + first + "\"") != std::string::npos) return true;
+    return false;
+}
+
+TEST_F(ShellScreensTest, AReplayTellsItsKeysAtFirstAndWhilePaused) {
+    fWriteLastGame();
+    fFrame();
+    fPress({kDown});  // リプレイ
+    fPress({kZ});
+    ASSERT_NE(fStage(), nullptr);
+    fake::setRecording(true);
+    int drawn = 0;
+    for (int frame = 0; frame < 420; ++frame) {
+        fake::clearCalls();
+        fFrame();
+        drawn += fHintDrawn() ? 1 : 0;
+    }
+    EXPECT_NEAR(drawn, 360 - 8, 4) << "the first six seconds";
+    fake::clearCalls();
+    fFrame();
+    EXPECT_FALSE(fHintDrawn());
+    fPress({0x39});  // Space: paused
+    fake::clearCalls();
+    fFrame();
+    EXPECT_TRUE(fHintDrawn());
+    fPress({0x39});
+    fake::clearCalls();
+    fFrame();
+    EXPECT_FALSE(fHintDrawn());
+}
+
+TEST_F(ShellScreensTest, EscapeInAReplayFromTheRecordsGoesBackToTheRecords) {
+    fKeepAGoldenGame();
     fFrame();
     // The title's entries: start, records, quit (no last game's replay here).
     fPress({kDown});
