@@ -57,7 +57,7 @@ void fDrawMeeting(const SMeeting& m, int y, bool cue) {
     if (m.cleared) {
         fFlying(m.car, 336, y + 30);
     } else {
-        fSprite("Explosion07.png", 290, y - 12, 0.75);
+        fSprite("Explosion07.png", 294, y - 6, 0.65);
     }
     fText(400, y + 16, fTr(m.what));
     fText(400, y + 40, fTr(m.result), m.cleared ? fGood() : fBad());
@@ -100,7 +100,7 @@ void CHowToPlay::fDrawColours(const SHowToPlayKeys& keys, bool colourAid) const 
          "消える +300×ステージ"},
         {"medrover_normal.png", "taxi.png", false, "色がちがう", "ぶつかる -1000"},
     };
-    for (int i = 0; i < 3; ++i) fDrawMeeting(meetings[i], 92 + 86 * i, colourAid && i == 0);
+    for (int i = 0; i < 3; ++i) fDrawMeeting(meetings[i], 88 + 80 * i, colourAid && i == 0);
     int y = 352;
     if (colourAid) {
         fText(kTextX, y - 24, fTr("色の手がかり: 黄色のときは屋根にタクシーの表示"));
