@@ -6,6 +6,7 @@
 #include "records/CRecordsScene.h"
 #include "records/ReplayDrivers.h"
 #include "scenes/CStage.h"
+#include "shell/KeyHints.h"
 
 namespace {
 
@@ -51,7 +52,8 @@ private:
 
 std::vector<std::string> fReplayHintLines() {
     return {"F/G:" + fTr("早送り") + "  Space:" + fTr("一時停止・再開") + "  N:" + fTr("コマ送り"),
-            "B:" + fTr("5秒もどる") + "  R:" + fTr("ステージの最初へ") + "  Esc:" + fTr("もどる")};
+            "B:" + fTr("5秒もどる") + "  R:" + fTr("ステージの最初へ") + "  " +
+                (fLastInputDevice() == EInputDevice::Pad ? "Start/Back:" : "Esc:") + fTr("もどる")};
 }
 
 std::shared_ptr<CSceneDriver> fMakeReplayHintDriver(

@@ -14,5 +14,5 @@ class CReplayControls;
 // controls tells whether the replay is paused (none: only its first seconds show it).
 std::shared_ptr<CSceneDriver> fMakeReplayHintDriver(
     std::shared_ptr<const CReplayControls> controls);
-// The hint's lines in the language in force.
+// The hint's lines in the language in force; the way out named for the device used last.
 std::vector<std::string> fReplayHintLines();
