@@ -33,6 +33,20 @@ std::vector<SOptionRow> fMakeRows() {
     return rows;
 }
 
+// The keys the shell reads for itself in play and on the title, by what they do.
+struct SShellKeyUse {
+    std::vector<int32_t> scanCodes;
+    int32_t padBits;
+    const char* what;
+};
+const SShellKeyUse kShellKeys[] = {
+    {{0x01, 0x19, 0xC5}, 0x800, "一時停止"},  // Escape, P, Pause; the pad's Start
+    {{0x0C, 0x0D}, 0, "音量"},                // - and =
+    {{0x32}, 0, "消音"},                      // M
+    {{0x3B}, 0, "あそびかた"},                // F1
+    {{0x3C}, 0x400, "せってい"},              // F2; the pad's Back
+};
+
 // A direction's letter key and its arrow key (rows k and k + 4 of the game's table).
 bool fSharesByDesign(int a, int b) {
     const int low = std::min(a, b);
@@ -190,6 +204,17 @@ std::vector<int> COptionsModel::fConflictsOf(int gameKey) const {
     for (int other = 0; other < KEY_COUNT; ++other) {
         if (other == gameKey || fSharesByDesign(gameKey, other)) continue;
         if (fShare(mine, settings.bindings[static_cast<size_t>(other)])) found.push_back(other);
+    }
+    return found;
+}
+
+std::vector<std::string> COptionsModel::fShellClashesOf(int gameKey) const {
+    std::vector<std::string> found;
+    const std::vector<int>& played = fPlayedGameKeys();
+    if (std::find(played.begin(), played.end(), gameKey) == played.end()) return found;
+    const SKeyBinding& mine = settings.bindings[static_cast<size_t>(gameKey)];
+    for (const SShellKeyUse& use : kShellKeys) {
+        if (fShare(mine, SKeyBinding{use.scanCodes, use.padBits})) found.emplace_back(use.what);
     }
     return found;
 }

@@ -75,6 +75,9 @@ public:
     // The game keys that share a keyboard key or pad button with this one: a direction's
     // letter and its arrow key (left and arrow_left, ...) share by design and are not counted.
     std::vector<int> fConflictsOf(int gameKey) const;
+    // The shell's own keys (pause, volume, mute, the title's screens) that one of the keys
+    // the rules read shares, by what they do (Japanese, through the language table).
+    std::vector<std::string> fShellClashesOf(int gameKey) const;
 
 private:
     void fStep(int direction);

@@ -78,7 +78,8 @@ void fDrawHeading(const SOptionRow& row, int y) {
 
 void fDrawKeyRow(const COptionsModel& model, const SOptionRow& row, int y, bool focused) {
     const SKeyBinding& binding = model.fSettings().bindings[static_cast<size_t>(row.gameKey)];
-    const bool shared = !model.fConflictsOf(row.gameKey).empty();
+    const bool shared =
+        !model.fConflictsOf(row.gameKey).empty() || !model.fShellClashesOf(row.gameKey).empty();
     fDrawTextAt(kLabelX, y, fGameKeyTitle(row.gameKey), shared ? fWarnInk() : fInk(), gFontMenu);
     for (int i = 0; i < 3; ++i) {
         const auto slot = static_cast<EBindSlot>(i);
@@ -198,11 +199,12 @@ std::string fOptionsMessage(const COptionsModel& model) {
     }
     const SOptionRow& row = model.fRows()[static_cast<size_t>(model.fFocus())];
     if (row.kind != EOptionRow::Key) return "";
-    const std::vector<int> shared = model.fConflictsOf(row.gameKey);
-    if (shared.empty()) return "";
+    std::vector<std::string> names;
+    for (const int other : model.fConflictsOf(row.gameKey)) names.push_back(fGameKeyTitle(other));
+    for (const std::string& use : model.fShellClashesOf(row.gameKey)) names.push_back(fTr(use));
+    if (names.empty()) return "";
     std::string text = fTr("同じキーを使っています:");
-    for (size_t i = 0; i < shared.size(); ++i)
-        text += (i > 0 ? ", " : " ") + fGameKeyTitle(shared[i]);
+    for (size_t i = 0; i < names.size(); ++i) text += (i > 0 ? ", " : " ") + names[i];
     return text;
 }
 

@@ -216,4 +216,34 @@ TEST(OptionsModel, SharedKeysAreMarkedOnBothGameKeysAndTheResetClearsThem) {
     for (int k = 0; k < KEY_COUNT; ++k) EXPECT_THAT(m.fConflictsOf(k), IsEmpty()) << k;
 }
 
+// A key the rules read, bound to one the shell reads for itself: both would act.
+TEST(OptionsModel, AKeyTheShellReadsIsNamedWhenAPlayedKeyTakesIt) {
+    struct SCase {
+        K key;
+        bool pad;
+        int code;
+        std::vector<std::string> clash;
+    };
+    const SCase cases[] = {
+        {K::KEY_Z, false, 0x32, {"消音"}},      // M
+        {K::UP, false, 0x19, {"一時停止"}},     // P
+        {K::KEY_X, false, 0x3C, {"せってい"}},  // F2
+        {K::KEY_Z, true, 0x800, {"一時停止"}},  // the pad's Start
+        {K::DOWN, true, 0x400, {"せってい"}},   // the pad's Back
+        {K::KEY_Z, false, kReturn, {}},
+        {K::KEY_C, false, 0x32, {}},  // a key the rules never read may share
+    };
+    for (const SCase& c : cases) {
+        SCOPED_TRACE(c.code);
+        COptionsModel m{SSettings{}};
+        fFocusKey(m, c.key);
+        if (c.pad) m.fRight(), m.fRight();
+        m.fChoose();
+        c.pad ? m.fCapturePad(c.code) : m.fCaptureKey(c.code);
+        EXPECT_EQ(m.fShellClashesOf(fKey(c.key)), c.clash);
+    }
+    COptionsModel defaults{SSettings{}};
+    for (const int k : fPlayedGameKeys()) EXPECT_THAT(defaults.fShellClashesOf(k), IsEmpty());
+}
+
 }  // namespace
