@@ -14,6 +14,7 @@
 namespace {
 
 constexpr const char* kBackId = "back";
+constexpr int kPictureDim = 150;
 
 // "YYYY-MM-DD HH:MM" of an ISO 8601 date.
 std::string fShortDate(const std::string& iso) {
@@ -68,6 +69,10 @@ void CRecordsScene::fProcessInput() {
         fBackToTitle({ENUM_GAME_KEY::KEY_X});
         return;
     }
+    if (keys.fIsPushed(ENUM_GAME_KEY::KEY_ESCAPE, true)) {
+        fBackToTitle({ENUM_GAME_KEY::KEY_ESCAPE});
+        return;
+    }
     if (keys.fIsPushed(ENUM_GAME_KEY::KEY_Z, true)) {
         const std::string id = mainWindow->fGetFocusId();
         if (id == kBackId) {
@@ -81,8 +86,12 @@ void CRecordsScene::fProcessInput() {
 
 void CRecordsScene::fDraw() {
     background->fDraw(CPointT<double>(0.0, 0.0));
+    // The title picture steps back (its logo lies under the header), and the header
+    // stands on a panel of its own that nothing shows through.
+    fDimScreen(kPictureDim);
     const unsigned int white = GetColor(255, 255, 255);
-    fDrawPanel(130, 30, 510, 106, fRecordsPanel());
+    fDrawPanel(130, 30, 510, 106, SPanelLook{GetColor(20, 20, 30), 240});
+    fDrawPanel(130, 66, 510, 67, SPanelLook{GetColor(208, 182, 166), 255});
     fDrawTextAt(150, 38, fTr("きろく") + "  -  " + fTr("ベスト10"), white, gFontHud);
     // Over the columns of the window's lines, which start at its left margin.
     const int x = 175;

@@ -1,5 +1,5 @@
 // The records screen: the personal bests (rank, score, date) in a window of the game's
-// toolkit; UP and DOWN move, Z plays the chosen game, Z on the last entry or X goes
+// toolkit; UP and DOWN move, Z plays the chosen game, Z on the last entry, X or Escape goes
 // back to the title. Shows the kept bests (read again only when the library changed).
 #pragma once
 

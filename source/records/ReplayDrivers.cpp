@@ -161,7 +161,7 @@ int CReplayControls::fSteps() {
 void CReplayControls::fDrawOver() {
     auto stage = fCurrentReplay();
     if (!stage || !run || run->fStage() != stage) return;
-    std::string text = "REPLAY " + std::to_string(speed) + "x";
+    std::string text = fTr("リプレイ中") + " " + std::to_string(speed) + "x";
     if (paused) text += "  " + fTr("一時停止");
     if (!stage->fIsGameOver())
         text += "  " + fTr("ステージ") + std::to_string(stage->fGetStageIndex() + 1) + " " +

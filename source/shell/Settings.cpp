@@ -84,8 +84,8 @@ constexpr const char* kLanguageNames[] = {"ja", "en"};
 // file's order, when it goes.
 class CReport {
 public:
-    CReport(const std::string& fileName, bool* broken, bool quiet)
-        : fileName(os::fPrintable(fileName)), broken(broken), quiet(quiet) {}
+    CReport(const std::string& fileName, bool* broken, bool quiet, SSettingsFaults* faults)
+        : fileName(os::fPrintable(fileName)), broken(broken), quiet(quiet), faults(faults) {}
     CReport(const CReport&) = delete;
     CReport& operator=(const CReport&) = delete;
     ~CReport() {
@@ -114,16 +114,19 @@ public:
                                      ": setting '" + setting + "': " + why +
                                      "; the default is used\n");
         if (broken != nullptr) *broken = true;
+        if (faults != nullptr) faults->settings.push_back(setting);
     }
     void fWhole(const std::string& why) {
         lines.emplace_back(INT64_MAX, "morvane: " + fileName + ": " + why + "\n");
         if (broken != nullptr) *broken = true;
+        if (faults != nullptr) faults->wholeFile = true;
     }
 
 private:
     const std::string fileName;
     bool* broken;
     bool quiet;  // the file read again to save over it: its faults were told at start-up
+    SSettingsFaults* faults;
     std::vector<std::pair<int64_t, std::string>> lines;
 };
 
@@ -261,6 +264,8 @@ void fReadTable(const toml::table& root, SSettings& settings, CReport& report) {
             flag(settings.mute);
         } else if (name == "pause_on_focus_loss") {
             flag(settings.pauseOnFocusLoss);
+        } else if (name == "colour_aid") {
+            flag(settings.colourAid);
         } else if (name == "volume") {
             const auto* i = node.as_integer();
             if (i != nullptr && i->get() >= 0 && i->get() <= 100) {
@@ -448,12 +453,13 @@ std::string fDefaultSettingsPath() {
 
 namespace {
 
-SSettings fParse(std::string_view text, const std::string& fileName, bool* broken, bool quiet) {
+SSettings fParse(std::string_view text, const std::string& fileName, bool* broken, bool quiet,
+                 SSettingsFaults* faults) {
     if (broken != nullptr) *broken = false;
     // A byte-order mark, as some editors write: not a character of the settings.
     constexpr std::string_view kByteOrderMark = "\xEF\xBB\xBF";
     if (text.starts_with(kByteOrderMark)) text.remove_prefix(kByteOrderMark.size());
-    CReport report(fileName, broken, quiet);
+    CReport report(fileName, broken, quiet, faults);
     // A syntax error costs only its line: the line is reported, left out, and the rest
     // read again. Past a few errors the file is given up on as a whole. Lines the parser
     // would misread are found before each reading, since leaving out a line can move
@@ -503,11 +509,12 @@ SSettings fParse(std::string_view text, const std::string& fileName, bool* broke
 
 }  // namespace
 
-SSettings fParseSettings(std::string_view text, const std::string& fileName, bool* broken) {
-    return fParse(text, fileName, broken, false);
+SSettings fParseSettings(std::string_view text, const std::string& fileName, bool* broken,
+                         SSettingsFaults* faults) {
+    return fParse(text, fileName, broken, false, faults);
 }
 
-SSettings fLoadSettings(const std::string& path, bool* broken) {
+SSettings fLoadSettings(const std::string& path, bool* broken, SSettingsFaults* faults) {
     if (broken != nullptr) *broken = false;
     if (path.empty()) return SSettings{};
     const os::SReadResult file = os::fReadUntrustedFile(path, os::kSettingsFileLimit);
@@ -515,9 +522,10 @@ SSettings fLoadSettings(const std::string& path, bool* broken) {
     if (!file.fOk()) {
         std::fprintf(stderr, "morvane: %s; every setting takes its default\n", file.error.c_str());
         if (broken != nullptr) *broken = true;
+        if (faults != nullptr) faults->wholeFile = true;
         return SSettings{};
     }
-    return fParseSettings(file.bytes, path, broken);
+    return fParseSettings(file.bytes, path, broken, faults);
 }
 
 std::string fSettingsText(const SSettings& s) {
@@ -531,7 +539,8 @@ std::string fSettingsText(const SSettings& s) {
         << "volume = " << s.volume << "\n"
         << "mute = " << flag(s.mute) << "\n"
         << "pause_on_focus_loss = " << flag(s.pauseOnFocusLoss) << "\n"
-        << "language = " << fQuoted(kLanguageNames[static_cast<int>(s.language)]) << "\n";
+        << "language = " << fQuoted(kLanguageNames[static_cast<int>(s.language)]) << "\n"
+        << "colour_aid = " << flag(s.colourAid) << "\n";
     out << "\n# The keyboard keys of each game key, by their SDL names.\n[keys]\n";
     for (int k = 0; k < KEY_COUNT; ++k) {
         out << kGameKeyNames[k] << " = [";
@@ -599,6 +608,7 @@ SSettings fMergeSettings(const SSettings& base, const SSettings& mine, const SSe
     take(&SSettings::mute);
     take(&SSettings::pauseOnFocusLoss);
     take(&SSettings::language);
+    take(&SSettings::colourAid);
     for (size_t k = 0; k < out.bindings.size(); ++k) {
         const SKeyBinding& was = base.bindings[k];
         const SKeyBinding& now = mine.bindings[k];
@@ -618,7 +628,7 @@ bool fSaveSettingsChanges(const SSettings& base, const SSettings& mine, const st
     }
     SSettings disk = base;
     if (file.status == os::EReadStatus::Missing) disk = SSettings{};
-    if (file.fOk()) disk = fParse(file.bytes, path, nullptr, true);
+    if (file.fOk()) disk = fParse(file.bytes, path, nullptr, true, nullptr);
     const SSettings merged = fMergeSettings(base, mine, disk);
     if (!fSaveSettings(merged, path)) return false;
     if (written != nullptr) *written = merged;

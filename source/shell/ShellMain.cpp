@@ -10,13 +10,17 @@
 #include <iostream>
 #include <string>
 
+#include "integrity/Notice.h"
 #include "lang/Text.h"
 #include "platform/Platform.h"
 #include "platform/PlatformShell.h"
 #include "records/ReplayDrivers.h"
+#include "scenes/CStage.h"
 #include "shell/CommandLine.h"
+#include "shell/KeyHints.h"
 #include "shell/NoticeOverlay.h"
 #include "shell/PlayDrivers.h"
+#include "shell/ReplayHint.h"
 #include "shell/Session.h"
 
 void fApplySettings(const SSettings& settings) {
@@ -29,6 +33,23 @@ void fApplySettings(const SSettings& settings) {
     fSetLanguage(settings.language);
     PlatformSetMasterVolume(settings.volume, settings.mute);
     fSetKeyBindings(settings.bindings);
+}
+
+void fNoticeSettingsFaults(const SSettingsFaults& faults, const std::string& path) {
+    if (!faults.fAny()) return;
+    const std::string file = std::filesystem::path(path).filename().string();
+    if (faults.wholeFile) {
+        fNoticeOnScreen("設定ファイルを読めませんでした", "{}: すべての設定を初期値にしました",
+                        {file});
+        return;
+    }
+    constexpr size_t kNamed = 4;
+    std::string names;
+    for (size_t i = 0; i < faults.settings.size() && i < kNamed; ++i)
+        names += (i > 0 ? ", " : "") + faults.settings[i];
+    if (faults.settings.size() > kNamed)
+        names += " +" + std::to_string(faults.settings.size() - kNamed);
+    fNoticeOnScreen("無視した設定があります", "{}: {}", {file, names});
 }
 
 bool fWantsErrorBox(bool noErrorDialogFlag, bool stderrIsTerminal) {
@@ -69,11 +90,13 @@ int fShellMain(int argc, char** argv) {
         return 1;
     }
     bool broken = false;
-    session.saved = fLoadSettings(session.settingsPath, &broken);
+    SSettingsFaults faults;
+    session.saved = fLoadSettings(session.settingsPath, &broken, &faults);
     session.base = session.saved;
     session.fileBroken = broken;
     session.settings = fWithFlags(session.saved, line);
     fApplySettings(session.settings);
+    fNoticeSettingsFaults(faults, session.settingsPath);
 
     if (fWantsErrorBox(line.noErrorDialog, isatty(2) == 1)) {
         fSetFatalErrorListener([](const std::string& text) {
@@ -90,11 +113,18 @@ int fShellMain(int argc, char** argv) {
 
     std::vector<std::shared_ptr<CSceneDriver>> drivers = {std::make_shared<CSettingsDriver>()};
     for (auto& d : fMakePlayDrivers()) drivers.push_back(std::move(d));
-    for (auto& d : fMakeReplayDrivers()) drivers.push_back(std::move(d));
+    std::shared_ptr<const CReplayControls> controls;
+    for (auto& d : fMakeReplayDrivers()) {
+        if (auto c = std::dynamic_pointer_cast<CReplayControls>(d)) controls = c;
+        drivers.push_back(std::move(d));
+    }
+    drivers.push_back(fMakeReplayHintDriver(controls));
     drivers.push_back(fMakeNoticeDriver());  // last: a fault's notice shows over every layer
     fSetSceneDrivers(std::move(drivers));
+    CStage::fSetKeyHelpSource(fCurrentKeyHelp);
 
     const int code = fMain();
+    CStage::fSetKeyHelpSource(nullptr);
     fSetSceneDrivers({});
     fSetFatalErrorListener(nullptr);
     return code;

@@ -29,12 +29,13 @@ struct SParsed {
     SSettings settings;
     bool broken = true;
     std::string err;
+    SSettingsFaults faults;
 };
 
 SParsed fParse(const std::string& text) {
     SParsed p;
     ::testing::internal::CaptureStderr();
-    p.settings = fParseSettings(text, "cfg/settings.toml", &p.broken);
+    p.settings = fParseSettings(text, "cfg/settings.toml", &p.broken, &p.faults);
     p.err = ::testing::internal::GetCapturedStderr();
     return p;
 }
@@ -56,6 +57,7 @@ volume = 35
 mute = true
 pause_on_focus_loss = false
 language = "en"
+colour_aid = true
 [keys]
 z = ["Q", "Return"]
 left = "A"
@@ -76,6 +78,7 @@ f1 = []
     want.mute = true;
     want.pauseOnFocusLoss = false;
     want.language = ELanguage::EN;
+    want.colourAid = true;
     fBinding(want, K::KEY_Z) = {{0x10, 0x1C}, 0x20 | 0x800};
     fBinding(want, K::LEFT).scanCodes = {0x1E};
     fBinding(want, K::KEY_C).scanCodes = {};
@@ -93,6 +96,7 @@ TEST(SettingsTest, DefaultsAreTheGamesOwnBehaviour) {
     EXPECT_EQ(d.volume, 100);
     EXPECT_TRUE(d.pauseOnFocusLoss);
     EXPECT_EQ(d.language, ELanguage::JA);
+    EXPECT_FALSE(d.colourAid);
     EXPECT_EQ(d.bindings, fDefaultKeyBindings());
 }
 
@@ -151,6 +155,10 @@ TEST(SettingsTest, BrokenSettingsTakeTheirDefaultOneByOne) {
         EXPECT_THAT(p.err, HasSubstr("cfg/settings.toml" + c.where));
         EXPECT_THAT(p.err, HasSubstr(c.setting));
         EXPECT_TRUE(c.defaulted(p.settings));
+        // What the player's notice names: that setting alone.
+        EXPECT_EQ(p.faults.settings,
+                  std::vector<std::string>{c.setting.substr(1, c.setting.size() - 2)});
+        EXPECT_FALSE(p.faults.wholeFile);
         EXPECT_TRUE(p.settings.mute);  // the settings around it are still read
         EXPECT_TRUE(p.settings.vsync);
     }
@@ -180,6 +188,10 @@ TEST(SettingsTest, AnyBytesGiveSettings) {
         EXPECT_LE(p.settings.volume, 100);
     }
     EXPECT_EQ(fParse("mute = true\r\nvolume = 7\r\n").settings.volume, 7);
+    const SParsed hopeless = fParse("x\ny\nz\nw\nv\nu\nt\ns\nr\nq\np\n");
+    EXPECT_TRUE(hopeless.faults.wholeFile);
+    EXPECT_TRUE(hopeless.faults.fAny());
+    EXPECT_FALSE(fParse("volume = 7\n").faults.fAny());
 }
 
 TEST(SettingsTest, WrittenTextReadsBackTheSameSettings) {
@@ -192,6 +204,7 @@ TEST(SettingsTest, WrittenTextReadsBackTheSameSettings) {
     s.volume = 0;
     s.mute = true;
     s.language = ELanguage::EN;
+    s.colourAid = true;
     fBinding(s, K::KEY_Z) = {{0x2A, 0x10}, 0x400 | 0x2000};
     fBinding(s, K::KEY_SPACE) = {{}, static_cast<int32_t>(0x80000000u)};
     const SParsed p = fParse(fSettingsText(s));
@@ -417,6 +430,7 @@ TEST(SettingsTest, MergeTakesEachChangedSettingAndNothingElse) {
         {"mute", [](SSettings& s) { s.mute = true; }},
         {"pause_on_focus_loss", [](SSettings& s) { s.pauseOnFocusLoss = false; }},
         {"language", [](SSettings& s) { s.language = ELanguage::EN; }},
+        {"colour_aid", [](SSettings& s) { s.colourAid = true; }},
         {"keys.x", [](SSettings& s) { fBinding(s, K::KEY_X).scanCodes = {0x2A}; }},
         {"pad.x", [](SSettings& s) { fBinding(s, K::KEY_X).padMask = 0x800; }},
     };
