@@ -165,7 +165,7 @@ const std::unordered_map<std::string, std::string>& fEnglish() {
 void fSetLanguage(ELanguage l) { language = l; }
 ELanguage fGetLanguage() { return language; }
 
-const std::string& fTr(const std::string& text) {
+std::string fTr(const std::string& text) {
     if (language == ELanguage::JA) return text;
     const auto& table = fEnglish();
     const auto it = table.find(text);
