@@ -24,6 +24,27 @@ void PlatformSetOptions(const SPlatformOptions& options);
 // The options in force, with fullscreen as the window is now (Alt+Enter changes it).
 SPlatformOptions PlatformGetOptions();
 
+// The window's place out of full screen: its client area's size and top left corner on
+// the desktop (placed: x and y hold a place; width 0: no size).
+struct SWindowPlacement {
+    int x = 0;
+    int y = 0;
+    int width = 0;
+    int height = 0;
+    bool placed = false;
+    bool operator==(const SWindowPlacement&) const = default;
+};
+// Taken by PlatformInit: where the window opens. Without a size, or with one that does
+// not fit the desktop's usable area, it opens at the largest whole multiple of the frame
+// whose window, frame included, fits there; without a place, or with one on no display
+// now, centred in that area.
+void PlatformSetWindowPlacement(const SWindowPlacement& placement);
+// The window's place as last seen out of full screen and not maximised; kept after
+// PlatformEnd. Empty (width 0) before a window opened.
+SWindowPlacement PlatformGetWindowPlacement();
+// The path (UTF-8) of a file dropped on the window since the last call; "" when none.
+std::string PlatformTakeDroppedFile();
+
 // Counts Alt+Enter toggles since start: the shell saves the setting when it changes.
 int PlatformFullscreenToggleCount();
 // True while the window has the keyboard focus and is neither minimised nor hidden.

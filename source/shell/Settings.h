@@ -21,6 +21,8 @@ struct SSettings {
     bool mute = false;
     bool pauseOnFocusLoss = true;
     ELanguage language = ELanguage::JA;
+    // The window's size and place as the player left them (none: the first start's fit).
+    SWindowPlacement window;
     // Per ENUM_GAME_KEY (SKeyBinding, util/CKeyManager.h); the defaults are the game's own table.
     std::array<SKeyBinding, KEY_COUNT> bindings = fDefaultBindings();
     // A new field is also merged by fMergeSettings.

@@ -18,6 +18,7 @@
 #include "shell/NoticeOverlay.h"
 #include "shell/PlayDrivers.h"
 #include "shell/Session.h"
+#include "shell/WindowPlace.h"
 
 void fApplySettings(const SSettings& settings) {
     SPlatformOptions options;
@@ -28,6 +29,7 @@ void fApplySettings(const SSettings& settings) {
     PlatformSetOptions(options);
     fSetLanguage(settings.language);
     PlatformSetMasterVolume(settings.volume, settings.mute);
+    PlatformSetWindowPlacement(settings.window);
     fSetKeyBindings(settings.bindings);
 }
 
@@ -88,13 +90,16 @@ int fShellMain(int argc, char** argv) {
     }
     if (!line.replayEntry.empty() && !fRequestStartupReplay(line.replayEntry)) return 1;
 
-    std::vector<std::shared_ptr<CSceneDriver>> drivers = {std::make_shared<CSettingsDriver>()};
+    const auto windowPlace = std::make_shared<CWindowPlaceDriver>();
+    std::vector<std::shared_ptr<CSceneDriver>> drivers = {std::make_shared<CSettingsDriver>(),
+                                                          windowPlace};
     for (auto& d : fMakePlayDrivers()) drivers.push_back(std::move(d));
     for (auto& d : fMakeReplayDrivers()) drivers.push_back(std::move(d));
     drivers.push_back(fMakeNoticeDriver());  // last: a fault's notice shows over every layer
     fSetSceneDrivers(std::move(drivers));
 
     const int code = fMain();
+    windowPlace->fSaveIfChanged();
     fSetSceneDrivers({});
     fSetFatalErrorListener(nullptr);
     return code;

@@ -10,6 +10,7 @@
 #include <string>
 
 #include "platform/PlatformShell.h"
+#include "platform/sdl/SdlPlacement.h"
 #include "platform/sdl/SdlTestHooks.h"
 #include "platform/sdl/SdlWindow.h"
 
@@ -123,6 +124,7 @@ void fEndShell() {
 }
 
 void fHandleShellEvent(const SDL_Event& e) {
+    fNotePlacementEvent(e);
     ShellState& sh = shell();
     if (e.type == SDL_MOUSEMOTION) sh.lastMouseMove = SDL_GetTicks64();
     // The pointer coming in over the window counts as a movement.

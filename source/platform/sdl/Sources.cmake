@@ -24,6 +24,7 @@ add_library(platform_sdl OBJECT
   platform/sdl/SdlSound.cpp
   platform/sdl/SdlInput.cpp
   platform/sdl/SdlShell.cpp
+  platform/sdl/SdlPlacement.cpp
   platform/sdl/SdlSwitches.cpp
   platform/sdl/SdlTestHooks.cpp
 )
