@@ -54,6 +54,11 @@ const std::unordered_map<std::string, std::string>& fEnglish() {
         {"逃した", "missed"},
         {"最大コンボ", "longest combo"},
         {"一時停止", "PAUSED"},
+        // One-file replays: the records screen's export, a file opened or dropped.
+        {"C: ファイルに書き出す", "C: Export to a file"},
+        {"リプレイをファイルに書き出しました", "The replay was exported to a file"},
+        {"リプレイを書き出せませんでした", "The replay could not be exported"},
+        {"ゲームを終えてから開いてください", "Leave the game first to watch it"},
     };
     return table;
 }

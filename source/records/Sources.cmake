@@ -7,6 +7,7 @@ add_library(morvane_records STATIC
   records/KeyCodec.cpp
   records/EntryMeta.cpp
   records/ReplayFile.cpp
+  records/ReplayExport.cpp
   records/EntryNumbers.cpp
   records/Bests.cpp
   records/GameRecorder.cpp
