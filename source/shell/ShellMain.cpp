@@ -65,6 +65,12 @@ int fShellMain(int argc, char** argv) {
     session.settingsPath = line.configFile.empty()
                                ? fDefaultSettingsPath()
                                : std::filesystem::absolute(line.configFile, ec).string();
+    // Files named on the command line are where the player stood, not in --data-dir.
+    const std::string replayFile =
+        line.replayFile.empty() ? "" : std::filesystem::absolute(line.replayFile, ec).string();
+    std::string replayEntry = line.replayEntry;
+    if (!replayEntry.empty() && std::filesystem::exists(replayEntry, ec))
+        replayEntry = std::filesystem::absolute(replayEntry, ec).string();
     if (!line.dataDir.empty() && chdir(line.dataDir.c_str()) != 0) {
         std::fprintf(stderr, "morvane: --data-dir %s: %s\n", line.dataDir.c_str(),
                      std::strerror(errno));
@@ -88,7 +94,8 @@ int fShellMain(int argc, char** argv) {
             PlatformShowErrorBox("Morvane", message.c_str());
         });
     }
-    if (!line.replayEntry.empty() && !fRequestStartupReplay(line.replayEntry)) return 1;
+    if (!replayEntry.empty() && !fRequestStartupReplay(replayEntry)) return 1;
+    if (!replayFile.empty()) fRequestStartupReplayFile(replayFile);
 
     const auto windowPlace = std::make_shared<CWindowPlaceDriver>();
     std::vector<std::shared_ptr<CSceneDriver>> drivers = {std::make_shared<CSettingsDriver>(),
