@@ -22,7 +22,10 @@ std::string fExportName(const SLibraryEntry& entry) {
         if (c >= '0' && c <= '9') when += c;
         if (c == 'T') when += '-';
     }
-    return "morvane-" + when + "-" + std::to_string(entry.claimed.score) + kReplayFileEnding;
+    // A score below zero reads "minus..." rather than a double dash.
+    const int64_t score = entry.claimed.score;
+    const std::string points = score < 0 ? "minus" + std::to_string(-score) : std::to_string(score);
+    return "morvane-" + when + "-" + points + kReplayFileEnding;
 }
 
 std::string fExportForPlayer(const SLibraryEntry& entry, const std::string& folder) {

@@ -6,7 +6,8 @@
 
 #include "records/Library.h"
 
-// "morvane-YYYYMMDD-HHMMSS-SCORE.morvane" from the entry's date and score.
+// "morvane-YYYYMMDD-HHMMSS-SCORE.morvane" from the entry's date and score ("minus1200"
+// for a score below zero).
 std::string fExportName(const SLibraryEntry& entry);
 
 // Writes the entry as a replay file into folder (the player's documents folder when
