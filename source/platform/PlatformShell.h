@@ -65,7 +65,9 @@ const char* PlatformKeyNameFromScanCode(int scanCode);
 
 // A blocking message box (UTF-8 texts) where a display is there to show it, also when
 // PlatformInit failed or was never called; it leaves full screen first. Answers 0 when
-// shown, -1 at once where there is no display (or only an invisible one).
+// shown, -1 at once where there is no display (or only an invisible one). The box never
+// outlives the game, and a termination request (SIGTERM, SIGINT, SIGHUP) ends it and then
+// the game as it would have without the box.
 int PlatformShowErrorBox(const char* title, const char* message);
 
 // The library's reason for the last failure (a load that answered -1), and forgets it,

@@ -87,10 +87,8 @@ int fShellMain(int argc, char** argv) {
         fSetFatalErrorListener([](const std::string& text) {
             std::string message = "Morvane stopped because of an error:\n\n" + text;
             std::error_code ignored;
-            if (text.rfind("exception:", 0) == 0) {
-                message += "\n\nThe same text is in a .log file in " +
-                           std::filesystem::current_path(ignored).string() + ".";
-            }
+            message += "\n\nThe same text is in a .log file in " +
+                       std::filesystem::current_path(ignored).string() + ".";
             PlatformShowErrorBox("Morvane", message.c_str());
         });
     }

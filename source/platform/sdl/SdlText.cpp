@@ -456,6 +456,11 @@ bool fInitText() {
                      "morvane: no installed font can draw the game's Japanese texts; install "
                      "the package %s (apt install %s)\n",
                      kFontPackage, kFontPackage);
+        // PlatformLastError's answer, for the player's error box and the log.
+        SDL_SetError(
+            "no installed font can draw the game's Japanese texts. Its typeface, %s, is in "
+            "the package %s: install it (sudo apt install %s) and start the game again.",
+            kDefaultFamily, kFontPackage, kFontPackage);
         return false;
     }
     if (!t.defaultFile.isDefault) {

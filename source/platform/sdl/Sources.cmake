@@ -25,6 +25,7 @@ add_library(platform_sdl OBJECT
   platform/sdl/SdlInput.cpp
   platform/sdl/SdlShell.cpp
   platform/sdl/SdlPlacement.cpp
+  platform/sdl/SdlErrorBox.cpp
   platform/sdl/SdlSwitches.cpp
   platform/sdl/SdlTestHooks.cpp
 )
