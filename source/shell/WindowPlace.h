@@ -1,6 +1,6 @@
 // Keeps the window's size and place in the settings once the player moved or resized it,
-// so that the next start opens it there. The first start's own fit is not saved: a file
-// the player has not changed stays as it is.
+// so that the next start opens it there. Where it opened is not saved again: a file the
+// player has not changed stays as it is.
 #pragma once
 
 #include "GameMain.h"
@@ -14,8 +14,8 @@ public:
     void fSaveIfChanged();
 
 private:
-    int frame = 0;
+    bool started = false;
     int stillFrames = 0;       // frames the place has stayed as it is now
-    SWindowPlacement settled;  // the place in the settings, or the window's own at start
+    SWindowPlacement settled;  // where it opened, or was last saved
     SWindowPlacement last;
 };
