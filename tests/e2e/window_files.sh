@@ -54,10 +54,11 @@ title_at_2x() {
     return 1
 }
 
-# The score the verifier proves replay file $1 to.
+# The score the verifier proves replay file $1 to (its one "score", that of the replay).
 proven_score() {
-    "$MORVANE_REPLAY" --dir "$work" --json --verify "$1" |
-        python3 -c 'import json,sys; r=json.load(sys.stdin)[0]; assert r["ok"], r; print(r["replayed"]["score"])'
+    local out
+    out=$("$MORVANE_REPLAY" --dir "$work" --json --verify "$1") || fail "the verifier fails $1: $out"
+    sed -n 's/^ *"score": \(-\{0,1\}[0-9]*\),\{0,1\}$/\1/p' <<<"$out"
 }
 
 # Holds G (8x) until the game prints a game over; answers its score in $score.
@@ -142,9 +143,10 @@ replay_file)
     lib="$work/dat/replay/library"
     mkdir -p "$lib"
     zstd -q -c <"$golden/replay_key.dat" >"$lib/piped.keys.zst"
-    "$MORVANE_REPLAY" --dir "$work" --json --verify "$golden/careful.morvane" |
-        python3 -c 'import json,sys; r=json.load(sys.stdin)[0]["replayed"]; del r["game_over"]; r.update(date="2026-12-24T08:00:00Z", version="1.1"); print(json.dumps(r))' \
-            >"$lib/piped.json"
+    # Its figures as the verifier gives them for the last game.
+    cp "$golden/replay.dat" "$golden/replay_key.dat" "$work/dat/replay/"
+    "$MORVANE_REPLAY" --dir "$work" --json |
+        sed -e 's/"game_over": true/"date": "2026-12-24T08:00:00Z", "version": "1.1"/' >"$lib/piped.json"
     (cd "$work" && "$MORVANE_REPLAY" --verify piped) | grep -q '^ok ' || fail "the piped entry is not proven"
     mkdir -p "$work/shared files"
     file="$work/shared files/careful game.morvane"
