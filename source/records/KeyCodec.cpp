@@ -22,13 +22,16 @@ std::string fFramesText(uint64_t bytes) { return std::to_string(bytes / kKeyFram
 
 }  // namespace
 
-std::vector<unsigned char> fUnpackKeys(std::string_view packed, uint64_t expectedBytes,
+std::vector<unsigned char> fUnpackKeys(std::string_view packed, int64_t claimedFrames,
                                        const std::string& what) {
     const unsigned long long size = ZSTD_getFrameContentSize(packed.data(), packed.size());
     if (size == ZSTD_CONTENTSIZE_ERROR) throw CError(what + " is not a compressed key stream");
-    if (expectedBytes > kLargestKeyStream)
-        throw CError(what + " claims " + fFramesText(expectedBytes) +
+    // Compared before multiplied: no claim can wrap round to the stream's length.
+    if (claimedFrames < 0 ||
+        static_cast<uint64_t>(claimedFrames) > kLargestKeyStream / kKeyFrameBytes)
+        throw CError(what + " claims " + std::to_string(claimedFrames) +
                      " frames, more than any game is kept for");
+    const uint64_t expectedBytes = static_cast<uint64_t>(claimedFrames) * kKeyFrameBytes;
     // A first frame that tells its size: a length that cannot be right is told at once.
     if (size != ZSTD_CONTENTSIZE_UNKNOWN && size > expectedBytes)
         fWrongLength(what, size, expectedBytes);

@@ -12,9 +12,9 @@
 // refused before anything is unpacked.
 inline constexpr uint64_t kLargestKeyStream = 128ull * 1024 * 1024;
 
-// The stream in packed, which must unpack to exactly expectedBytes (its metadata's frames
-// times 112). Throws CError that starts with what ("'path' is not a compressed key
+// The stream in packed, which must unpack to exactly the frames its metadata claims (112
+// bytes each). Throws CError that starts with what ("'path' is not a compressed key
 // stream", "... holds N frames, its metadata M", "... cannot be unpacked: why"); never
-// unpacks past expectedBytes.
-std::vector<unsigned char> fUnpackKeys(std::string_view packed, uint64_t expectedBytes,
+// unpacks past the claimed frames.
+std::vector<unsigned char> fUnpackKeys(std::string_view packed, int64_t claimedFrames,
                                        const std::string& what);

@@ -231,11 +231,7 @@ bool fLibraryHasEntries(const std::string& folder) {
 }
 
 std::vector<unsigned char> fReadKeys(const SLibraryEntry& entry) {
-    if (entry.claimed.frames < 0)
-        throw CError("'" + entry.keysPath + "': its metadata claims no number of frames");
-    return fUnpackKeys(fReadFile(entry.keysPath),
-                       static_cast<uint64_t>(entry.claimed.frames) * kFrameBytes,
-                       "'" + entry.keysPath + "'");
+    return fUnpackKeys(fReadFile(entry.keysPath), entry.claimed.frames, "'" + entry.keysPath + "'");
 }
 
 SReplayInput fEntryReplay(const SLibraryEntry& entry) {

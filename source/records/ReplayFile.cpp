@@ -14,7 +14,6 @@
 #include "records/EntryMeta.h"
 #include "records/KeyCodec.h"
 #include "util/Define.h"
-#include "util/ReplayData.h"
 
 namespace fs = std::filesystem;
 
@@ -116,9 +115,8 @@ std::optional<SReplayFile> fDecodeReplayFile(std::string_view bytes, const std::
         return fRefuse(error, std::string("damaged: its metadata: ") + e.what());
     }
     try {
-        const uint64_t expected = static_cast<uint64_t>(file.entry.claimed.frames) * kKeyFrameBytes;
-        file.keys = std::make_shared<const std::vector<unsigned char>>(
-            fUnpackKeys(bytes.substr(keysAt, keyBytes), expected, "its key stream"));
+        file.keys = std::make_shared<const std::vector<unsigned char>>(fUnpackKeys(
+            bytes.substr(keysAt, keyBytes), file.entry.claimed.frames, "its key stream"));
     } catch (const std::exception& e) {
         return fRefuse(error, std::string("damaged: ") + e.what());
     }
@@ -143,8 +141,7 @@ void fExportEntry(const SLibraryEntry& entry, const std::string& path) {
     const os::SReadResult packed = os::fReadUntrustedFile(entry.keysPath, kLargestKeys);
     if (!packed.fOk()) throw CError("Cannot read the key stream: " + packed.error);
     // The stream as kept, once it is known to unpack to the frames the metadata claims.
-    fUnpackKeys(packed.bytes, static_cast<uint64_t>(entry.claimed.frames) * kKeyFrameBytes,
-                "'" + os::fPrintable(entry.keysPath) + "'");
+    fUnpackKeys(packed.bytes, entry.claimed.frames, "'" + os::fPrintable(entry.keysPath) + "'");
     const std::string meta = fFiguresJson(entry.claimed, entry.date, entry.version, -1);
     fWriteWhole(path, fReplayFileBytes(meta, packed.bytes));
 }
