@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <cstdio>
 #include <exception>
-#include <filesystem>
 #include <optional>
 
 #include "integrity/Notice.h"
@@ -27,14 +26,6 @@ constexpr int64_t kBackFrames = 5 * 60;
 
 std::optional<SLibraryEntry> startupEntry;
 std::optional<SReplayFile> startupFile;
-
-// A named file that is not an entry's .json or .keys.zst: a replay file (or a foreign
-// one, then named as such).
-bool fNamesReplayFile(const std::string& name) {
-    std::error_code ec;
-    return !name.ends_with(".json") && !name.ends_with(".keys.zst") &&
-           (name.ends_with(kReplayFileEnding) || std::filesystem::is_regular_file(name, ec));
-}
 
 // A replay file made the current scene, and its first update run as the title menu runs
 // it for a replay it starts.

@@ -71,6 +71,12 @@ bool fLooksLikeReplayFile(std::string_view bytes) {
     return n > 0 && bytes.substr(0, n) == kReplayFileSignature.substr(0, n);
 }
 
+bool fNamesReplayFile(const std::string& name) {
+    if (name.ends_with(".json") || name.ends_with(".keys.zst")) return false;
+    std::error_code ec;
+    return name.ends_with(kReplayFileEnding) || fs::is_regular_file(name, ec);
+}
+
 std::string fReplayFileBytes(std::string_view meta, std::string_view packedKeys) {
     std::string out(kReplayFileSignature);
     fPutU32(out, kReplayFileFormat);

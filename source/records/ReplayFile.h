@@ -33,6 +33,11 @@ struct SReplayFile {
 // fewer bytes are given): what to tell a replay file from a library entry by.
 bool fLooksLikeReplayFile(std::string_view bytes);
 
+// Whether a name given where a library entry or a replay file may be (morvane --replay,
+// morvane-replay --verify) is read as a replay file: a file that is not an entry's .json
+// or .keys.zst, or a name ending in .morvane. A foreign file is then named as one.
+bool fNamesReplayFile(const std::string& name);
+
 // A replay file's bytes from metadata text and a compressed stream, as they are.
 std::string fReplayFileBytes(std::string_view meta, std::string_view packedKeys);
 

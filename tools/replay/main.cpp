@@ -200,14 +200,6 @@ int fList(bool asJson) {
     return 0;
 }
 
-// A named file that is not an entry's .json or .keys.zst is read as a replay file (and
-// named as not one when it is something else).
-bool fNamesReplayFile(const std::string& name) {
-    if (name.ends_with(".json") || name.ends_with(".keys.zst")) return false;
-    std::error_code ec;
-    return name.ends_with(kReplayFileEnding) || fs::is_regular_file(name, ec);
-}
-
 // One entry of the library as one replay file.
 int fExport(const std::string& name, const std::string& file) {
     std::string error;
