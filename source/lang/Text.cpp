@@ -156,6 +156,11 @@ const std::unordered_map<std::string, std::string>& fEnglish() {
         {"次のステージへ", "on to the next stage"},
         {"4ステージのあとで、げーむおーばー", "After the fourth stage: game over"},
         {"リプレイ中", "REPLAY"},
+        // One-file replays: the records screen's export, a file opened or dropped.
+        {"C: ファイルに書き出す", "C: Export to a file"},
+        {"リプレイをファイルに書き出しました", "The replay was exported to a file"},
+        {"リプレイを書き出せませんでした", "The replay could not be exported"},
+        {"ゲームを終えてから開いてください", "Leave the game first to watch it"},
     };
     return table;
 }

@@ -6,6 +6,7 @@
 #include "lang/Text.h"
 #include "platform/Platform.h"
 #include "records/GameRecorder.h"
+#include "records/ReplayExport.h"
 #include "scenes/CStage.h"
 #include "scenes/CStartMenu.h"
 #include "util/CImageManager.h"
@@ -73,6 +74,15 @@ void CRecordsScene::fProcessInput() {
         fBackToTitle({ENUM_GAME_KEY::KEY_ESCAPE});
         return;
     }
+    if (keys.fIsPushed(ENUM_GAME_KEY::KEY_C, true)) {
+        // The chosen game as one file, to share.
+        const std::string id = mainWindow->fGetFocusId();
+        if (id != kBackId && id.starts_with("entry")) {
+            const size_t i = std::stoul(id.substr(5));
+            if (i < bests.ranked.size()) fExportForPlayer(bests.ranked[i]);
+        }
+        return;
+    }
     if (keys.fIsPushed(ENUM_GAME_KEY::KEY_Z, true)) {
         const std::string id = mainWindow->fGetFocusId();
         if (id == kBackId) {
@@ -101,6 +111,12 @@ void CRecordsScene::fDraw() {
     fDrawTextAt(scoreX, 78, fTr("スコア"), white, gFontMenu);
     fDrawTextAt(dateX, 78, fTr("日付"), white, gFontMenu);
     mainWindow->fDraw();
+    if (!bests.ranked.empty()) {
+        const COverlayText hint(fTr("C: ファイルに書き出す"), gFontSmall);
+        const int top =
+            static_cast<int>(mainWindow->fGetPosition()->fGetY()) + mainWindow->fGetHeight() + 6;
+        hint.fDrawOnPanel(160, top, white, {8, 2, 8, 20}, fRecordsPanel());
+    }
     if (bests.ranked.empty()) {
         fDrawPanel(140, 420, 500, 446, fRecordsPanel());
         fDrawTextAt(150, 424, fTr("確かめられた記録はまだありません"), white, gFontSmall);

@@ -4,6 +4,10 @@ pkg_check_modules(ZSTD REQUIRED IMPORTED_TARGET libzstd)
 add_library(morvane_records STATIC
   records/ReplayRun.cpp
   records/Library.cpp
+  records/KeyCodec.cpp
+  records/EntryMeta.cpp
+  records/ReplayFile.cpp
+  records/ReplayExport.cpp
   records/EntryNumbers.cpp
   records/Bests.cpp
   records/GameRecorder.cpp

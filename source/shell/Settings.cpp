@@ -76,6 +76,10 @@ constexpr SPadName kPadNames[] = {
 // The mask of a game key that no pad button serves (see util/CKeyManager.cpp).
 constexpr int kNoPadButton = static_cast<int>(0x80000000u);
 
+// The window's size and place a file may give.
+constexpr int64_t kWindowSideLimit = 16384;
+constexpr int64_t kWindowCoordinateLimit = 65536;
+
 constexpr const char* kScaleNames[] = {"integer", "sharp", "smooth"};
 constexpr const char* kRendererNames[] = {"auto", "software", "accelerated"};
 constexpr const char* kLanguageNames[] = {"ja", "en"};
@@ -242,6 +246,36 @@ void fReadKeys(const toml::table& table, bool pad, SSettings& settings, CReport&
     }
 }
 
+// window_size = [W, H] or window_position = [X, Y]: two whole numbers in range.
+template <class F>
+void fReadWindow(const toml::node& node, bool size, SWindowPlacement& window, F broken) {
+    const auto* array = node.as_array();
+    const toml::value<int64_t>* a = nullptr;
+    const toml::value<int64_t>* b = nullptr;
+    if (array != nullptr && array->size() == 2) {
+        a = array->get(0)->as_integer();
+        b = array->get(1)->as_integer();
+    }
+    const int64_t low = size ? 1 : -kWindowCoordinateLimit;
+    const int64_t high = size ? kWindowSideLimit : kWindowCoordinateLimit;
+    auto inRange = [&](const toml::value<int64_t>* v) {
+        return v != nullptr && v->get() >= low && v->get() <= high;
+    };
+    if (!inRange(a) || !inRange(b)) {
+        broken(size ? "must be [width, height], each a whole number from 1 to 16384"
+                    : "must be [x, y], each a whole number from -65536 to 65536");
+        return;
+    }
+    if (size) {
+        window.width = static_cast<int>(a->get());
+        window.height = static_cast<int>(b->get());
+    } else {
+        window.x = static_cast<int>(a->get());
+        window.y = static_cast<int>(b->get());
+        window.placed = true;
+    }
+}
+
 void fReadTable(const toml::table& root, SSettings& settings, CReport& report) {
     for (const auto& entry : root) {
         // Named, not bound: the lambda below takes node, which clang 14 cannot do for a
@@ -291,6 +325,9 @@ void fReadTable(const toml::table& root, SSettings& settings, CReport& report) {
             } else {
                 report.fBroken(line, name, "must be " + fChoices(kLanguageNames, 2));
             }
+        } else if (name == "window_size" || name == "window_position") {
+            fReadWindow(node, name == "window_size", settings.window,
+                        [&](const char* why) { report.fBroken(line, name, why); });
         } else if (name == "keys" || name == "pad") {
             if (const auto* table = node.as_table()) {
                 fReadKeys(*table, name == "pad", settings, report);
@@ -541,6 +578,11 @@ std::string fSettingsText(const SSettings& s) {
         << "pause_on_focus_loss = " << flag(s.pauseOnFocusLoss) << "\n"
         << "language = " << fQuoted(kLanguageNames[static_cast<int>(s.language)]) << "\n"
         << "colour_aid = " << flag(s.colourAid) << "\n";
+    // Only once the player has moved or resized the window: until then it opens as the
+    // desktop allows.
+    if (s.window.width > 0)
+        out << "window_size = [" << s.window.width << ", " << s.window.height << "]\n";
+    if (s.window.placed) out << "window_position = [" << s.window.x << ", " << s.window.y << "]\n";
     out << "\n# The keyboard keys of each game key, by their SDL names.\n[keys]\n";
     for (int k = 0; k < KEY_COUNT; ++k) {
         out << kGameKeyNames[k] << " = [";
@@ -609,6 +651,7 @@ SSettings fMergeSettings(const SSettings& base, const SSettings& mine, const SSe
     take(&SSettings::pauseOnFocusLoss);
     take(&SSettings::language);
     take(&SSettings::colourAid);
+    take(&SSettings::window);
     for (size_t k = 0; k < out.bindings.size(); ++k) {
         const SKeyBinding& was = base.bindings[k];
         const SKeyBinding& now = mine.bindings[k];

@@ -22,6 +22,8 @@ struct SSettings {
     bool pauseOnFocusLoss = true;
     ELanguage language = ELanguage::JA;
     bool colourAid = false;  // a shape on the player's vehicle for its yellow livery
+    // The window's size and place as the player left them (none: the first start's fit).
+    SWindowPlacement window;
     // Per ENUM_GAME_KEY (SKeyBinding, util/CKeyManager.h); the defaults are the game's own table.
     std::array<SKeyBinding, KEY_COUNT> bindings = fDefaultBindings();
     // A new field is also merged by fMergeSettings.

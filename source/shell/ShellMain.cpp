@@ -22,6 +22,7 @@
 #include "shell/PlayDrivers.h"
 #include "shell/ReplayHint.h"
 #include "shell/Session.h"
+#include "shell/WindowPlace.h"
 
 void fApplySettings(const SSettings& settings) {
     SPlatformOptions options;
@@ -32,6 +33,7 @@ void fApplySettings(const SSettings& settings) {
     PlatformSetOptions(options);
     fSetLanguage(settings.language);
     PlatformSetMasterVolume(settings.volume, settings.mute);
+    PlatformSetWindowPlacement(settings.window);
     fSetKeyBindings(settings.bindings);
 }
 
@@ -84,6 +86,12 @@ int fShellMain(int argc, char** argv) {
     session.settingsPath = line.configFile.empty()
                                ? fDefaultSettingsPath()
                                : std::filesystem::absolute(line.configFile, ec).string();
+    // Files named on the command line are where the player stood, not in --data-dir.
+    const std::string replayFile =
+        line.replayFile.empty() ? "" : std::filesystem::absolute(line.replayFile, ec).string();
+    std::string replayEntry = line.replayEntry;
+    if (!replayEntry.empty() && std::filesystem::exists(replayEntry, ec))
+        replayEntry = std::filesystem::absolute(replayEntry, ec).string();
     if (!line.dataDir.empty() && chdir(line.dataDir.c_str()) != 0) {
         std::fprintf(stderr, "morvane: --data-dir %s: %s\n", line.dataDir.c_str(),
                      std::strerror(errno));
@@ -102,16 +110,17 @@ int fShellMain(int argc, char** argv) {
         fSetFatalErrorListener([](const std::string& text) {
             std::string message = "Morvane stopped because of an error:\n\n" + text;
             std::error_code ignored;
-            if (text.rfind("exception:", 0) == 0) {
-                message += "\n\nThe same text is in a .log file in " +
-                           std::filesystem::current_path(ignored).string() + ".";
-            }
+            message += "\n\nThe same text is in a .log file in " +
+                       std::filesystem::current_path(ignored).string() + ".";
             PlatformShowErrorBox("Morvane", message.c_str());
         });
     }
-    if (!line.replayEntry.empty() && !fRequestStartupReplay(line.replayEntry)) return 1;
+    if (!replayEntry.empty() && !fRequestStartupReplay(replayEntry)) return 1;
+    if (!replayFile.empty()) fRequestStartupReplayFile(replayFile);
 
-    std::vector<std::shared_ptr<CSceneDriver>> drivers = {std::make_shared<CSettingsDriver>()};
+    const auto windowPlace = std::make_shared<CWindowPlaceDriver>();
+    std::vector<std::shared_ptr<CSceneDriver>> drivers = {std::make_shared<CSettingsDriver>(),
+                                                          windowPlace};
     for (auto& d : fMakePlayDrivers()) drivers.push_back(std::move(d));
     std::shared_ptr<const CReplayControls> controls;
     for (auto& d : fMakeReplayDrivers()) {
@@ -125,6 +134,7 @@ int fShellMain(int argc, char** argv) {
 
     const int code = fMain();
     CStage::fSetKeyHelpSource(nullptr);
+    windowPlace->fSaveIfChanged();
     fSetSceneDrivers({});
     fSetFatalErrorListener(nullptr);
     return code;

@@ -21,6 +21,7 @@ add_library(morvane_shell STATIC
   shell/options/ShellScreens.cpp
   help/LiveryCue.cpp
   help/HowToPlay.cpp
+  shell/WindowPlace.cpp
 )
 target_compile_definitions(morvane_shell PRIVATE MORVANE_VERSION="${PROJECT_VERSION}")
 target_include_directories(morvane_shell PUBLIC ${CMAKE_CURRENT_SOURCE_DIR})

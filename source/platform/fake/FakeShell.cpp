@@ -4,6 +4,7 @@
 
 #include <cstdio>
 #include <cstring>
+#include <deque>
 #include <string>
 
 #include "platform/PlatformShell.h"
@@ -18,6 +19,8 @@ struct ShellState {
     bool soundPaused = false;
     int volume = 100;
     bool mute = false;
+    SWindowPlacement placement;
+    std::deque<std::string> dropped;
 };
 
 ShellState& shell() {
@@ -54,6 +57,8 @@ void toggleFullscreen() {
 bool soundPaused() { return shell().soundPaused; }
 int masterVolume() { return shell().volume; }
 bool masterMute() { return shell().mute; }
+void setWindowPlacement(const SWindowPlacement& placement) { shell().placement = placement; }
+void dropFile(const std::string& path) { shell().dropped.push_back(path); }
 
 }  // namespace fake
 
@@ -81,6 +86,19 @@ const char* PlatformKeyNameFromScanCode(int scanCode) {
         if (k.code == scanCode) return k.name;
     }
     return "";
+}
+
+void PlatformSetWindowPlacement(const SWindowPlacement& placement) {
+    shell().placement = placement;
+}
+SWindowPlacement PlatformGetWindowPlacement() { return shell().placement; }
+
+std::string PlatformTakeDroppedFile() {
+    std::deque<std::string>& dropped = shell().dropped;
+    if (dropped.empty()) return "";
+    std::string file = std::move(dropped.front());
+    dropped.pop_front();
+    return file;
 }
 
 int PlatformShowErrorBox(const char* /*title*/, const char* /*message*/) { return -1; }

@@ -10,6 +10,8 @@
 #include <string>
 
 #include "platform/PlatformShell.h"
+#include "platform/sdl/SdlErrorBox.h"
+#include "platform/sdl/SdlPlacement.h"
 #include "platform/sdl/SdlTestHooks.h"
 #include "platform/sdl/SdlWindow.h"
 
@@ -123,6 +125,7 @@ void fEndShell() {
 }
 
 void fHandleShellEvent(const SDL_Event& e) {
+    fNotePlacementEvent(e);
     ShellState& sh = shell();
     if (e.type == SDL_MOUSEMOTION) sh.lastMouseMove = SDL_GetTicks64();
     // The pointer coming in over the window counts as a movement.
@@ -176,7 +179,7 @@ int PlatformShowErrorBox(const char* title, const char* message) {
     }
     SDL_ShowCursor(SDL_ENABLE);
     shell().cursorShown = true;
-    return SDL_ShowSimpleMessageBox(SDL_MESSAGEBOX_ERROR, title, message, window) == 0 ? 0 : -1;
+    return fShowBoundErrorBox(title, message, window);
 }
 
 // --- Test hooks ------------------------------------------------------------------

@@ -132,6 +132,8 @@ constexpr const char* kGameTexts[] = {
     "早送り",
     "一時停止・再開",
     "コマ送り",
+    "C: ファイルに書き出す", "リプレイをファイルに書き出しました", "リプレイを書き出せませんでした",
+    "ゲームを終えてから開いてください",
 };
 // clang-format on
 
@@ -580,6 +582,11 @@ bool fInitText() {
                      "morvane: no installed font can draw the game's Japanese texts; install "
                      "the package %s (apt install %s)\n",
                      kFontPackage, kFontPackage);
+        // PlatformLastError's answer, for the player's error box and the log.
+        SDL_SetError(
+            "no installed font can draw the game's Japanese texts. Its typeface, %s, is in "
+            "the package %s: install it (sudo apt install %s) and start the game again.",
+            kDefaultFamily, kFontPackage, kFontPackage);
         return false;
     }
     if (!t.defaultFile.isDefault) {
