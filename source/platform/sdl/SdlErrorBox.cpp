@@ -34,6 +34,8 @@ bool showingHere() { return gGame != 0 && pthread_equal(pthread_self(), gShowing
 // In the box's process, right after the fork: only async-signal-safe calls.
 void inBox() {
     if (!showingHere()) return;
+    // An ending signal ended the box before: SDL would go on to its next kind of box.
+    if (gAsked != 0) ::_exit(1);
     ::prctl(PR_SET_PDEATHSIG, SIGKILL);
     if (::getppid() != gGame) ::_exit(1);  // the game ended before the line above
     for (const int s : kEndingSignals) ::signal(s, SIG_DFL);
