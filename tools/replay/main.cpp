@@ -122,12 +122,9 @@ std::string fInstalledDataDir() {
 
 // The last finished game: the verifier's original report.
 int fReplayLastGame(bool timedemo, bool asJson) {
-    // Missing, not a regular file, unreadable, a seed of other than 4 bytes: named.
+    // Missing, not a regular file, unreadable, too long, a seed of other than 4 bytes: named.
     const SReplayFilesCheck files = fCheckReplayFiles();
     if (!files.usable) return failure(files.problem);
-    std::error_code ec;
-    if (fs::file_size(CStage::kKeyFile, ec) == static_cast<uintmax_t>(-1) || ec)
-        return failure(std::string("cannot read ") + CStage::kKeyFile + ": " + ec.message());
 
     SGameFigures result;
     const auto t0 = std::chrono::steady_clock::now();
