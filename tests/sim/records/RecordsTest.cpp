@@ -104,6 +104,17 @@ protected:
         }
     }
     static std::vector<SLibraryEntry> fEntries() { return fLoadLibrary(kLibraryFolder); }
+    // Frames on the game-over picture until its summary knows the game's rank (the bests
+    // are proven a part each frame); answers how many it took.
+    int fFramesUntilRanked() {
+        int frames = 0;
+        while (fLastFinishedGame() && !fLastFinishedGame()->rankKnown && frames < 600) {
+            fFrame({});
+            ++frames;
+        }
+        EXPECT_TRUE(fLastFinishedGame() && fLastFinishedGame()->rankKnown);
+        return frames;
+    }
 
     std::vector<std::shared_ptr<CSceneDriver>> drivers;
     std::shared_ptr<CReplayControls> controls;
@@ -145,8 +156,9 @@ TEST_F(RecordsTest, FinishedGameIsKeptAsOneEntryTheVerifierConfirms) {
     EXPECT_NE(list.out.find("  1 "), std::string::npos) << list.out;
     EXPECT_NE(list.out.find(e.metaPath), std::string::npos) << list.out;
 
-    // The game-over summary knows the game and its rank.
+    // The game-over summary knows the game, and its rank once its proof is done.
     ASSERT_TRUE(fLastFinishedGame().has_value());
+    fFramesUntilRanked();
     EXPECT_EQ(fLastFinishedGame()->rank, 1);
     EXPECT_EQ(fLastFinishedGame()->figures.stages, e.claimed.stages);
 
@@ -305,8 +317,11 @@ TEST_F(RecordsTest, TamperedEntriesFailTheVerifierAndAreLeftOffTheBests) {
     // An unreadable metadata file is skipped, never fatal.
     CTempFolder::fWriteText(std::string(kLibraryFolder) + "/broken.json", "{\"score\": ");
     EXPECT_EQ(fEntries().size(), cases.size() + 1);
-    // The records screen sees the entries added behind the game's back.
+    // The records screen sees the entries added behind the game's back, proven while it
+    // shows.
     CRecordsScene screen;
+    for (int frame = 0; !screen.fIsComplete() && frame < 600; ++frame) screen.fUpdate();
+    ASSERT_TRUE(screen.fIsComplete());
     EXPECT_EQ(screen.fGetBests().ranked.size(), 1u);
     EXPECT_EQ(screen.fGetBests().rejected.size(), cases.size());
 }
@@ -405,6 +420,7 @@ TEST_F(RecordsTest, StartupReplayOpensTheEntryBeforeTheTitleIsShown) {
     EXPECT_EQ(stage->fGetScore(), e.claimed.score);
     ASSERT_TRUE(fLastFinishedGame().has_value());
     EXPECT_EQ(fLastFinishedGame()->figures.stages, e.claimed.stages);
+    fFramesUntilRanked();
     EXPECT_EQ(fLastFinishedGame()->rank, 1);  // the entry's rank among the bests
 }
 
