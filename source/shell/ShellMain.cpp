@@ -13,6 +13,7 @@
 #include "lang/Text.h"
 #include "platform/Platform.h"
 #include "platform/PlatformShell.h"
+#include "records/Library.h"
 #include "records/ReplayDrivers.h"
 #include "shell/CommandLine.h"
 #include "shell/NoticeOverlay.h"
@@ -87,6 +88,8 @@ int fShellMain(int argc, char** argv) {
         });
     }
     if (!line.replayEntry.empty() && !fRequestStartupReplay(line.replayEntry)) return 1;
+    // Halves of entries and temporary files that earlier runs could not finish.
+    fRemoveLibraryLeftovers(kLibraryFolder);
 
     std::vector<std::shared_ptr<CSceneDriver>> drivers = {std::make_shared<CSettingsDriver>()};
     for (auto& d : fMakePlayDrivers()) drivers.push_back(std::move(d));
