@@ -51,10 +51,10 @@ void fRankNewEntry(SBests& bests, const SLibraryEntry& entry, const std::string&
     std::erase_if(bests.rejected, [&](const auto& r) { return !fComesBefore(r.first, last); });
 }
 
-CRanking::CRanking(std::vector<SLibraryEntry> entries, TKnownVerdict knownVerdict,
-                   TLearnt learntVerdict)
+CRanking::CRanking(std::vector<TEntry> entries, TKnownVerdict knownVerdict, TLearnt learntVerdict)
     : order(std::move(entries)), known(std::move(knownVerdict)), learnt(std::move(learntVerdict)) {
-    std::stable_sort(order.begin(), order.end(), fComesBefore);
+    std::stable_sort(order.begin(), order.end(),
+                     [](const TEntry& a, const TEntry& b) { return fComesBefore(*a, *b); });
 }
 
 CRanking::~CRanking() = default;
@@ -65,7 +65,7 @@ bool CRanking::fWork(TDeadline deadline) {
             done = true;
             break;
         }
-        const SLibraryEntry& entry = order[next];
+        const SLibraryEntry& entry = *order[next];
         std::optional<std::string> verdict;
         if (proof == nullptr && known) verdict = known(entry);
         if (!verdict) {
@@ -83,7 +83,10 @@ bool CRanking::fWork(TDeadline deadline) {
 }
 
 SBests fBuildBests(const std::vector<SLibraryEntry>& entries) {
-    CRanking ranking(entries, nullptr, nullptr);
+    std::vector<CRanking::TEntry> shared;
+    shared.reserve(entries.size());
+    for (const SLibraryEntry& e : entries) shared.push_back(std::make_shared<SLibraryEntry>(e));
+    CRanking ranking(std::move(shared), nullptr, nullptr);
     ranking.fWork(kNoDeadline);
     return ranking.fBests();
 }

@@ -38,11 +38,12 @@ void fRankNewEntry(SBests& bests, const SLibraryEntry& entry, const std::string&
 // proven in the order they rank in, so each one ranked keeps its place.
 class CRanking {
 public:
+    using TEntry = std::shared_ptr<const SLibraryEntry>;
     // known: a verdict known already, or nothing (the entry is then proven); learnt:
     // told each verdict a proof found. Either may be empty.
     using TKnownVerdict = std::function<std::optional<std::string>(const SLibraryEntry&)>;
     using TLearnt = std::function<void(const SLibraryEntry&, const std::string&)>;
-    CRanking(std::vector<SLibraryEntry> entries, TKnownVerdict known, TLearnt learnt);
+    CRanking(std::vector<TEntry> entries, TKnownVerdict known, TLearnt learnt);
     ~CRanking();
     CRanking(const CRanking&) = delete;
     CRanking& operator=(const CRanking&) = delete;
@@ -51,12 +52,14 @@ public:
     bool fWork(TDeadline deadline);
     bool fDone() const { return done; }
     const SBests& fBests() const { return bests; }
+    // The bests, handed over once complete.
+    SBests fTakeBests() { return std::move(bests); }
     // Entries looked at so far, and at most to look at.
     size_t fChecked() const { return next; }
     size_t fCount() const { return order.size(); }
 
 private:
-    std::vector<SLibraryEntry> order;  // by fComesBefore
+    std::vector<TEntry> order;  // by fComesBefore
     TKnownVerdict known;
     TLearnt learnt;
     size_t next = 0;

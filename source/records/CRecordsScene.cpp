@@ -36,11 +36,11 @@ std::string fLine(size_t rank, const SLibraryEntry& e) {
 }
 
 // The bests' window: a line an entry, then "もどる".
-MainWindowPtr fBestsWindow(const SBests& bests) {
+MainWindowPtr fBestsWindow(const std::vector<SLibraryEntry>& ranked) {
     CSetupWindowInfo info;
     fSetupTitleMenuLook(info, fNewPoint(150.0, 110.0));
-    for (size_t i = 0; i < bests.ranked.size(); ++i)
-        info.fAddLabel("entry" + std::to_string(i), fLine(i + 1, bests.ranked[i]));
+    for (size_t i = 0; i < ranked.size(); ++i)
+        info.fAddLabel("entry" + std::to_string(i), fLine(i + 1, ranked[i]));
     info.fAddLabel(kBackId, fTr("もどる"));
     return fCreateWindow(info, 340, std::nullopt, fMakeTitleMenuFocusStyle());
 }
@@ -60,8 +60,8 @@ CRecordsScene::CRecordsScene(const std::string& libraryFolder) : folder(libraryF
     // What changed since the last visit is found now; most visits change nothing.
     fRecheckLibraryBests(folder);
     view = fWorkOnLibraryBests(folder, fDeadlineIn(kWorkPerFrame));
-    bests = *view.bests;
-    mainWindow = fBestsWindow(bests);
+    ranked = view.bests->ranked;
+    mainWindow = fBestsWindow(ranked);
     keyRepeat = fMakeMenuKeyRepeat();
 }
 
@@ -71,11 +71,11 @@ void CRecordsScene::fTakeView(const SBestsView& next) {
     const bool changed = next.generation != view.generation;
     view = next;
     if (!changed) return;
-    bests = *view.bests;
+    ranked = view.bests->ranked;
     // A focus the player moved stays on its line (or on "もどる"); else it is the new
     // window's first line, the best game.
     const std::string focus = mainWindow->fGetFocusId();
-    mainWindow = fBestsWindow(bests);
+    mainWindow = fBestsWindow(ranked);
     const std::string first = mainWindow->fGetFocusId();
     if (focusMoved && focus != first && mainWindow->fGetWidget(focus) != nullptr) {
         mainWindow->fSetWidgetFocus(first, false);
@@ -106,10 +106,10 @@ void CRecordsScene::fProcessInput() {
             return;
         }
         const size_t i = std::stoul(id.substr(5));
-        if (i >= bests.ranked.size()) return;
+        if (i >= ranked.size()) return;
         // Its files may have gone or changed since it was proven: said, never fatal.
         try {
-            fPlayEntry(bests.ranked[i]);
+            fPlayEntry(ranked[i]);
         } catch (const CError& e) {
             fNotice(kReplayNotPlayable, e.what());
         }
@@ -135,14 +135,13 @@ void CRecordsScene::fDraw() {
                     fTr("記録を確かめています:") + " " + std::to_string(view.checked) + " / " +
                         std::to_string(view.total),
                     white, gFontSmall);
-    } else if (bests.ranked.empty()) {
+    } else if (ranked.empty()) {
         fDrawPanel(140, 420, 500, 446, fRecordsPanel());
         fDrawTextAt(150, 424, fTr("確かめられた記録はまだありません"), white, gFontSmall);
     }
-    if (!bests.rejected.empty()) {
+    if (view.rejected > 0) {
         fDrawPanel(140, 446, 500, 472, fRecordsPanel());
-        fDrawTextAt(150, 450,
-                    fTr("改ざんされた記録を除外:") + " " + std::to_string(bests.rejected.size()),
+        fDrawTextAt(150, 450, fTr("改ざんされた記録を除外:") + " " + std::to_string(view.rejected),
                     GetColor(255, 160, 160), gFontSmall);
     }
 }

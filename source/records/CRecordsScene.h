@@ -7,6 +7,7 @@
 
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "GameMain.h"
 #include "gui/Overlay.h"
@@ -32,7 +33,9 @@ public:
 
     // Read-only views for tests.
     const CMainWindow& fGetWindow() const { return *mainWindow; }
-    const SBests& fGetBests() const { return bests; }
+    // The bests shown: those ranked, and how many were left out as tampered.
+    const std::vector<SLibraryEntry>& fGetRanked() const { return ranked; }
+    size_t fGetRejectedCount() const { return view.rejected; }
     // False while entries are still read or proven.
     bool fIsComplete() const { return view.complete; }
 
@@ -40,7 +43,7 @@ private:
     void fTakeView(const SBestsView& next);
 
     std::string folder;
-    SBests bests;  // as the window shows them
+    std::vector<SLibraryEntry> ranked;  // as the window shows them
     SBestsView view;
     MainWindowPtr mainWindow;
     bool focusMoved = false;  // by the player, since the screen opened

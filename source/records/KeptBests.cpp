@@ -1,5 +1,6 @@
 #include "records/KeptBests.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <filesystem>
 #include <map>
@@ -18,7 +19,7 @@ namespace {
 // One entry's two files as last looked at, and what was made of them.
 struct SKnown {
     os::SFileStamp meta, keys;
-    std::optional<SLibraryEntry> entry;  // nothing: damaged (said once, when read)
+    CRanking::TEntry entry;              // null: damaged (said once, when read)
     std::optional<std::string> verdict;  // once proven
 };
 
@@ -45,7 +46,8 @@ struct SKeeper {
     uint64_t generation = 1;
     EPhase phase = EPhase::Idle;
     bool recheck = false;
-    // The look under way.
+    // The look under way: the folder read a part at a time, then each name looked at.
+    std::unique_ptr<fs::directory_iterator> listing;
     std::vector<std::string> names;
     size_t nextName = 0;
     std::map<std::string, SKnown> fresh;
@@ -54,7 +56,7 @@ struct SKeeper {
     std::vector<SAdded> added;
     bool rankAll = false;
     std::unique_ptr<CRanking> ranking;
-    size_t partialShown = 0;  // entries of the partial bests the last view showed
+    size_t partialRanked = 0;  // ranked entries of the partial bests the last view showed
 };
 
 SKeeper& fKeeper() {
@@ -80,17 +82,50 @@ SKnown fLookAt(const SKeeper& k, const std::string& name) {
 // Reads the entry of a name whose files are new or changed since the last look.
 void fRead(SKeeper& k, const std::string& name, SKnown& now) {
     std::string error;
-    now.entry = fLoadEntry(fMetaPath(k.path, name), k.path, &error);
-    if (!now.entry)
+    if (auto entry = fLoadEntry(fMetaPath(k.path, name), k.path, &error))
+        now.entry = std::make_shared<const SLibraryEntry>(std::move(*entry));
+    else
         std::fprintf(stderr, "morvane: skipping the replay library entry %s\n",
                      os::fPrintable(error).c_str());
     k.changed = true;
 }
 
+bool fIsMetaName(const std::string& name) {
+    return name.size() > 5 && name[0] != '.' && name.ends_with(".json");
+}
+
+// The folder's entry names, a part at a time; then sorted, as fLibraryNames gives them.
+void fList(SKeeper& k, TDeadline deadline) {
+    std::error_code ec;
+    if (k.listing == nullptr) {
+        k.names.clear();
+        k.listing = std::make_unique<fs::directory_iterator>(k.path, ec);
+        if (ec) k.listing = std::make_unique<fs::directory_iterator>();
+    }
+    fs::directory_iterator& it = *k.listing;
+    for (int n = 1; it != fs::directory_iterator(); it.increment(ec), ++n) {
+        if (ec) break;
+        const std::string name = it->path().filename().string();
+        if (fIsMetaName(name)) k.names.push_back(name.substr(0, name.size() - 5));
+        if (n % 64 == 0 && fPastDeadline(deadline)) {
+            it.increment(ec);
+            if (!ec) return;
+            break;
+        }
+    }
+    k.listing.reset();
+    std::sort(k.names.begin(), k.names.end());
+    k.nextName = 0;
+    k.fresh.clear();
+    k.changed = false;
+    k.phase = EPhase::Look;
+}
+
 void fStartRanking(SKeeper& k) {
-    std::vector<SLibraryEntry> entries;
+    std::vector<CRanking::TEntry> entries;
+    entries.reserve(k.known.size());
     for (const auto& [name, known] : k.known)
-        if (known.entry) entries.push_back(*known.entry);
+        if (known.entry) entries.push_back(known.entry);
     auto verdictOf = [&k](const SLibraryEntry& e) -> std::optional<std::string> {
         const auto it = k.known.find(e.name);
         return it != k.known.end() ? it->second.verdict : std::nullopt;
@@ -100,7 +135,7 @@ void fStartRanking(SKeeper& k) {
         if (it != k.known.end()) it->second.verdict = verdict;
     };
     k.ranking = std::make_unique<CRanking>(std::move(entries), verdictOf, learnt);
-    k.partialShown = 0;
+    k.partialRanked = 0;
     k.phase = EPhase::Rank;
 }
 
@@ -152,7 +187,7 @@ void fProveNew(SKeeper& k, TDeadline deadline) {
 
 void fRank(SKeeper& k, TDeadline deadline) {
     if (!k.ranking->fWork(deadline)) return;
-    k.bests = k.ranking->fBests();
+    k.bests = k.ranking->fTakeBests();
     k.ranking.reset();
     k.complete = true;
     k.rankAll = false;
@@ -166,11 +201,7 @@ void fStep(SKeeper& k, TDeadline deadline) {
         case EPhase::Idle:
             return;
         case EPhase::List:
-            k.names = fLibraryNames(k.path);
-            k.nextName = 0;
-            k.fresh.clear();
-            k.changed = false;
-            k.phase = EPhase::Look;
+            fList(k, deadline);
             return;
         case EPhase::Look:
             fLook(k, deadline);
@@ -189,11 +220,11 @@ SBestsView fView(SKeeper& k) {
     view.complete = k.complete && k.phase == EPhase::Idle;
     view.bests = &k.bests;
     if (!k.complete && k.ranking != nullptr) {
-        // The first bests of the folder, shown as they fill.
+        // The first bests of the folder, shown as they fill: a new table for each one
+        // ranked (the count of those rejected is read as it grows).
         const SBests& partial = k.ranking->fBests();
-        const size_t shown = partial.ranked.size() + partial.rejected.size();
-        if (shown != k.partialShown) ++k.generation;
-        k.partialShown = shown;
+        if (partial.ranked.size() != k.partialRanked) ++k.generation;
+        k.partialRanked = partial.ranked.size();
         view.bests = &partial;
     }
     if (k.phase == EPhase::Look) {
@@ -204,6 +235,7 @@ SBestsView fView(SKeeper& k) {
         view.total = k.ranking->fCount();
     }
     view.generation = k.generation;
+    view.rejected = view.bests->rejected.size();
     return view;
 }
 
@@ -232,6 +264,7 @@ SBestsView fWorkOnLibraryBests(const std::string& folder, TDeadline deadline) {
         // Whatever was under way started from an older look.
         k.recheck = false;
         k.ranking.reset();
+        k.listing.reset();
         k.phase = EPhase::List;
     }
     do {
@@ -253,13 +286,14 @@ void fAddToLibraryBests(const std::string& folder, const SLibraryEntry& entry,
         // Into the complete bests as ranking the folder again would place it.
         SKnown& known = k.known[entry.name];
         known = fLookAt(k, entry.name);
-        known.entry = entry;
+        known.entry = std::make_shared<const SLibraryEntry>(entry);
         k.phase = EPhase::ProveNew;
         return;
     }
     // Work is under way from an older look (or none was done): the folder is looked at
     // again, the new entry with it, and everything ranked.
     k.ranking.reset();
+    k.listing.reset();
     k.rankAll = true;
     k.phase = EPhase::List;
 }

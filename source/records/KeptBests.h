@@ -16,12 +16,13 @@
 
 struct SBestsView {
     // The bests to show: the last complete ones, or while the first are being made, the
-    // proven part of them (each entry in it keeps its place).
+    // proven part of them (each entry in it keeps its place). Valid until the next work.
     const SBests* bests = nullptr;
+    size_t rejected = 0;      // entries of bests rejected
     bool complete = false;    // nothing is left to look at or prove
     size_t checked = 0;       // entries read or proven in the work under way
     size_t total = 0;         // of how many at most
-    uint64_t generation = 0;  // another number whenever bests show something else
+    uint64_t generation = 0;  // another number whenever bests rank other entries
 };
 
 // Has the folder looked at again, from the next work on (the records screen opens).

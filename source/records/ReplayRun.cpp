@@ -119,7 +119,10 @@ uint64_t fStageHash(const CStage& stage) {
 
 namespace {
 int resimulating = 0;
+uint64_t simulations = 0;
 }  // namespace
+
+uint64_t fSimulationCount() { return simulations; }
 
 bool fIsResimulating() { return resimulating > 0; }
 
@@ -176,6 +179,7 @@ CSimulation::CSimulation(const SReplayInput& input)
           SServices{gCurrentScene, gKeyManager, gRandom, fSilentSound()})) {
     namespace fs = std::filesystem;
     const CBorrow borrow(*own);
+    ++simulations;
     run = std::make_unique<CReplayRun>(input);
     std::error_code ec;
     const auto keyBytes =

@@ -106,6 +106,8 @@ private:
 
 // A CSimulation run to its end at once.
 SGameFigures fSimulate(const SReplayInput& input);
+// How many re-simulations this process has begun (tests: what was proven again).
+uint64_t fSimulationCount();
 SGameFigures fSimulate(const std::string& keyFile, const std::string& seedFile);
 // True while fSimulate runs: the games it plays are no one's to keep or show.
 bool fIsResimulating();

@@ -84,8 +84,8 @@ TEST_P(RecordsPictureTest, RecordsScreen) {
     auto screen = std::make_shared<CRecordsScene>();
     ASSERT_TRUE(screen->fIsComplete());
     gCurrentScene = screen;
-    ASSERT_EQ(screen->fGetBests().ranked.size(), 3u);
-    ASSERT_EQ(screen->fGetBests().rejected.size(), 1u);
+    ASSERT_EQ(screen->fGetRanked().size(), 3u);
+    ASSERT_EQ(screen->fGetRejectedCount(), 1u);
     screen->fUpdate();
     fDrawFrame();
     fCompareWithReference("records" + fSuffix(), rendertest::fReadBackBuffer());
