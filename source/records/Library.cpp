@@ -208,8 +208,10 @@ std::optional<SLibraryEntry> fLoadEntry(const std::string& pathOrName, const std
         if (error) *error = "'" + os::fPrintable(entry.metaPath) + "': " + e.what();
         return std::nullopt;
     }
-    if (!fs::is_regular_file(entry.keysPath, ec)) {
-        if (error) *error = "'" + os::fPrintable(entry.keysPath) + "': missing";
+    // Only looked at: a FIFO or a device in its place is named now, not when played.
+    const os::SOpenResult keys = os::fOpenUntrustedFile(entry.keysPath, os::kCompressedFileLimit);
+    if (!keys.fOk()) {
+        if (error) *error = "'" + os::fPrintable(entry.keysPath) + "': " + keys.reason;
         return std::nullopt;
     }
     return entry;
