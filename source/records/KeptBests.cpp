@@ -90,10 +90,6 @@ void fRead(SKeeper& k, const std::string& name, SKnown& now) {
     k.changed = true;
 }
 
-bool fIsMetaName(const std::string& name) {
-    return name.size() > 5 && name[0] != '.' && name.ends_with(".json");
-}
-
 // The folder's entry names, a part at a time; then sorted, as fLibraryNames gives them.
 void fList(SKeeper& k, TDeadline deadline) {
     std::error_code ec;
@@ -105,8 +101,8 @@ void fList(SKeeper& k, TDeadline deadline) {
     fs::directory_iterator& it = *k.listing;
     for (int n = 1; it != fs::directory_iterator(); it.increment(ec), ++n) {
         if (ec) break;
-        const std::string name = it->path().filename().string();
-        if (fIsMetaName(name)) k.names.push_back(name.substr(0, name.size() - 5));
+        std::string name = fEntryNameOf(it->path().filename().string());
+        if (!name.empty()) k.names.push_back(std::move(name));
         if (n % 64 == 0 && fPastDeadline(deadline)) {
             it.increment(ec);
             if (!ec) return;

@@ -217,13 +217,17 @@ std::optional<SLibraryEntry> fLoadEntry(const std::string& pathOrName, const std
     return entry;
 }
 
+std::string fEntryNameOf(const std::string& fileName) {
+    if (!fEndsWith(fileName, kMetaEnding) || fileName[0] == '.') return "";
+    return fWithout(fileName, kMetaEnding);
+}
+
 std::vector<std::string> fLibraryNames(const std::string& folder) {
     std::vector<std::string> names;
     std::error_code ec;
     for (fs::directory_iterator it(folder, ec), end; !ec && it != end; it.increment(ec)) {
-        const std::string name = it->path().filename().string();
-        if (fEndsWith(name, kMetaEnding) && name.size() > 5 && name[0] != '.')
-            names.push_back(fWithout(name, kMetaEnding));
+        std::string name = fEntryNameOf(it->path().filename().string());
+        if (!name.empty()) names.push_back(std::move(name));
     }
     std::sort(names.begin(), names.end());
     return names;
@@ -248,10 +252,8 @@ std::vector<SLibraryEntry> fLoadLibrary(const std::string& folder, TDamagedEntri
 
 bool fLibraryHasEntries(const std::string& folder) {
     std::error_code ec;
-    for (fs::directory_iterator it(folder, ec), end; !ec && it != end; it.increment(ec)) {
-        const std::string name = it->path().filename().string();
-        if (fEndsWith(name, kMetaEnding) && name.size() > 5 && name[0] != '.') return true;
-    }
+    for (fs::directory_iterator it(folder, ec), end; !ec && it != end; it.increment(ec))
+        if (!fEntryNameOf(it->path().filename().string()).empty()) return true;
     return false;
 }
 

@@ -52,6 +52,8 @@ using TDamagedEntries = std::vector<std::pair<std::string, std::string>>;
 // library.
 std::vector<SLibraryEntry> fLoadLibrary(const std::string& folder,
                                         TDamagedEntries* damaged = nullptr);
+// NAME of a file name "NAME.json" of an entry's metadata, "" for any other name.
+std::string fEntryNameOf(const std::string& fileName);
 // The names of the folder's entries (each with its .json), by name; nothing is read.
 std::vector<std::string> fLibraryNames(const std::string& folder);
 // True when the folder holds at least one entry's metadata (no file is parsed).

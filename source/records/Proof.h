@@ -34,7 +34,6 @@ public:
     const std::string& fVerdict() const { return verdict; }
     // The re-simulated figures, when the stream could be played.
     const std::optional<SGameFigures>& fReplayed() const { return replayed; }
-    const SLibraryEntry& fEntry() const { return entry; }
 
     // A stream by its bytes, as the figures it replays to are kept.
     struct SStreamId {
