@@ -14,6 +14,7 @@ set -euo pipefail
 game=$(realpath "$1") verifier=$(realpath "$2") dat=$(realpath "$3") golden=$(realpath "$4")
 copies=${5:-10000} distinct=${6:-0} secs=${7:-40}
 check=${MORVANE_CHECK:?MORVANE_CHECK names tests/e2e/e2e_check}
+# shellcheck source=lib.sh
 source "$(dirname "$0")/lib.sh"
 bench_start_xvfb morvane-records "$dat"
 export SDL_AUDIODRIVER=${SDL_AUDIODRIVER:-dummy}
@@ -45,7 +46,7 @@ for i in $(seq "$distinct"); do
     zstd -q -3 "$work/keys" -o "$lib/own-$i.keys.zst"
     sed "s/\"score\": $score/\"score\": $(( score + copies + i ))/" "$lib/real.json" > "$lib/own-$i.json"
 done
-echo "library: $(ls "$lib" | wc -l) files, $(( copies + distinct )) tampered entries and the real one"
+echo "library: $(find "$lib" -type f | wc -l) files, $(( copies + distinct )) tampered entries and the real one"
 
 press() { xdotool keydown "$1"; sleep 0.2; xdotool keyup "$1"; }
 open_records() {
