@@ -1,6 +1,7 @@
 #include "os/Process.h"
 
 #include <fcntl.h>
+#include <signal.h>
 #include <sys/random.h>
 #include <unistd.h>
 
@@ -9,6 +10,12 @@
 namespace os {
 
 uint32_t fProcessId() { return static_cast<uint32_t>(::getpid()); }
+
+bool fProcessRuns(long long pid) {
+    if (pid <= 0 || pid > 0x7fffffff) return false;
+    // EPERM: it runs, as another user's.
+    return ::kill(static_cast<pid_t>(pid), 0) == 0 || errno == EPERM;
+}
 
 bool fSystemRandom(void* out, size_t size) {
     auto* bytes = static_cast<unsigned char*>(out);

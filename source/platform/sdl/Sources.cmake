@@ -30,4 +30,5 @@ add_library(platform_sdl OBJECT
   platform/sdl/SdlSwitches.cpp
   platform/sdl/SdlTestHooks.cpp
 )
-target_link_libraries(platform_sdl PUBLIC platform_text PkgConfig::SDL2 PRIVATE platform_scale)
+target_link_libraries(platform_sdl PUBLIC platform_text PkgConfig::SDL2 PRIVATE platform_scale
+  morvane_os)
