@@ -17,6 +17,10 @@ cxx=${MORVANE_FUZZ_CXX:-$(command -v clang++-14 || command -v clang++ || true)}
 [ -n "$cxx" ] || { echo "run.sh: no clang++ to build the fuzz targets (scripts/deps --test)" >&2; exit 1; }
 
 # Configured every time (a second or two): a target added since the last run is then known.
+# The suite runs several targets at once on one tree: one of them configures and builds at a time.
+mkdir -p "$(dirname "$build")"
+exec 9>"$build.lock"
+flock 9
 cmake -S "$source_dir" -B "$build" -G "Unix Makefiles" -DCMAKE_BUILD_TYPE=RelWithDebInfo \
     -DCMAKE_CXX_COMPILER="$cxx" -DMORVANE_TESTS=OFF -DMORVANE_FUZZ=ON \
     -DCMAKE_CXX_FLAGS="-fsanitize=fuzzer-no-link,address,undefined -fno-sanitize-recover=undefined -fno-omit-frame-pointer" \
@@ -24,6 +28,7 @@ cmake -S "$source_dir" -B "$build" -G "Unix Makefiles" -DCMAKE_BUILD_TYPE=RelWit
     { cat "$build.configure.log" >&2; exit 1; }
 cmake --build "$build" -j"${MORVANE_FUZZ_JOBS:-4}" --target "${targets[@]/#/fuzz_}" >"$build.build.log" 2>&1 ||
     { tail -n 40 "$build.build.log" >&2; exit 1; }
+flock -u 9
 [ "$seconds" = build ] && exit 0
 
 status=0
