@@ -1,28 +1,53 @@
 #include "integrity/ReplayFiles.h"
 
-#include <cerrno>
-#include <cstring>
+#include <string>
+#include <vector>
 
-#include "os/File.h"
+#include "integrity/Notice.h"
+#include "lang/Text.h"
+#include "os/UntrustedFile.h"
+#include "serialization/serializer.h"
 #include "util/ReplayData.h"
 
 namespace {
 
-// The damage of one file, "" when it is a readable regular file; its size in bytes.
-std::string fFileProblem(const std::string& path, long long& bytes) {
-    const os::SFileInfo info = os::fStat(path);
-    if (info.error != 0) {
-        if (info.error == ENOENT) return path + ": missing";
-        return path + ": " + std::strerror(info.error);
+// The damage of one file as a pattern and its places (Japanese; the language table has
+// the English), "" when it is a regular file within the limit that opens for reading (the
+// open says what the permission bits alone do not: ACLs, a root reader); its size in
+// bytes. Opened without waiting, read not at all.
+struct SProblem {
+    std::string pattern;
+    std::vector<std::string> args;
+};
+
+// What the file is instead of a regular one, from the reason the open gave.
+const char* fKindPattern(const std::string& reason) {
+    const auto is = [&](const char* kind) { return reason.starts_with(kind); };
+    if (is("a folder")) return "{}: フォルダで、ふつうのファイルではありません";
+    if (is("a FIFO")) return "{}: FIFO で、ふつうのファイルではありません";
+    if (is("a socket")) return "{}: ソケットで、ふつうのファイルではありません";
+    if (is("a device")) return "{}: デバイスで、ふつうのファイルではありません";
+    return "{}: ふつうのファイルではありません";
+}
+
+SProblem fFileProblem(const std::string& path, size_t limit, long long& bytes) {
+    const os::SOpenResult opened = os::fOpenUntrustedFile(path, limit);
+    if (opened.fOk()) {
+        bytes = opened.size;
+        return {};
     }
-    if (info.kind != os::EFileKind::File)
-        return path + ": " + os::fKindName(info.kind) + ", not a regular file";
-    // Opening says what the permission bits alone do not (ACLs, a root reader).
-    const int fd = os::fOpenForReading(path);
-    if (fd < 0) return path + ": " + std::strerror(errno);
-    os::fClose(fd);
-    bytes = static_cast<long long>(info.size);
-    return "";
+    if (opened.status == os::EReadStatus::Missing) return {"{}: ありません", {path}};
+    if (opened.status == os::EReadStatus::NotAFile) return {fKindPattern(opened.reason), {path}};
+    return {"{}: {}", {path, opened.reason}};
+}
+
+// The pattern in English, its places filled.
+std::string fEnglishText(const SProblem& p) {
+    const ELanguage before = fGetLanguage();
+    fSetLanguage(ELanguage::EN);
+    std::string text = fFillPattern(fTr(p.pattern), p.args);
+    fSetLanguage(before);
+    return text;
 }
 
 }  // namespace
@@ -31,12 +56,13 @@ SReplayFilesCheck fCheckReplayFiles(const std::string& folder) {
     const std::string seedFile = folder + kReplaySeedFile;
     const std::string keyFile = folder + kReplayKeyFile;
     long long seedBytes = 0;
-    long long keyBytes = 0;  // any length plays: the keys read up where the file ends
-    std::string problem = fFileProblem(seedFile, seedBytes);
-    if (problem.empty()) problem = fFileProblem(keyFile, keyBytes);
-    if (problem.empty() && seedBytes != static_cast<long long>(kSeedBytes)) {
-        problem = seedFile + ": " + std::to_string(seedBytes) + " bytes, a seed is exactly " +
-                  std::to_string(kSeedBytes);
+    long long keyBytes = 0;  // any length up to the longest game plays
+    SProblem problem = fFileProblem(seedFile, kSerializerFileLimit, seedBytes);
+    if (problem.pattern.empty()) problem = fFileProblem(keyFile, kKeyFileLimit, keyBytes);
+    if (problem.pattern.empty() && seedBytes != static_cast<long long>(kSeedBytes)) {
+        problem = {"{}: {} バイト、シードはちょうど {} バイトです",
+                   {seedFile, std::to_string(seedBytes), std::to_string(kSeedBytes)}};
     }
-    return SReplayFilesCheck{problem.empty(), problem};
+    if (problem.pattern.empty()) return SReplayFilesCheck{true, "", "", {}};
+    return SReplayFilesCheck{false, fEnglishText(problem), problem.pattern, problem.args};
 }

@@ -16,10 +16,9 @@ namespace fs = std::filesystem;
 namespace {
 
 bool fRuns(long long pid) {
-    if (pid <= 0 || pid > 0x7fffffff) return false;
     // A start-up has written no temporary file yet: one with its own number is older.
     if (pid == static_cast<long long>(os::fProcessId())) return false;
-    return os::fProcessRuns(static_cast<uint32_t>(pid));
+    return os::fProcessRuns(pid);
 }
 
 // The process id in a temporary record's name, "replay_key.dat.PID-N.tmp" or

@@ -10,8 +10,9 @@ enum class ELanguage { JA, EN };
 void fSetLanguage(ELanguage language);
 ELanguage fGetLanguage();
 
-// text in "ja"; its English form in "en" (text itself when the table has none).
-const std::string& fTr(const std::string& text);
+// text in "ja"; its English form in "en" (text itself when the table has none). A copy:
+// callers often pass a temporary, which a returned reference would outlive.
+std::string fTr(const std::string& text);
 
 // Every text of the table in both languages, each once: for checks that must cover all
 // the player can be shown (the code page's conversion of each).

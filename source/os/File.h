@@ -51,6 +51,9 @@ bool fCanRead(const std::string& path);
 
 // std::fopen with a UTF-8 path (on Windows the narrow C library takes the ANSI code page).
 std::FILE* fOpenStream(const std::string& path, const char* mode);
+// A stream on an open descriptor (fdopen), which closes it with the stream; nullptr on
+// failure, the descriptor then still open.
+std::FILE* fStreamOf(int fd, const char* mode);
 // Flushes the stream and has the system put its bytes on the disk.
 bool fSyncStream(std::FILE* file);
 

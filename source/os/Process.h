@@ -8,8 +8,8 @@ namespace os {
 
 // This process's id (its bits, as an unsigned number).
 uint32_t fProcessId();
-// Whether a process of that id runs now (one of another user's counts).
-bool fProcessRuns(uint32_t pid);
+// True while a process of that id runs (this one included; another user's counts).
+bool fProcessRuns(long long pid);
 // Whether the machine may have a GPU: on Linux a DRM or NVIDIA device node is there;
 // elsewhere only asking the graphics library tells, so always.
 bool fGpuMayBeThere();

@@ -1,6 +1,7 @@
 # The game's door to the operating system: files, folders and the walk's folder keys,
 # the process and its signals, the calendar, the environment and the user's folders,
-# the code page; files a person can write to, read safely; text made safe to print.
+# the code page; files a person can write to, read safely; files written whole under
+# names no other process takes; text made safe to print.
 # One header per service without a system's types, its implementation in os/posix/ and
 # os/win32/; no SDL.
 if(WIN32)
@@ -11,6 +12,8 @@ endif()
 add_library(morvane_os STATIC
   os/Printable.cpp
   os/FileKind.cpp
+  os/UserDirs.cpp
+  os/NewFileName.cpp
   os/${os_system}/File.cpp
   os/${os_system}/Folder.cpp
   os/${os_system}/Clock.cpp
@@ -19,6 +22,8 @@ add_library(morvane_os STATIC
   os/${os_system}/CodePage.cpp
   os/${os_system}/UntrustedFile.cpp
   os/${os_system}/Process.cpp
+  os/${os_system}/UserFolders.cpp
+  os/${os_system}/NewFile.cpp
 )
 target_include_directories(morvane_os PUBLIC ${CMAKE_CURRENT_SOURCE_DIR})
 target_link_libraries(morvane_os PUBLIC morvane_warnings)

@@ -1,21 +1,23 @@
 #include "records/Library.h"
 
-#include <zstd.h>
-
 #include <algorithm>
-#include <atomic>
+#include <chrono>
 #include <cstdio>
 #include <ctime>
 #include <filesystem>
-#include <fstream>
-#include <iterator>
 #include <nlohmann/json.hpp>
+#include <set>
 #include <system_error>
 
 #include "os/Clock.h"
 #include "os/File.h"
+#include "os/NewFile.h"
+#include "os/Path.h"
+#include "os/Printable.h"
 #include "os/Process.h"
-#include "records/EntryNumbers.h"
+#include "os/UntrustedFile.h"
+#include "records/EntryMeta.h"
+#include "records/PackedKeys.h"
 #include "util/Define.h"
 #include "util/ReplayData.h"
 
@@ -27,38 +29,13 @@ namespace {
 constexpr const char* kMetaEnding = ".json";
 constexpr const char* kKeysEnding = ".keys.zst";
 constexpr size_t kFrameBytes = kKeyFrameBytes;
-constexpr int kCompressionLevel = 19;
 constexpr int kFormat = 1;
-
-std::string fReadFile(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    if (!in) throw CError("Cannot open file '" + path + "'");
-    std::string bytes{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-    if (in.bad()) throw CError("Cannot read file '" + path + "'");
-    return bytes;
-}
-
-// A temporary file beside the target, on the disk before it is renamed over the target.
-void fWriteAtomically(const std::string& path, const void* data, size_t size) {
-    static std::atomic<int> serial{0};
-    const std::string temp =
-        path + "." + std::to_string(os::fProcessId()) + "-" + std::to_string(serial++) + ".tmp";
-    std::FILE* file = os::fOpenStream(temp, "wb");
-    if (file == nullptr) throw CError("Cannot open or create file '" + temp + "'");
-    const bool written = std::fwrite(data, 1, size, file) == size;
-    const bool flushed = os::fSyncStream(file);
-    const bool closed = std::fclose(file) == 0;
-    std::error_code ec;
-    if (!written || !flushed || !closed) {
-        fs::remove(temp, ec);
-        throw CError("Cannot write file '" + temp + "'");
-    }
-    if (const int error = os::fReplaceFile(temp, path); error != 0) {
-        os::fRemoveFile(temp);
-        throw CError("Cannot replace file '" + path +
-                     "': " + std::generic_category().message(error));
-    }
-}
+// Names tried for one game before giving up: a second game kept in the same second
+// takes "-2", and so on.
+constexpr int kNameAttempts = 1000;
+// How old a half-written entry or a temporary file must be before start-up takes it for
+// a leftover: far longer than any write of an entry takes.
+constexpr auto kLeftoverAge = std::chrono::minutes(1);
 
 std::string fNowIso8601() { return os::fUtcIso8601(std::time(nullptr)); }
 
@@ -75,6 +52,10 @@ bool fEndsWith(const std::string& s, const std::string& end) {
     return s.size() >= end.size() && s.compare(s.size() - end.size(), end.size(), end) == 0;
 }
 
+std::string fWithout(const std::string& s, const std::string& end) {
+    return s.substr(0, s.size() - end.size());
+}
+
 json fStagesJson(const std::vector<SStageFigures>& stages) {
     json list = json::array();
     for (const SStageFigures& s : stages)
@@ -83,31 +64,55 @@ json fStagesJson(const std::vector<SStageFigures>& stages) {
     return list;
 }
 
-// What differs between two sets of figures, "" when nothing does.
-std::string fDifference(const SGameFigures& claimed, const SGameFigures& actual) {
-    if (!actual.gameOver) return "the replay ends before game over";
-    if (claimed.score != actual.score)
-        return "score " + std::to_string(claimed.score) + " claimed, " +
-               std::to_string(actual.score) + " replayed";
-    if (claimed.stages.size() != actual.stages.size())
-        return std::to_string(claimed.stages.size()) + " stages claimed, " +
-               std::to_string(actual.stages.size()) + " replayed";
-    for (size_t i = 0; i < claimed.stages.size(); ++i) {
-        if (claimed.stages[i] == actual.stages[i]) continue;
-        const SStageFigures& c = claimed.stages[i];
-        const SStageFigures& a = actual.stages[i];
-        return "stage " + std::to_string(i + 1) + ": cleared/missed/longest combo " +
-               std::to_string(c.cleared) + "/" + std::to_string(c.missed) + "/" +
-               std::to_string(c.longestCombo) + " claimed, " + std::to_string(a.cleared) + "/" +
-               std::to_string(a.missed) + "/" + std::to_string(a.longestCombo) + " replayed";
+// Writes the entry's two files under its name: Taken when another holds either.
+os::ENewFileStatus fWriteEntryFiles(const SLibraryEntry& entry, const std::string& packed,
+                                    const std::string& meta) {
+    // The key stream first: an entry exists once its metadata does.
+    os::SNewFileResult keys = os::fWriteNewFile(entry.keysPath, packed.data(), packed.size());
+    if (keys.status == os::ENewFileStatus::Failed) throw CError("Cannot write " + keys.error);
+    if (keys.status == os::ENewFileStatus::Taken) return keys.status;
+    const os::SNewFileResult written = os::fWriteNewFile(entry.metaPath, meta.data(), meta.size());
+    if (written.status == os::ENewFileStatus::Done) return written.status;
+    // Someone's metadata of that name without its keys: ours go, the name is not ours.
+    os::fRemoveFile(entry.keysPath);
+    if (written.status == os::ENewFileStatus::Failed) throw CError("Cannot write " + written.error);
+    return written.status;
+}
+
+// A regular file itself, not a link to one.
+bool fIsPlainFile(const fs::path& path) {
+    std::error_code ec;
+    return fs::symlink_status(path, ec).type() == fs::file_type::regular;
+}
+
+bool fOlderThan(const fs::path& path, std::chrono::seconds age) {
+    if (!fIsPlainFile(path)) return false;
+    std::error_code ec;
+    const fs::file_time_type modified = fs::last_write_time(path, ec);
+    return !ec && fs::file_time_type::clock::now() - modified > age;
+}
+
+bool fIsLeftover(const std::string& name, const std::set<std::string>& metas,
+                 const fs::path& path) {
+    const long long owner = os::fTemporaryFileOwner(name);
+    if (owner >= 0) {
+        if (owner != static_cast<long long>(os::fProcessId()) && !os::fProcessRuns(owner))
+            return fIsPlainFile(path);
+        return fOlderThan(path, kLeftoverAge);
     }
-    if (claimed.frames != actual.frames)
-        return std::to_string(claimed.frames) + " frames claimed, " +
-               std::to_string(actual.frames) + " in the key stream";
-    return "";
+    if (!fEndsWith(name, kKeysEnding) || name[0] == '.') return false;
+    return metas.count(fWithout(name, kKeysEnding)) == 0 && fOlderThan(path, kLeftoverAge);
 }
 
 }  // namespace
+
+std::string fMetaPath(const std::string& folder, const std::string& name) {
+    return (os::fPathOf(folder) / (name + kMetaEnding)).generic_string();
+}
+
+std::string fKeysPath(const std::string& folder, const std::string& name) {
+    return (os::fPathOf(folder) / (name + kKeysEnding)).generic_string();
+}
 
 std::string fFiguresJson(const SGameFigures& figures, const std::string& date,
                          const std::string& version, int indent) {
@@ -123,56 +128,47 @@ std::string fFiguresJson(const SGameFigures& figures, const std::string& date,
 
 SLibraryEntry fAddEntry(const std::string& folder, const std::string& keyFile,
                         const SGameFigures& figures) {
-    const std::string bytes = fReadFile(keyFile);
-    return fAddEntry(folder, std::vector<unsigned char>(bytes.begin(), bytes.end()), figures);
+    const os::SReadResult read = os::fReadUntrustedFile(keyFile, kKeyFileLimit);
+    if (!read.fOk()) throw CError("Cannot read " + read.error);
+    return fAddEntry(folder, std::vector<unsigned char>(read.bytes.begin(), read.bytes.end()),
+                     figures);
 }
 
 SLibraryEntry fAddEntry(const std::string& folder, const std::vector<unsigned char>& keys,
                         const SGameFigures& figures) {
+    const auto frames = static_cast<long long>(keys.size() / kFrameBytes);
+    if (frames > kMaxGameFrames)
+        throw CError("the game ran " + std::to_string(frames) + " frames, more than the " +
+                     std::to_string(kMaxGameFrames) + " a library entry may hold");
     std::error_code ec;
-    fs::create_directories(folder, ec);
+    fs::create_directories(os::fPathOf(folder), ec);
     if (ec) throw CError("Cannot create folder '" + folder + "': " + ec.message());
-
-    std::string packed(ZSTD_compressBound(keys.size()), '\0');
-    ZSTD_CCtx* context = ZSTD_createCCtx();
-    if (context == nullptr) throw CError("Cannot compress the key stream: out of memory");
-    ZSTD_CCtx_setParameter(context, ZSTD_c_compressionLevel, kCompressionLevel);
-    // The frame's checksum lets a reader tell a damaged stream from a short game.
-    ZSTD_CCtx_setParameter(context, ZSTD_c_checksumFlag, 1);
-    const size_t size =
-        ZSTD_compress2(context, packed.data(), packed.size(), keys.data(), keys.size());
-    ZSTD_freeCCtx(context);
-    if (ZSTD_isError(size))
-        throw CError(std::string("Cannot compress the key stream: ") + ZSTD_getErrorName(size));
-    packed.resize(size);
+    const std::string packed = fPackKeys(keys);
 
     SLibraryEntry entry;
     entry.date = fNowIso8601();
     entry.version = MORVANE_VERSION;
     entry.claimed = figures;
-    entry.claimed.frames = static_cast<int64_t>(keys.size() / kFrameBytes);
+    entry.claimed.frames = frames;
     entry.claimed.gameOver = true;
-    std::string name = fNameFor(entry.date, figures.seed);
-    for (int n = 2; fs::exists(fs::path(folder) / (name + kMetaEnding), ec); ++n)
-        name = fNameFor(entry.date, figures.seed) + "-" + std::to_string(n);
-    entry.name = name;
-    entry.metaPath = (fs::path(folder) / (name + kMetaEnding)).generic_string();
-    entry.keysPath = (fs::path(folder) / (name + kKeysEnding)).generic_string();
-
-    // The metadata last: an entry exists once its .json does.
-    fWriteAtomically(entry.keysPath, packed.data(), packed.size());
     const std::string meta = fFiguresJson(entry.claimed, entry.date, entry.version, 2) + "\n";
-    fWriteAtomically(entry.metaPath, meta.data(), meta.size());
-    return entry;
+    const std::string base = fNameFor(entry.date, figures.seed);
+    for (int n = 1; n <= kNameAttempts; ++n) {
+        entry.name = n == 1 ? base : base + "-" + std::to_string(n);
+        entry.metaPath = fMetaPath(folder, entry.name);
+        entry.keysPath = fKeysPath(folder, entry.name);
+        if (fWriteEntryFiles(entry, packed, meta) == os::ENewFileStatus::Done) return entry;
+    }
+    throw CError("Cannot find a free name for the entry in '" + folder + "'");
 }
 
 std::optional<SLibraryEntry> fLoadEntry(const std::string& pathOrName, const std::string& folder,
                                         std::string* error) {
     std::string base = pathOrName;
     if (fEndsWith(base, kMetaEnding))
-        base.resize(base.size() - std::char_traits<char>::length(kMetaEnding));
+        base = fWithout(base, kMetaEnding);
     else if (fEndsWith(base, kKeysEnding))
-        base.resize(base.size() - std::char_traits<char>::length(kKeysEnding));
+        base = fWithout(base, kKeysEnding);
     std::error_code ec;
     if (base.find('/') == std::string::npos && !fs::exists(base + kMetaEnding, ec))
         base = (fs::path(folder) / base).generic_string();
@@ -181,46 +177,55 @@ std::optional<SLibraryEntry> fLoadEntry(const std::string& pathOrName, const std
     entry.name = fs::path(base).filename().string();
     entry.metaPath = base + kMetaEnding;
     entry.keysPath = base + kKeysEnding;
-    try {
-        const json meta = json::parse(fReadFile(entry.metaPath));
-        entry.date = meta.at("date").get<std::string>();
-        entry.version = meta.at("version").get<std::string>();
-        entry.claimed.seed = fEntryInt32(meta, "seed");
-        // At most the frames whose bytes an int64 can count.
-        entry.claimed.frames = fEntryInt64(meta, "frames", 0, INT64_MAX / kFrameBytes);
-        entry.claimed.score = fEntryInt32(meta, "score");
-        for (const json& s : meta.at("stages"))
-            entry.claimed.stages.push_back({fEntryInt32(s, "cleared", 0),
-                                            fEntryInt32(s, "missed", 0),
-                                            fEntryInt32(s, "longest_combo", 0)});
-        entry.claimed.gameOver = true;
-    } catch (const std::exception& e) {
-        if (error) *error = "'" + entry.metaPath + "': " + e.what();
+    const os::SReadResult read = os::fReadUntrustedFile(entry.metaPath, os::kJsonFileLimit);
+    if (!read.fOk()) {
+        if (error) *error = "'" + os::fPrintable(entry.metaPath) + "': " + read.reason;
         return std::nullopt;
     }
-    if (!fs::is_regular_file(entry.keysPath, ec)) {
-        if (error) *error = "'" + entry.keysPath + "': missing";
+    try {
+        fReadEntryMeta(read.bytes, entry);
+    } catch (const std::exception& e) {
+        if (error) *error = "'" + os::fPrintable(entry.metaPath) + "': " + e.what();
+        return std::nullopt;
+    }
+    // Only looked at: a FIFO or a device in its place is named now, not when played.
+    const os::SOpenResult keys = os::fOpenUntrustedFile(entry.keysPath, os::kCompressedFileLimit);
+    if (!keys.fOk()) {
+        if (error) *error = "'" + os::fPrintable(entry.keysPath) + "': " + keys.reason;
         return std::nullopt;
     }
     return entry;
 }
 
-std::vector<SLibraryEntry> fLoadLibrary(const std::string& folder) {
-    std::vector<std::string> metas;
+std::string fEntryNameOf(const std::string& fileName) {
+    if (!fEndsWith(fileName, kMetaEnding) || fileName[0] == '.') return "";
+    return fWithout(fileName, kMetaEnding);
+}
+
+std::vector<std::string> fLibraryNames(const std::string& folder) {
+    std::vector<std::string> names;
     std::error_code ec;
-    for (fs::directory_iterator it(folder, ec), end; !ec && it != end; it.increment(ec)) {
-        const std::string name = it->path().filename().string();
-        if (fEndsWith(name, kMetaEnding) && name[0] != '.')
-            metas.push_back(it->path().generic_string());
+    for (fs::directory_iterator it(os::fPathOf(folder), ec), end; !ec && it != end;
+         it.increment(ec)) {
+        std::string name = fEntryNameOf(os::fUtf8Of(it->path().filename()));
+        if (!name.empty()) names.push_back(std::move(name));
     }
-    std::sort(metas.begin(), metas.end());
+    std::sort(names.begin(), names.end());
+    return names;
+}
+
+std::vector<SLibraryEntry> fLoadLibrary(const std::string& folder, TDamagedEntries* damaged) {
     std::vector<SLibraryEntry> entries;
-    for (const std::string& meta : metas) {
+    for (const std::string& name : fLibraryNames(folder)) {
+        const std::string meta = fMetaPath(folder, name);
         std::string error;
         if (auto entry = fLoadEntry(meta, folder, &error)) {
             entries.push_back(std::move(*entry));
+        } else if (damaged != nullptr) {
+            damaged->emplace_back(meta, error);
         } else {
-            std::fprintf(stderr, "morvane: skipping the replay library entry %s\n", error.c_str());
+            std::fprintf(stderr, "morvane: skipping the replay library entry %s\n",
+                         os::fPrintable(error).c_str());
         }
     }
     return entries;
@@ -228,29 +233,44 @@ std::vector<SLibraryEntry> fLoadLibrary(const std::string& folder) {
 
 bool fLibraryHasEntries(const std::string& folder) {
     std::error_code ec;
-    for (fs::directory_iterator it(folder, ec), end; !ec && it != end; it.increment(ec)) {
-        const std::string name = it->path().filename().string();
-        if (fEndsWith(name, kMetaEnding) && name[0] != '.') return true;
-    }
+    for (fs::directory_iterator it(os::fPathOf(folder), ec), end; !ec && it != end;
+         it.increment(ec))
+        if (!fEntryNameOf(os::fUtf8Of(it->path().filename())).empty()) return true;
     return false;
 }
 
+std::vector<std::string> fRemoveLibraryLeftovers(const std::string& folder) {
+    std::vector<std::string> names;
+    std::error_code ec;
+    for (fs::directory_iterator it(os::fPathOf(folder), ec), end; !ec && it != end;
+         it.increment(ec))
+        names.push_back(os::fUtf8Of(it->path().filename()));
+    std::set<std::string> metas;
+    for (const std::string& name : names)
+        if (fEndsWith(name, kMetaEnding)) metas.insert(fWithout(name, kMetaEnding));
+    std::vector<std::string> removed;
+    for (const std::string& name : names) {
+        const fs::path path = os::fPathOf(folder) / os::fPathOf(name);
+        if (!fIsLeftover(name, metas, path)) continue;
+        std::error_code removeError;
+        if (fs::remove(path, removeError)) {
+            removed.push_back(name);
+        } else if (removeError) {
+            fWarn("cannot remove the leftover '" + os::fPrintable(os::fUtf8Of(path)) +
+                  "': " + removeError.message());
+        }
+    }
+    return removed;
+}
+
+std::string fReadPackedKeys(const SLibraryEntry& entry) {
+    os::SReadResult read = os::fReadUntrustedFile(entry.keysPath, os::kCompressedFileLimit);
+    if (!read.fOk()) throw CError("'" + os::fPrintable(entry.keysPath) + "': " + read.reason);
+    return std::move(read.bytes);
+}
+
 std::vector<unsigned char> fReadKeys(const SLibraryEntry& entry) {
-    const std::string packed = fReadFile(entry.keysPath);
-    const unsigned long long size = ZSTD_getFrameContentSize(packed.data(), packed.size());
-    if (size == ZSTD_CONTENTSIZE_ERROR || size == ZSTD_CONTENTSIZE_UNKNOWN)
-        throw CError("'" + entry.keysPath + "' is not a compressed key stream");
-    // Divided, not multiplied: no frame count can wrap to the stream's size.
-    if (size % kFrameBytes != 0 || entry.claimed.frames < 0 ||
-        size / kFrameBytes != static_cast<unsigned long long>(entry.claimed.frames))
-        throw CError("'" + entry.keysPath + "' holds " + std::to_string(size / kFrameBytes) +
-                     " frames, its metadata " + std::to_string(entry.claimed.frames));
-    std::vector<unsigned char> keys(size);
-    const size_t got = ZSTD_decompress(keys.data(), keys.size(), packed.data(), packed.size());
-    if (ZSTD_isError(got) || got != size)
-        throw CError("'" + entry.keysPath +
-                     "' is damaged: " + (ZSTD_isError(got) ? ZSTD_getErrorName(got) : "short"));
-    return keys;
+    return fUnpackKeys(fReadPackedKeys(entry), entry.claimed.frames, entry.keysPath);
 }
 
 SReplayInput fEntryReplay(const SLibraryEntry& entry) {
@@ -258,23 +278,4 @@ SReplayInput fEntryReplay(const SLibraryEntry& entry) {
     input.keys = std::make_shared<const std::vector<unsigned char>>(fReadKeys(entry));
     input.seed = entry.claimed.seed;
     return input;
-}
-
-std::string fVerifyEntry(const SLibraryEntry& entry, SGameFigures* replayed) {
-    try {
-        return fVerifyEntry(entry, fEntryReplay(entry).keys, replayed);
-    } catch (const std::exception& e) {
-        return e.what();
-    }
-}
-
-std::string fVerifyEntry(const SLibraryEntry& entry, const KeyStream& keys,
-                         SGameFigures* replayed) {
-    try {
-        SGameFigures actual = fSimulate(SReplayInput{"", "", keys, entry.claimed.seed});
-        if (replayed) *replayed = actual;
-        return fDifference(entry.claimed, actual);
-    } catch (const std::exception& e) {
-        return e.what();
-    }
 }

@@ -2,9 +2,16 @@
 find_package(nlohmann_json REQUIRED)
 add_library(morvane_records STATIC
   records/ReplayRun.cpp
+  records/StreamKey.cpp
+  records/PackedKeys.cpp
   records/Library.cpp
+  records/EntryMeta.cpp
+  records/ReplayFile.cpp
+  records/ReplayExport.cpp
   records/EntryNumbers.cpp
+  records/Proof.cpp
   records/Bests.cpp
+  records/KeptBests.cpp
   records/GameRecorder.cpp
   records/ReplayDrivers.cpp
   records/CRecordsScene.cpp

@@ -9,6 +9,7 @@
 #include <typeinfo>
 
 #include "os/File.h"
+#include "os/UntrustedFile.h"
 #include "platform/Platform.h"
 #include "util/Define.h"
 #include "util/ReplayData.h"
@@ -86,9 +87,13 @@ const TKeyBindings& fKeyBindings() { return fBindingTable(); }
 
 // --- CKeyManager ---------------------------------------------------------------
 
-CKeyManager::CKeyManager() : bindings(fBindingTable()) {
+CKeyManager::CKeyManager() { fUseBindings(fBindingTable()); }
+
+void CKeyManager::fUseBindings(const TKeyBindings& newBindings) {
+    bindings = newBindings;
     // Which game keys each keyboard key serves. Codes outside the platform's range never
     // read down (CheckHitKey answers 0 for them), so they have no place here.
+    codeKeys.fill(0);
     for (size_t k = 0; k < static_cast<size_t>(KEY_COUNT); ++k) {
         for (const int32_t code : bindings[k].scanCodes) {
             if (code >= 0 && code < kKeyCodeCount) codeKeys[static_cast<size_t>(code)] |= 1u << k;
@@ -319,8 +324,12 @@ bool fIsLiveKey(ENUM_GAME_KEY key) {
 }  // namespace
 
 CKeyPlayer::CKeyPlayer(const std::string& fileName) {
-    playFile = os::fOpenStream(fileName, "rb");
+    // A FIFO or a device put in its place is refused at once, never waited on; nor is a
+    // file longer than any game read (the replay-file check names why).
+    os::SOpenResult opened = os::fOpenUntrustedFile(fileName, kKeyFileLimit);
+    if (opened.fOk()) playFile = os::fStreamOf(opened.file.fGet(), "rb");
     if (playFile == nullptr) throw CError(fOpenError(fileName));
+    opened.file.fRelease();  // the stream closes it now
     // The play buffer reads ahead itself: each fill is one read, with no stream buffer.
     std::setvbuf(playFile, nullptr, _IONBF, 0);
     playData = playBuffer.data();

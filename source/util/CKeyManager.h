@@ -116,6 +116,10 @@ public:
     int32_t fGetPressedJoypadButton() override;
     void fSetupPadButtonFromSetting() override;
 
+    // Reads these bindings from now on (the player changed them during a game); the
+    // snapshot, the latches and any recording carry on.
+    void fUseBindings(const TKeyBindings& newBindings);
+
     virtual int32_t fIsKeyboardDown(ENUM_GAME_KEY key);
     virtual int32_t fIsJoypadDown(ENUM_GAME_KEY key);
     // The first keyboard key bound (-1 when none); every bound key is tested.
@@ -175,7 +179,8 @@ private:
 // replay asks it several questions a frame, without dispatch between its own calls.
 class CKeyPlayer final : public CKeyManagerBase {
 public:
-    // The file must exist: CError "Cannot open or create file '<name>'".
+    // The file must exist: CError "Cannot open or create file '<name>'", also for a path
+    // that is not a regular file or a file over kKeyFileLimit.
     explicit CKeyPlayer(const std::string& fileName);
     // Plays the stream as the file of its bytes would play (null plays as empty).
     explicit CKeyPlayer(KeyStream stream);

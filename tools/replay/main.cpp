@@ -11,6 +11,7 @@
 #include <filesystem>
 #include <memory>
 #include <nlohmann/json.hpp>
+#include <set>
 #include <string>
 #include <utility>
 #include <vector>
@@ -24,6 +25,8 @@
 #include "os/Signals.h"
 #include "records/Bests.h"
 #include "records/Library.h"
+#include "records/Proof.h"
+#include "records/ReplayFile.h"
 #include "records/ReplayRun.h"
 #include "scenes/CStage.h"
 #include "util/DataHome.h"
@@ -38,7 +41,8 @@ constexpr const char* kDescription =
     "Replays the last finished game of Morvane from DIR/dat/replay/ without a window or\n"
     "sound, and prints one line each: the seed, the number of frames in the key file,\n"
     "each stage's cleared and missed cars and longest combo, and the final score.\n"
-    "With --list or --verify it reads the replay library, DIR/dat/replay/library/.\n"
+    "With --list or --verify it reads the replay library, DIR/dat/replay/library/;\n"
+    "--verify also proves replay files (FILE.morvane), --export writes one.\n"
     "DIR defaults to the current folder, which must hold the game's dat/ folder; for the\n"
     "installed tool run elsewhere, to the installed game's folder ($XDG_DATA_HOME/morvane,\n"
     "on Windows %APPDATA%\\morvane).\n"
@@ -55,28 +59,6 @@ int failure(const std::string& text) {
 // JSON as printed: a file name that is not UTF-8 is shown with U+FFFD, never refused.
 std::string fDump(const json& value) {
     return value.dump(2, ' ', false, json::error_handler_t::replace);
-}
-
-// Every entry of the library folder, by name. Damaged ones are named in damaged with
-// why, so that --verify fails them instead of passing over them.
-std::vector<SLibraryEntry> fReadLibrary(std::vector<std::pair<std::string, std::string>>& damaged) {
-    std::vector<std::string> metas;
-    std::error_code ec;
-    for (fs::directory_iterator it(kLibraryFolder, ec), end; !ec && it != end; it.increment(ec)) {
-        const std::string name = it->path().filename().string();
-        if (name.size() > 5 && name.ends_with(".json") && name[0] != '.')
-            metas.push_back(it->path().generic_string());
-    }
-    std::sort(metas.begin(), metas.end());
-    std::vector<SLibraryEntry> entries;
-    for (const std::string& meta : metas) {
-        std::string error;
-        if (auto entry = fLoadEntry(meta, kLibraryFolder, &error))
-            entries.push_back(std::move(*entry));
-        else
-            damaged.emplace_back(meta, error);
-    }
-    return entries;
 }
 
 json fFiguresToJson(const SGameFigures& f) {
@@ -106,12 +88,9 @@ std::string fInstalledDataDir() {
 
 // The last finished game: the verifier's original report.
 int fReplayLastGame(bool timedemo, bool asJson) {
-    // Missing, not a regular file, unreadable, a seed of other than 4 bytes: named.
+    // Missing, not a regular file, unreadable, too long, a seed of other than 4 bytes: named.
     const SReplayFilesCheck files = fCheckReplayFiles();
     if (!files.usable) return failure(files.problem);
-    std::error_code ec;
-    if (fs::file_size(CStage::kKeyFile, ec) == static_cast<uintmax_t>(-1) || ec)
-        return failure(std::string("cannot read ") + CStage::kKeyFile + ": " + ec.message());
 
     SGameFigures result;
     const auto t0 = std::chrono::steady_clock::now();
@@ -147,16 +126,16 @@ int fReplayLastGame(bool timedemo, bool asJson) {
 // One line an entry: the proven bests by rank, then the rest without one.
 int fList(bool asJson) {
     fInitHeadlessServices();
-    std::vector<std::pair<std::string, std::string>> damaged;
-    const std::vector<SLibraryEntry> entries = fReadLibrary(damaged);
+    TDamagedEntries damaged;
+    const std::vector<SLibraryEntry> entries = fLoadLibrary(kLibraryFolder, &damaged);
     for (const auto& [path, why] : damaged)
         std::fprintf(stderr, "morvane-replay: skipping the replay library entry %s\n",
                      os::fPrintable(why).c_str());
     const SBests bests = fBuildBests(entries);
     json list = json::array();
-    std::vector<std::string> shown;
+    std::set<std::string> shown;
     auto add = [&](const SLibraryEntry& e, int rank, const std::string& problem) {
-        shown.push_back(e.name);
+        shown.insert(e.name);
         if (asJson) {
             list.push_back({{"rank", rank == 0 ? json(nullptr) : json(rank)},
                             {"score", e.claimed.score},
@@ -176,9 +155,24 @@ int fList(bool asJson) {
         add(bests.ranked[i], static_cast<int>(i + 1), "");
     for (const auto& [e, why] : bests.rejected) add(e, 0, why);
     for (const SLibraryEntry& e : entries)
-        if (std::find(shown.begin(), shown.end(), e.name) == shown.end()) add(e, 0, "");
+        if (shown.count(e.name) == 0) add(e, 0, "");
     if (asJson) std::printf("%s\n", fDump(list).c_str());
     fResetGlobals();
+    return 0;
+}
+
+// One entry of the library as one replay file.
+int fExport(const std::string& name, const std::string& file) {
+    std::string error;
+    const auto entry = fLoadEntry(name, kLibraryFolder, &error);
+    if (!entry) return failure("cannot read the entry " + error);
+    try {
+        fExportEntry(*entry, file);
+    } catch (const std::exception& e) {
+        return failure(e.what());
+    }
+    std::printf("exported %s to %s\n", os::fPrintable(entry->metaPath).c_str(),
+                os::fPrintable(file).c_str());
     return 0;
 }
 
@@ -205,17 +199,28 @@ int fVerify(const std::vector<std::string>& named, bool asJson) {
     const bool all =
         std::all_of(named.begin(), named.end(), [](const std::string& n) { return n.empty(); });
     if (all) {
-        std::vector<std::pair<std::string, std::string>> damaged;
-        entries = fReadLibrary(damaged);
+        // Damaged ones are named, so that --verify fails them instead of passing over them.
+        TDamagedEntries damaged;
+        entries = fLoadLibrary(kLibraryFolder, &damaged);
         for (const auto& [path, why] : damaged) report(path, "unreadable: " + why, nullptr);
     } else {
         for (const std::string& name : named) {
             if (name.empty()) continue;
             std::string error;
-            if (auto e = fLoadEntry(name, kLibraryFolder, &error))
+            if (fNamesReplayFile(name)) {
+                const auto file = fReadReplayFile(name, &error);
+                if (!file) {
+                    report(name, error, nullptr);
+                    continue;
+                }
+                SGameFigures replayed;
+                const std::string problem = fVerifyEntry(file->entry, file->keys, &replayed);
+                report(name, problem, replayed.frames > 0 ? &replayed : nullptr);
+            } else if (auto e = fLoadEntry(name, kLibraryFolder, &error)) {
                 entries.push_back(std::move(*e));
-            else
+            } else {
                 report(name, "unreadable: " + error, nullptr);
+            }
         }
     }
     for (const SLibraryEntry& e : entries) {
@@ -253,12 +258,25 @@ int main(int argc, char** argv) {
                        "figures they claim")
             ->expected(0, -1)
             ->type_name("ENTRY");
+    std::vector<std::string> exportArgs;
+    app.add_option("--export", exportArgs,
+                   "write a library entry to FILE as one replay file, to share (FILE is "
+                   "relative to the folder the tool was started in)")
+        ->expected(2)
+        ->type_name("ENTRY FILE");
     app.add_flag("--json", asJson, "print the summary as JSON");
     try {
         app.parse(argc, argv);
     } catch (const CLI::ParseError& e) {
         return app.exit(e) == 0 ? 0 : 2;
     }
+
+    // Files named on the command line are where the player stood, whatever --dir says.
+    std::error_code ec;
+    for (std::string& name : verifyEntries)
+        if (fNamesReplayFile(name)) name = os::fUtf8Of(fs::absolute(os::fPathOf(name), ec));
+    if (exportArgs.size() == 2)
+        exportArgs[1] = os::fUtf8Of(fs::absolute(os::fPathOf(exportArgs[1]), ec));
 
     // The installed tool, not run in a game's folder, checks the installed game's.
     std::error_code here;
@@ -268,6 +286,7 @@ int main(int argc, char** argv) {
 
     try {
         if (list) return fList(asJson);
+        if (exportArgs.size() == 2) return fExport(exportArgs[0], exportArgs[1]);
         if (verify->count() > 0) return fVerify(verifyEntries, asJson);
     } catch (const std::exception& e) {
         fResetGlobals();

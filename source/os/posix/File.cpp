@@ -68,6 +68,8 @@ std::FILE* fOpenStream(const std::string& path, const char* mode) {
     return std::fopen(path.c_str(), mode);
 }
 
+std::FILE* fStreamOf(int fd, const char* mode) { return ::fdopen(fd, mode); }
+
 bool fSyncStream(std::FILE* file) { return std::fflush(file) == 0 && ::fsync(::fileno(file)) == 0; }
 
 int fReplaceFile(const std::string& from, const std::string& to) {

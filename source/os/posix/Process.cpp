@@ -11,9 +11,9 @@ namespace os {
 
 uint32_t fProcessId() { return static_cast<uint32_t>(::getpid()); }
 
-bool fProcessRuns(uint32_t pid) {
-    if (pid == 0 || pid > 0x7fffffffu) return false;
-    // EPERM: it runs, as someone else.
+bool fProcessRuns(long long pid) {
+    if (pid <= 0 || pid > 0x7fffffff) return false;
+    // EPERM: it runs, as another user's.
     return ::kill(static_cast<pid_t>(pid), 0) == 0 || errno == EPERM;
 }
 

@@ -11,19 +11,6 @@
 #include "os/win32/Wide.h"
 
 namespace os {
-namespace {
-
-// A folder the system keeps for the user; "" when it names none.
-std::string fKnownFolder(const KNOWNFOLDERID& id) {
-    PWSTR path = nullptr;
-    std::string folder;
-    if (SUCCEEDED(SHGetKnownFolderPath(id, KF_FLAG_CREATE, nullptr, &path)) && path != nullptr)
-        folder = win32::fGenericPath(path);
-    CoTaskMemFree(path);
-    return folder;
-}
-
-}  // namespace
 
 std::optional<std::string> fGetEnv(const char* name) {
     const wchar_t* value = _wgetenv(win32::fWide(name).c_str());
@@ -37,9 +24,9 @@ void fSetEnv(const char* name, const std::string& value) {
 
 void fUnsetEnv(const char* name) { _wputenv_s(win32::fWide(name).c_str(), L""); }
 
-std::string fUserConfigFolder() { return fKnownFolder(FOLDERID_RoamingAppData); }
-std::string fUserDataFolder() { return fKnownFolder(FOLDERID_RoamingAppData); }
-std::string fUserCacheFolder() { return fKnownFolder(FOLDERID_LocalAppData); }
+std::string fUserConfigFolder() { return win32::fKnownFolder(FOLDERID_RoamingAppData); }
+std::string fUserDataFolder() { return win32::fKnownFolder(FOLDERID_RoamingAppData); }
+std::string fUserCacheFolder() { return win32::fKnownFolder(FOLDERID_LocalAppData); }
 
 std::string fProgramFolder() {
     std::vector<wchar_t> path(MAX_PATH);

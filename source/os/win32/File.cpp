@@ -99,6 +99,8 @@ std::FILE* fOpenStream(const std::string& path, const char* mode) {
     return _wfopen(win32::fWide(path).c_str(), win32::fWide(mode).c_str());
 }
 
+std::FILE* fStreamOf(int fd, const char* mode) { return _fdopen(fd, mode); }
+
 bool fSyncStream(std::FILE* file) { return std::fflush(file) == 0 && _commit(_fileno(file)) == 0; }
 
 int fReplaceFile(const std::string& from, const std::string& to) {

@@ -8,9 +8,10 @@ namespace os {
 
 uint32_t fProcessId() { return static_cast<uint32_t>(GetCurrentProcessId()); }
 
-bool fProcessRuns(uint32_t pid) {
-    if (pid == 0) return false;
-    const HANDLE process = OpenProcess(PROCESS_QUERY_LIMITED_INFORMATION, FALSE, pid);
+bool fProcessRuns(long long pid) {
+    if (pid <= 0 || pid > 0xffffffffLL) return false;
+    const HANDLE process =
+        OpenProcess(PROCESS_QUERY_LIMITED_INFORMATION, FALSE, static_cast<DWORD>(pid));
     // Denied: it runs, as someone else.
     if (process == nullptr) return GetLastError() == ERROR_ACCESS_DENIED;
     DWORD code = 0;

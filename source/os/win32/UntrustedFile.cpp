@@ -1,5 +1,7 @@
 #include "os/UntrustedFile.h"
 
+#include <fcntl.h>
+#include <io.h>
 #include <windows.h>
 
 #include <algorithm>
@@ -15,17 +17,21 @@
 namespace os {
 namespace {
 
-SReadResult fFailure(EReadStatus status, const std::string& path, const std::string& why) {
-    SReadResult result;
+template <class Result>
+Result fFailure(EReadStatus status, const std::string& path, const std::string& why) {
+    Result result;
     result.status = status;
     result.error = fPrintable(path) + ": " + why;
+    result.reason = why;
     return result;
 }
 
-SReadResult fFailureFromErrno(const std::string& path, int error) {
-    if (error == ENOENT) return fFailure(EReadStatus::Missing, path, "missing");
-    if (error == ENOMEM) return fFailure(EReadStatus::Failed, path, "out of memory");
-    return fFailure(EReadStatus::Failed, path, std::strerror(error));
+template <class Result>
+Result fFailureFromErrno(const std::string& path, int error) {
+    if (error == ENOENT) return fFailure<Result>(EReadStatus::Missing, path, "missing");
+    if (error == ENOMEM) return fFailure<Result>(EReadStatus::Failed, path, "out of memory");
+    // The C library's text lives in this thread's own buffer.
+    return fFailure<Result>(EReadStatus::Failed, path, std::strerror(error));
 }
 
 std::string fTooLarge(long long bytes, size_t limit) {
@@ -34,9 +40,9 @@ std::string fTooLarge(long long bytes, size_t limit) {
     return std::to_string(bytes) + " bytes, more than the " + most + " a file of its kind may hold";
 }
 
-SReadResult fNotAFile(const std::string& path, EFileKind kind) {
-    return fFailure(EReadStatus::NotAFile, path,
-                    std::string(fKindName(kind)) + ", not a regular file");
+SOpenResult fNotAFile(const std::string& path, EFileKind kind) {
+    return fFailure<SOpenResult>(EReadStatus::NotAFile, path,
+                                 std::string(fKindName(kind)) + ", not a regular file");
 }
 
 // Reads to the end, or to one byte past the limit to tell a file that grew while read.
@@ -53,7 +59,7 @@ int fReadAll(HANDLE file, size_t limit, std::string& bytes) {
     }
 }
 
-// Closes the handle whichever way the read ends.
+// Closes the handle unless it is handed on.
 class CHandle {
 public:
     explicit CHandle(HANDLE handle) : handle(handle) {}
@@ -63,52 +69,129 @@ public:
     CHandle(const CHandle&) = delete;
     CHandle& operator=(const CHandle&) = delete;
     HANDLE fGet() const { return handle; }
+    HANDLE fRelease() {
+        const HANDLE held = handle;
+        handle = INVALID_HANDLE_VALUE;
+        return held;
+    }
 
 private:
     HANDLE handle;
 };
 
+HANDLE fOpenToLook(const std::string& path, DWORD access) {
+    // A folder opens too (backup semantics), to be refused by its kind.
+    return CreateFileW(win32::fWide(path).c_str(), access,
+                       FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
+                       OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr);
+}
+
+// 100 ns ticks since 1601 to ns since 1970.
+long long fNsSince1970(unsigned long long ticks) {
+    constexpr unsigned long long kTicksTo1970 = 116444736000000000ull;
+    return static_cast<long long>(ticks - kTicksTo1970) * 100;
+}
+
+unsigned long long fTicks(const FILETIME& t) {
+    return (static_cast<unsigned long long>(t.dwHighDateTime) << 32) | t.dwLowDateTime;
+}
+
 }  // namespace
 
-SReadResult fReadUntrustedFile(const std::string& path, size_t limit) {
-    // One open tells all (each call is a round trip to the system): a folder opens too
-    // (backup semantics) and is refused by its kind, a device (NUL, CON) by its type,
-    // before anything is read.
-    const CHandle file(CreateFileW(win32::fWide(path).c_str(), GENERIC_READ,
-                                   FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
-                                   OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr));
+CDescriptor::~CDescriptor() {
+    if (fd >= 0) _close(fd);
+}
+
+CDescriptor& CDescriptor::operator=(CDescriptor&& other) noexcept {
+    if (this != &other) {
+        if (fd >= 0) _close(fd);
+        fd = other.fRelease();
+    }
+    return *this;
+}
+
+SOpenResult fOpenUntrustedFile(const std::string& path, size_t limit) {
+    // One open tells all (each call is a round trip to the system): a device (NUL, CON)
+    // is refused by its type and a folder by its kind before anything is read.
+    CHandle file(fOpenToLook(path, GENERIC_READ));
     if (file.fGet() == INVALID_HANDLE_VALUE)
-        return fFailureFromErrno(path, win32::fErrnoOf(GetLastError()));
+        return fFailureFromErrno<SOpenResult>(path, win32::fErrnoOf(GetLastError()));
     const DWORD type = GetFileType(file.fGet());
     if (type == FILE_TYPE_CHAR) return fNotAFile(path, EFileKind::Device);
     if (type == FILE_TYPE_PIPE) return fNotAFile(path, EFileKind::Fifo);
     BY_HANDLE_FILE_INFORMATION info{};
     if (!GetFileInformationByHandle(file.fGet(), &info))
-        return fFailureFromErrno(path, win32::fErrnoOf(GetLastError()));
+        return fFailureFromErrno<SOpenResult>(path, win32::fErrnoOf(GetLastError()));
     if ((info.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) != 0)
         return fNotAFile(path, EFileKind::Folder);
     if (type != FILE_TYPE_DISK) return fNotAFile(path, EFileKind::Other);
     const unsigned long long size =
         (static_cast<unsigned long long>(info.nFileSizeHigh) << 32) | info.nFileSizeLow;
     if (size > limit)
-        return fFailure(EReadStatus::TooLarge, path,
-                        fTooLarge(static_cast<long long>(size), limit));
+        return fFailure<SOpenResult>(EReadStatus::TooLarge, path,
+                                     fTooLarge(static_cast<long long>(size), limit));
+    // The C library's descriptor takes the handle over.
+    const int fd = _open_osfhandle(reinterpret_cast<intptr_t>(file.fGet()), _O_RDONLY | _O_BINARY);
+    if (fd < 0) return fFailureFromErrno<SOpenResult>(path, EMFILE);
+    file.fRelease();
+    SOpenResult result;
+    result.status = EReadStatus::Ok;
+    result.file = CDescriptor(fd);
+    result.size = static_cast<long long>(size);
+    return result;
+}
 
+SReadResult fReadUntrustedFile(const std::string& path, size_t limit) {
+    SOpenResult opened = fOpenUntrustedFile(path, limit);
+    if (!opened.fOk()) {
+        SReadResult result;
+        result.status = opened.status;
+        result.error = std::move(opened.error);
+        result.reason = std::move(opened.reason);
+        return result;
+    }
     SReadResult result;
     int error = 0;
     try {
-        result.bytes.reserve(static_cast<size_t>(std::min<unsigned long long>(size, limit)) + 1);
-        error = fReadAll(file.fGet(), limit, result.bytes);
+        result.bytes.reserve(
+            static_cast<size_t>(std::min<long long>(opened.size, static_cast<long long>(limit))) +
+            1);
+        const auto handle = reinterpret_cast<HANDLE>(_get_osfhandle(opened.file.fGet()));
+        error = fReadAll(handle, limit, result.bytes);
     } catch (const std::bad_alloc&) {
         error = ENOMEM;
     } catch (const std::length_error&) {
         error = ENOMEM;
     }
-    if (error != 0) return fFailureFromErrno(path, error);
+    if (error != 0) return fFailureFromErrno<SReadResult>(path, error);
     if (result.bytes.size() > limit)
-        return fFailure(EReadStatus::TooLarge, path, fTooLarge(-1, limit));
+        return fFailure<SReadResult>(EReadStatus::TooLarge, path, fTooLarge(-1, limit));
     result.status = EReadStatus::Ok;
     return result;
+}
+
+SFileStamp fStampOf(const std::string& path) {
+    SFileStamp stamp;
+    const CHandle file(fOpenToLook(path, FILE_READ_ATTRIBUTES));
+    if (file.fGet() == INVALID_HANDLE_VALUE) return stamp;
+    stamp.there = true;
+    BY_HANDLE_FILE_INFORMATION info{};
+    if (!GetFileInformationByHandle(file.fGet(), &info)) return stamp;
+    stamp.regular = (info.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) == 0 &&
+                    GetFileType(file.fGet()) == FILE_TYPE_DISK;
+    // The volume and the file's index stand for the device and the inode.
+    stamp.device = info.dwVolumeSerialNumber;
+    stamp.inode = (static_cast<uint64_t>(info.nFileIndexHigh) << 32) | info.nFileIndexLow;
+    stamp.size = static_cast<long long>(
+        (static_cast<unsigned long long>(info.nFileSizeHigh) << 32) | info.nFileSizeLow);
+    stamp.modifiedNs = fNsSince1970(fTicks(info.ftLastWriteTime));
+    // The change time (of the file's bytes, name or links) the basic information holds.
+    FILE_BASIC_INFO basic{};
+    if (GetFileInformationByHandleEx(file.fGet(), FileBasicInfo, &basic, sizeof basic))
+        stamp.changedNs = fNsSince1970(static_cast<unsigned long long>(basic.ChangeTime.QuadPart));
+    else
+        stamp.changedNs = stamp.modifiedNs;
+    return stamp;
 }
 
 }  // namespace os

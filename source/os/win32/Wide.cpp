@@ -1,5 +1,6 @@
 #include "os/win32/Wide.h"
 
+#include <shlobj.h>
 #include <windows.h>
 
 #include <cerrno>
@@ -68,6 +69,15 @@ std::string fGenericPath(const std::wstring& wide) {
     for (char& c : path)
         if (c == '\\') c = '/';
     return path;
+}
+
+std::string fKnownFolder(const _GUID& id) {
+    PWSTR path = nullptr;
+    std::string folder;
+    if (SUCCEEDED(SHGetKnownFolderPath(id, KF_FLAG_CREATE, nullptr, &path)) && path != nullptr)
+        folder = fGenericPath(path);
+    CoTaskMemFree(path);
+    return folder;
 }
 
 }  // namespace os::win32

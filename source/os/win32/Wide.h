@@ -4,6 +4,8 @@
 
 #include <string>
 
+struct _GUID;
+
 namespace os::win32 {
 
 std::wstring fWide(const std::string& utf8);
@@ -13,5 +15,8 @@ std::string fUtf8(const std::wstring& wide);
 int fErrnoOf(unsigned long windowsError);
 // A path as the system gives it, with "/" between its parts as the game writes them.
 std::string fGenericPath(const std::wstring& wide);
+// A folder the system keeps for the user (a KNOWNFOLDERID), made when missing; "" when
+// the system names none.
+std::string fKnownFolder(const _GUID& id);
 
 }  // namespace os::win32

@@ -159,6 +159,11 @@ const char* fFontInstallAdvice() {
     return "install the package fonts-ipafont-gothic (apt install fonts-ipafont-gothic)";
 }
 
+const char* fFontInstallHelp() {
+    return "Its typeface, IPAGothic, is in the package fonts-ipafont-gothic: install it (sudo "
+           "apt install fonts-ipafont-gothic)";
+}
+
 const char* fUsualFaceSource() { return kFontPackage; }
 
 }  // namespace sdlplat

@@ -26,8 +26,11 @@ bool fFindFamilyFont(const char* family, FontFile& out);
 // Frees what the search keeps; the next search starts afresh.
 void fEndFontFinding();
 
-// What the player is told: how to get a face at all, and where the usual one comes from.
+// What the player is told: how to get a face at all (a line for standard error, and the
+// error box's sentence, which "and start the game again." ends), and where the usual one
+// comes from.
 const char* fFontInstallAdvice();
+const char* fFontInstallHelp();
 const char* fUsualFaceSource();
 
 }  // namespace sdlplat

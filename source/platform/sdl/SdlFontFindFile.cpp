@@ -86,6 +86,11 @@ const char* fFontInstallAdvice() {
            "archive again";
 }
 
+const char* fFontInstallHelp() {
+    return "Its typeface, IPAGothic, ships as fonts\\ipag.ttf beside morvane.exe, which is "
+           "missing: unpack the whole archive again";
+}
+
 const char* fUsualFaceSource() { return "fonts\\ipag.ttf beside morvane.exe"; }
 
 }  // namespace sdlplat

@@ -4,10 +4,12 @@
 #include <SDL_image.h>
 
 #include <algorithm>
+#include <cstring>
 #include <string>
 #include <unordered_map>
 
 #include "platform/Platform.h"
+#include "platform/PlatformShell.h"
 #include "platform/sdl/SdlScreen.h"
 #include "platform/sdl/SdlSwitches.h"
 #include "platform/sdl/SdlWindow.h"
@@ -17,6 +19,9 @@ using namespace sdlplat;
 namespace {
 bool fillPair(sdlplat::TexturePair& t);
 bool decodePixels(const char* path, std::vector<uint32_t>& px, int& w, int& h);
+bool decodeBytes(const char* path, const void* bytes, size_t size, std::vector<uint32_t>& px,
+                 int& w, int& h);
+bool surfacePixels(SDL_Surface* loaded, std::vector<uint32_t>& px, int& w, int& h);
 
 // The window's icon is a picture next to the data, decoded ahead with the others.
 constexpr const char* kIconFile = "dat/icon.png";
@@ -54,7 +59,7 @@ struct Decoded {
 struct Prefetch {
     SDL_Thread* worker = nullptr;
     std::vector<std::string> paths;
-    bool (*decodable)(const std::string&) = nullptr;
+    TPlatformFileReader read = nullptr;  // the game's, kept for later reads by path too
     std::unordered_map<std::string, Decoded> done;
     bool waiting = false;  // paths given, worker not yet started
 
@@ -68,9 +73,16 @@ struct Prefetch {
 int decodeAll(void* data) {
     auto& p = *static_cast<Prefetch*>(data);
     for (const std::string& path : p.paths) {
-        if (p.decodable != nullptr && path != kIconFile && !p.decodable(path)) continue;
         Decoded d;
-        d.ok = decodePixels(path.c_str(), d.pixels, d.width, d.height);
+        std::string bytes;
+        if (p.read == nullptr) {
+            d.ok = decodePixels(path.c_str(), d.pixels, d.width, d.height);
+        } else if (p.read(path, bytes)) {
+            d.ok =
+                decodeBytes(path.c_str(), bytes.data(), bytes.size(), d.pixels, d.width, d.height);
+        } else {
+            SDL_SetError("the file was not read");
+        }
         if (!d.ok) d.error = SDL_GetError();
         p.done.insert_or_assign(path, std::move(d));
     }
@@ -161,7 +173,15 @@ bool fReadPicture(const char* path, std::vector<uint32_t>& px, int& w, int& h) {
     if (path == nullptr) return false;
     bool ok = false;
     if (takePrefetched(path, px, w, h, ok)) return ok;
-    return decodePixels(path, px, w, h);
+    // Where the game said how its files are read, the platform opens none itself.
+    const TPlatformFileReader read = prefetch().read;
+    if (read == nullptr) return decodePixels(path, px, w, h);
+    std::string bytes;
+    if (!read(path, bytes)) {
+        SDL_SetError("the file was not read");
+        return false;
+    }
+    return decodeBytes(path, bytes.data(), bytes.size(), px, w, h);
 }
 
 void fLoadIcon(SDL_Window* window) {
@@ -292,7 +312,25 @@ bool fillPair(TexturePair& t) {
 // prefetch worker runs it too.
 bool decodePixels(const char* path, std::vector<uint32_t>& px, int& w, int& h) {
     if (path == nullptr) return false;
-    SDL_Surface* loaded = IMG_Load(path);
+    return surfacePixels(IMG_Load(path), px, w, h);
+}
+
+// The same of a file's bytes, its kind told by the name's ending as for a file.
+bool decodeBytes(const char* path, const void* bytes, size_t size, std::vector<uint32_t>& px,
+                 int& w, int& h) {
+    if (size > static_cast<size_t>(INT32_MAX)) {
+        SDL_SetError("the file is too large");
+        return false;
+    }
+    SDL_RWops* source = SDL_RWFromConstMem(bytes, static_cast<int>(size));
+    if (source == nullptr) return false;
+    const char* ending = path != nullptr ? std::strrchr(path, '.') : nullptr;
+    return surfacePixels(IMG_LoadTyped_RW(source, 1, ending != nullptr ? ending + 1 : nullptr), px,
+                         w, h);
+}
+
+// A decoded surface (taken and freed) as ARGB pixels.
+bool surfacePixels(SDL_Surface* loaded, std::vector<uint32_t>& px, int& w, int& h) {
     if (loaded == nullptr) return false;
     const Uint32 format = loaded->format->format;
     // The usual files (RGB and RGBA bytes, no colour key) straight into place: SDL's
@@ -368,23 +406,50 @@ int LoadGraph(const char* path, int /*notUse3DFlag*/) {
     return addImage(std::move(px), w, h, false);
 }
 
-// Decoding needs the whole file: the head saves nothing here.
-int LoadGraphWithHead(const char* path, const unsigned char* /*head*/, int /*headBytes*/,
-                      int notUse3DFlag) {
-    return LoadGraph(path, notUse3DFlag);
-}
-
-int LoadMask(const char* path) {
+int LoadGraphFromBytes(const char* path, const unsigned char* bytes, size_t size,
+                       int /*notUse3DFlag*/) {
     if (!fInitialised()) return -1;
     std::vector<uint32_t> px;
+    int w = 0;
+    int h = 0;
+    // Decoded ahead from the same file, or now from the bytes the caller read.
+    bool ok = false;
+    if (path == nullptr || !takePrefetched(path, px, w, h, ok) || !ok) {
+        if (!decodeBytes(path, bytes, size, px, w, h)) return -1;
+    }
+    return addImage(std::move(px), w, h, false);
+}
+
+namespace {
+int addMask(const std::vector<uint32_t>& px, int width, int height) {
     Mask mask;
-    if (!fReadPicture(path, px, mask.width, mask.height)) return -1;
+    mask.width = width;
+    mask.height = height;
     mask.bits.resize(px.size());
     std::transform(px.begin(), px.end(), mask.bits.begin(),
                    [](uint32_t p) { return static_cast<uint8_t>((p & kRgb) != 0 ? 1 : 0); });
     const int handle = fNewHandle();
     store().masks.emplace(handle, std::move(mask));
     return handle;
+}
+}  // namespace
+
+int LoadMask(const char* path) {
+    if (!fInitialised()) return -1;
+    std::vector<uint32_t> px;
+    int w = 0;
+    int h = 0;
+    if (!fReadPicture(path, px, w, h)) return -1;
+    return addMask(px, w, h);
+}
+
+int LoadMaskFromBytes(const char* path, const unsigned char* bytes, size_t size) {
+    if (!fInitialised()) return -1;
+    std::vector<uint32_t> px;
+    int w = 0;
+    int h = 0;
+    if (!decodeBytes(path, bytes, size, px, w, h)) return -1;
+    return addMask(px, w, h);
 }
 
 int GetGraphSize(int image, int* width, int* height) {
@@ -416,11 +481,10 @@ int DerivationGraph(int x, int y, int width, int height, int source) {
     return handle;
 }
 
-void PlatformPrefetchImages(const std::vector<std::string>& paths,
-                            bool (*decodable)(const std::string&)) {
+void PlatformPrefetchImages(const std::vector<std::string>& paths, TPlatformFileReader read) {
     Prefetch& p = prefetch();
     p.join();
-    p.decodable = decodable;
+    p.read = read;
     // The window's icon is read here too.
     p.paths = {kIconFile};
     p.paths.insert(p.paths.end(), paths.begin(), paths.end());

@@ -10,6 +10,8 @@
 #include <string>
 
 #include "platform/PlatformShell.h"
+#include "platform/sdl/SdlErrorBox.h"
+#include "platform/sdl/SdlPlacement.h"
 #include "platform/sdl/SdlTestHooks.h"
 #include "platform/sdl/SdlWindow.h"
 
@@ -56,13 +58,6 @@ std::string displayNames() {
 
 // Windows always has its own display; elsewhere the environment names the display.
 bool onWindows() { return SDL_strcmp(SDL_GetPlatform(), "Windows") == 0; }
-
-// Whether SDL's video starts on a display a person sees (it may start already).
-bool displayAnswers() {
-    if (SDL_WasInit(SDL_INIT_VIDEO) == 0 && SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) return false;
-    const char* driver = SDL_GetCurrentVideoDriver();
-    return driver != nullptr && !namesInvisibleDriver(driver);
-}
 
 }  // namespace
 
@@ -140,6 +135,7 @@ void fEndShell() {
 }
 
 void fHandleShellEvent(const SDL_Event& e) {
+    fNotePlacementEvent(e);
     ShellState& sh = shell();
     if (e.type == SDL_MOUSEMOTION) sh.lastMouseMove = SDL_GetTicks64();
     // The pointer coming in over the window counts as a movement.
@@ -187,20 +183,32 @@ int PlatformShowErrorBox(const char* title, const char* message) {
         envOrNull("WAYLAND_DISPLAY") == nullptr && !onWindows()) {
         return -1;
     }
-    // Without a window, only where a display answers: SDL would still start its Wayland
-    // box's helper (zenity), which answers as if shown where no display is.
-    if (window == nullptr && !displayAnswers()) return -1;
     // A box under a full-screen window would block a game nobody can see.
     if (window != nullptr && (SDL_GetWindowFlags(window) & SDL_WINDOW_FULLSCREEN) != 0) {
         SDL_SetWindowFullscreen(window, 0);
     }
     SDL_ShowCursor(SDL_ENABLE);
     shell().cursorShown = true;
-    if (SDL_ShowSimpleMessageBox(SDL_MESSAGEBOX_ERROR, title, message, window) == 0) return 0;
-    // A window's own kind of box may be missing (under Wayland SDL asks zenity for one):
-    // any kind the desktop has then, an X one through XWayland among them.
-    if (window == nullptr) return -1;
-    return SDL_ShowSimpleMessageBox(SDL_MESSAGEBOX_ERROR, title, message, nullptr) == 0 ? 0 : -1;
+    if (window != nullptr) {
+        if (fShowBoundErrorBox(title, message, window) == 0) return 0;
+        // A window's own kind of box may be missing (under Wayland SDL asks zenity for
+        // one): any kind the desktop has then, an X one through XWayland among them.
+        return fShowBoundErrorBox(title, message, nullptr);
+    }
+    // No game window (it could not be opened): SDL tries every box it knows in turn, a
+    // helper program last where one is installed (zenity for Wayland), which answers as
+    // if shown even for a display that does not answer. Only a display the video can
+    // open gets a box.
+    const bool ownVideo = SDL_WasInit(SDL_INIT_VIDEO) == 0;
+    if (ownVideo && SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) return -1;
+    const char* driver = SDL_GetCurrentVideoDriver();
+    if (driver == nullptr || namesInvisibleDriver(driver)) {
+        if (ownVideo) SDL_QuitSubSystem(SDL_INIT_VIDEO);
+        return -1;
+    }
+    const int shown = fShowBoundErrorBox(title, message, nullptr);
+    if (ownVideo) SDL_QuitSubSystem(SDL_INIT_VIDEO);
+    return shown;
 }
 
 // --- Test hooks ------------------------------------------------------------------

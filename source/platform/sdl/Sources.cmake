@@ -23,14 +23,19 @@ add_library(platform_sdl OBJECT
   platform/sdl/SdlSound.cpp
   platform/sdl/SdlInput.cpp
   platform/sdl/SdlShell.cpp
+  platform/sdl/SdlPlacement.cpp
   platform/sdl/SdlSwitches.cpp
   platform/sdl/SdlTestHooks.cpp
 )
 # The game's face: fontconfig where the system has it, else font files by path (Windows).
+# The error box: bound to the game's life where SDL shows it from a child process (X11,
+# Wayland's helper); on Windows it is the game's own. ALSA's messages: not on Windows.
 if(WIN32)
-  target_sources(platform_sdl PRIVATE platform/sdl/SdlFontFindFile.cpp)
+  target_sources(platform_sdl PRIVATE platform/sdl/SdlFontFindFile.cpp
+    platform/sdl/SdlErrorBoxWin32.cpp)
 else()
-  target_sources(platform_sdl PRIVATE platform/sdl/SdlFontFind.cpp platform/sdl/SdlFontCache.cpp)
+  target_sources(platform_sdl PRIVATE platform/sdl/SdlFontFind.cpp platform/sdl/SdlFontCache.cpp
+    platform/sdl/SdlErrorBox.cpp platform/sdl/SdlQuietAlsa.cpp)
 endif()
 target_link_libraries(platform_sdl PUBLIC platform_text morvane::sdl PRIVATE platform_scale
   morvane_os)

@@ -10,6 +10,7 @@
 
 #include "integrity/ReplayFiles.h"
 #include "support/TempFolder.h"
+#include "util/ReplayData.h"
 
 namespace {
 
@@ -47,6 +48,11 @@ TEST(ReplayFiles, NamesTheDamage) {
              fs::create_directories(seed);
          },
          "dat/replay/replay.dat: a folder, not a regular file", false},
+        {"keys an hour of frames", [&] { fs::resize_file(keys, kKeyFileLimit); }, "", false},
+        {"keys longer than an hour", [&] { fs::resize_file(keys, kKeyFileLimit + 1); },
+         "dat/replay/replay_key.dat: 24192112 bytes, more than the 24192111 a file of its kind "
+         "may hold",
+         false},
         {"seed empty", [&] { CTempFolder::fWriteText(seed, ""); },
          "dat/replay/replay.dat: 0 bytes, a seed is exactly 4", false},
         {"seed 1 byte", [&] { CTempFolder::fWriteText(seed, "1"); },
@@ -67,6 +73,18 @@ TEST(ReplayFiles, NamesTheDamage) {
              ::mkfifo(keys.c_str(), 0644);
          },
          "dat/replay/replay_key.dat: a FIFO, not a regular file", false},
+        {"keys a link to /dev/zero",
+         [&] {
+             fs::remove(keys);
+             fs::create_symlink("/dev/zero", keys);
+         },
+         "dat/replay/replay_key.dat: a device, not a regular file", false},
+        {"seed a FIFO",
+         [&] {
+             fs::remove(seed);
+             ::mkfifo(seed.c_str(), 0644);
+         },
+         "dat/replay/replay.dat: a FIFO, not a regular file", false},
         {"seed a dangling link",
          [&] {
              fs::remove(seed);

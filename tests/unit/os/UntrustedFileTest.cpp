@@ -14,7 +14,9 @@
 #include <filesystem>
 #include <functional>
 #include <string>
+#include <thread>
 
+#include "os/File.h"
 #include "os/UntrustedFile.h"
 #include "support/TempFolder.h"
 
@@ -112,8 +114,69 @@ TEST(UntrustedFileTest, EveryKindOfEntryIsReadOrRefusedAtOnce) {
         } else {
             EXPECT_TRUE(read.bytes.empty());
             EXPECT_EQ(read.error, c.says);
+            EXPECT_EQ(path + ": " + read.reason, c.says);
+        }
+        // Opening alone looks and refuses alike, and hands over a descriptor to read from.
+        const os::SOpenResult opened = os::fOpenUntrustedFile(path, kLimit);
+        EXPECT_EQ(opened.status, c.status);
+        EXPECT_EQ(opened.error, read.error);
+        EXPECT_EQ(opened.file.fGet() >= 0, opened.fOk());
+        if (opened.fOk()) {
+            EXPECT_EQ(opened.size, static_cast<long long>(read.bytes.size()));
+            std::string again(read.bytes.size() + 1, '\0');
+            EXPECT_EQ(os::fReadSome(opened.file.fGet(), again.data(), again.size()),
+                      static_cast<long long>(read.bytes.size()));
         }
     }
+}
+
+// A stamp tells a file that is the same from one changed in any way a person can change
+// it: its bytes (even with the old time put back), replaced by another, or gone.
+TEST(UntrustedFileTest, StampTellsEveryChangeOfAFile) {
+    CTempFolder folder;
+    const struct {
+        const char* what;
+        std::function<void()> change;
+        bool same;
+    } cases[] = {
+        {"nothing done", [] {}, true},
+        {"read", [] { CTempFolder::fReadText("entry"); }, true},
+        {"its bytes changed, as long as before, the time put back",
+         [] {
+             const fs::file_time_type before = fs::last_write_time("entry");
+             CTempFolder::fWriteText("entry", "score 999");
+             fs::last_write_time("entry", before);
+         },
+         false},
+        {"replaced by another file",
+         [] {
+             CTempFolder::fWriteText("other", "score 100");
+             fs::rename("other", "entry");
+         },
+         false},
+        {"removed", [] { fs::remove("entry"); }, false},
+#if !defined(_WIN32)
+        {"a FIFO in its place",
+         [] {
+             fs::remove("entry");
+             ASSERT_EQ(::mkfifo("entry", 0600), 0);
+         },
+         false},
+#endif
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        fs::remove("entry");
+        CTempFolder::fWriteText("entry", "score 100");
+        const os::SFileStamp before = os::fStampOf("entry");
+        ASSERT_TRUE(before.there && before.regular);
+        EXPECT_EQ(before.size, 9);
+        // A change within the same tick of the clock still shows in the file's own time.
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+        c.change();
+        EXPECT_EQ(os::fStampOf("entry") == before, c.same);
+    }
+    EXPECT_FALSE(os::fStampOf("nowhere").there);
 }
 
 #if !defined(_WIN32)
