@@ -26,8 +26,8 @@ using nlohmann::json;
 
 namespace {
 
-constexpr const char* kMetaEnding = ".json";
-constexpr const char* kKeysEnding = ".keys.zst";
+constexpr const char* kMetaEnding = kEntryMetaEnding;
+constexpr const char* kKeysEnding = kEntryKeysEnding;
 constexpr size_t kFrameBytes = kKeyFrameBytes;
 constexpr int kFormat = 1;
 // Names tried for one game before giving up: a second game kept in the same second

@@ -7,9 +7,12 @@
 #include "os/Folder.h"
 #include "os/Path.h"
 
-std::string fSetUpDataHome(const std::string& installedDat) {
+std::string fSetUpDataHome(const std::string& installedDatAsGiven) {
     const std::string base = os::fUserDataFolder();
     if (base.empty()) return "";
+    // The links name the install's folders plainly ("/usr/share/...", not ".../games/..").
+    const std::string installedDat =
+        os::fUtf8Of(os::fPathOf(installedDatAsGiven).lexically_normal());
     const std::string home = base + "/morvane";
     std::error_code ec;
     std::filesystem::create_directories(os::fPathOf(home + "/dat/replay"), ec);

@@ -9,6 +9,7 @@
 #include <cstring>
 #include <new>
 #include <stdexcept>
+#include <vector>
 
 #include "os/File.h"
 #include "os/Printable.h"
@@ -79,11 +80,16 @@ private:
     HANDLE handle;
 };
 
+// A folder opens too (backup semantics), to be refused by its kind. A file held open to
+// be read (a replay's keys, for minutes) shares what the C library's own open shares, not
+// its deletion: a name deleted while held would linger, pending, and could not be
+// written again until the reader let go. A look at its attributes shares everything.
 HANDLE fOpenToLook(const std::string& path, DWORD access) {
-    // A folder opens too (backup semantics), to be refused by its kind.
-    return CreateFileW(win32::fWide(path).c_str(), access,
-                       FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
-                       OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr);
+    const DWORD share = access == FILE_READ_ATTRIBUTES
+                            ? FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE
+                            : FILE_SHARE_READ | FILE_SHARE_WRITE;
+    return CreateFileW(win32::fWide(path).c_str(), access, share, nullptr, OPEN_EXISTING,
+                       FILE_FLAG_BACKUP_SEMANTICS, nullptr);
 }
 
 // 100 ns ticks since 1601 to ns since 1970.
@@ -191,6 +197,81 @@ SFileStamp fStampOf(const std::string& path) {
         stamp.changedNs = fNsSince1970(static_cast<unsigned long long>(basic.ChangeTime.QuadPart));
     else
         stamp.changedNs = stamp.modifiedNs;
+    return stamp;
+}
+
+// The folder's listing in the system's own records, a buffer of them at a time.
+struct CFolderStamps::SState {
+    std::string folder;
+    HANDLE handle = INVALID_HANDLE_VALUE;
+    DWORD volume = 0;
+    bool restart = true;
+    std::vector<unsigned char> records = std::vector<unsigned char>(64 * 1024);
+    size_t at = 0;        // the next record in records
+    bool filled = false;  // records holds some not yet given
+    const FILE_ID_BOTH_DIR_INFO* current = nullptr;
+    std::string name;
+};
+
+CFolderStamps::CFolderStamps(const std::string& folder) : state(std::make_unique<SState>()) {
+    state->folder = folder.empty() ? "." : folder;
+    state->handle = CreateFileW(win32::fWide(state->folder).c_str(), FILE_LIST_DIRECTORY,
+                                FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
+                                OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr);
+    BY_HANDLE_FILE_INFORMATION info{};
+    if (state->handle != INVALID_HANDLE_VALUE && GetFileInformationByHandle(state->handle, &info))
+        state->volume = info.dwVolumeSerialNumber;
+}
+
+CFolderStamps::~CFolderStamps() {
+    if (state->handle != INVALID_HANDLE_VALUE) CloseHandle(state->handle);
+}
+
+bool CFolderStamps::fNext(std::string& name) {
+    SState& s = *state;
+    if (s.handle == INVALID_HANDLE_VALUE) return false;
+    for (;;) {
+        if (!s.filled) {
+            const FILE_INFO_BY_HANDLE_CLASS kind =
+                s.restart ? FileIdBothDirectoryRestartInfo : FileIdBothDirectoryInfo;
+            s.restart = false;
+            if (!GetFileInformationByHandleEx(s.handle, kind, s.records.data(),
+                                              static_cast<DWORD>(s.records.size())))
+                return false;  // ERROR_NO_MORE_FILES, or a folder gone meanwhile
+            s.at = 0;
+            s.filled = true;
+        }
+        const auto* record =
+            reinterpret_cast<const FILE_ID_BOTH_DIR_INFO*>(s.records.data() + s.at);
+        if (record->NextEntryOffset == 0)
+            s.filled = false;
+        else
+            s.at += record->NextEntryOffset;
+        const std::string found =
+            win32::fUtf8(record->FileName, record->FileNameLength / sizeof(wchar_t));
+        if (found == "." || found == "..") continue;
+        s.current = record;
+        s.name = found;
+        name = found;
+        return true;
+    }
+}
+
+SFileStamp CFolderStamps::fStamp() const {
+    const SState& s = *state;
+    if (s.current == nullptr) return {};
+    // A link is followed, as fStampOf follows it.
+    if ((s.current->FileAttributes & FILE_ATTRIBUTE_REPARSE_POINT) != 0)
+        return fStampOf(s.folder + "/" + s.name);
+    SFileStamp stamp;
+    stamp.there = true;
+    stamp.regular = (s.current->FileAttributes & FILE_ATTRIBUTE_DIRECTORY) == 0;
+    stamp.device = s.volume;
+    stamp.inode = static_cast<uint64_t>(s.current->FileId.QuadPart);
+    stamp.size = static_cast<long long>(s.current->EndOfFile.QuadPart);
+    stamp.modifiedNs =
+        fNsSince1970(static_cast<unsigned long long>(s.current->LastWriteTime.QuadPart));
+    stamp.changedNs = fNsSince1970(static_cast<unsigned long long>(s.current->ChangeTime.QuadPart));
     return stamp;
 }
 

@@ -13,6 +13,7 @@
 #include <cstring>
 #include <filesystem>
 #include <functional>
+#include <set>
 #include <string>
 #include <thread>
 
@@ -177,6 +178,37 @@ TEST(UntrustedFileTest, StampTellsEveryChangeOfAFile) {
         EXPECT_EQ(os::fStampOf("entry") == before, c.same);
     }
     EXPECT_FALSE(os::fStampOf("nowhere").there);
+}
+
+// A folder listed with its stamps gives each entry once, stamped as a look at the entry
+// itself stamps it: a listing's stamps tell the same changes.
+TEST(UntrustedFileTest, ListedStampsAreTheStampsOfEachEntry) {
+    CTempFolder folder;
+    fs::create_directory("lib");
+    std::set<std::string> made;
+    for (int i = 0; i < 300; ++i) {  // more than one of the system's listing buffers
+        const std::string name = "entry-" + std::to_string(i) + ".json";
+        CTempFolder::fWriteText("lib/" + name, std::string(static_cast<size_t>(i), 'x'));
+        made.insert(name);
+    }
+    fs::create_directory("lib/sub");
+    made.insert("sub");
+#if !defined(_WIN32)
+    fSymlink("entry-7.json", "lib/link.json");
+    fSymlink("nowhere", "lib/dangling.json");
+    ASSERT_EQ(::mkfifo("lib/fifo.json", 0600), 0);
+    made.insert({"link.json", "dangling.json", "fifo.json"});
+#endif
+    std::set<std::string> listed;
+    os::CFolderStamps stamps("lib");
+    for (std::string name; stamps.fNext(name);) {
+        SCOPED_TRACE(name);
+        EXPECT_TRUE(listed.insert(name).second) << "listed twice";
+        EXPECT_EQ(stamps.fStamp(), os::fStampOf("lib/" + name));
+    }
+    EXPECT_EQ(listed, made);
+    std::string none;
+    EXPECT_FALSE(os::CFolderStamps("no/such/folder").fNext(none));
 }
 
 #if !defined(_WIN32)

@@ -3,7 +3,9 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdlib>
+#include <filesystem>
 #include <optional>
 #include <sstream>
 #include <string>
@@ -11,6 +13,7 @@
 
 #include "lang/Text.h"
 #include "os/Environment.h"
+#include "os/Path.h"
 #include "platform/fake/FakePlatform.h"
 #include "shell/CommandLine.h"
 #include "shell/Session.h"
@@ -207,6 +210,13 @@ protected:
     }
     static int fShell(std::vector<std::string> args) {
         args.insert(args.begin(), "morvane");
+#if defined(_WIN32)
+        // The Windows game plays in the user's folder unless told otherwise: here, in the
+        // test's folder with the data it wrote.
+        if (std::find(args.begin(), args.end(), "--data-dir") == args.end())
+            args.insert(args.begin() + 1,
+                        {"--data-dir", os::fUtf8Of(std::filesystem::current_path())});
+#endif
         std::vector<char*> argv;
         for (auto& a : args) argv.push_back(a.data());
         argv.push_back(nullptr);
