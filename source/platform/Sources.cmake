@@ -5,7 +5,7 @@ target_link_libraries(platform_text PUBLIC morvane_warnings)
 target_link_libraries(morvane_core PUBLIC platform_text)
 
 # The frame scaled to the window on the processor: pixels in, pixels out, no SDL.
-add_library(platform_scale STATIC platform/FrameScale.cpp)
+add_library(platform_scale STATIC platform/FrameScale.cpp platform/PixelRows.cpp platform/Simd.cpp)
 target_include_directories(platform_scale PUBLIC ${CMAKE_CURRENT_SOURCE_DIR})
 target_link_libraries(platform_scale PUBLIC morvane_warnings)
 

@@ -8,6 +8,8 @@
 #include <vector>
 
 #include "platform/FrameScale.h"
+#include "platform/PixelRows.h"
+#include "platform/Simd.h"
 
 namespace {
 
@@ -140,6 +142,76 @@ TEST(FrameScaleTest, MatchesTheBlownUpBilinearPictureWithinRounding) {
         const Picture got = scaled(scaler, from, c.toW, c.toH, c.blowUp, outsideKept);
         EXPECT_TRUE(outsideKept) << "wrote outside the picture";
         EXPECT_LE(worstChannel(got, reference(from, c.toW, c.toH, c.blowUp)), c.tolerance);
+    }
+}
+
+// Every vector level this processor runs, the baseline first; the level in use is back
+// to the best afterwards.
+std::vector<ESimd> levels() {
+    std::vector<ESimd> out = {ESimd::Sse2};
+    if (fSimdBest() == ESimd::Avx2) out.push_back(ESimd::Avx2);
+    return out;
+}
+
+struct SimdReset {
+    ~SimdReset() { fSimdUse(fSimdBest()); }
+};
+
+TEST(FrameScaleTest, EveryVectorLevelScalesToTheSamePixels) {
+    if (levels().size() < 2) GTEST_SKIP() << "this processor has only the baseline";
+    SimdReset reset;
+    struct Case {
+        int fromW, fromH, toW, toH, blowUp;
+    };
+    // Enlarging (the wide path's groups), shrinking (its fallback), sizes that leave a
+    // part of a group at a row's end, and a frame narrower than a group.
+    const Case cases[] = {{640, 480, 1440, 1080, 3}, {640, 480, 1440, 1080, 1},
+                          {640, 480, 1279, 959, 2},  {640, 480, 1283, 962, 1},
+                          {640, 480, 320, 240, 1},   {640, 480, 1280, 960, 0},
+                          {13, 9, 101, 70, 1},       {7, 5, 23, 17, 4}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::to_string(c.toW) + "x" + std::to_string(c.toH) + " blow-up " +
+                     std::to_string(c.blowUp));
+        const Picture from = noise(c.fromW, c.fromH, static_cast<uint32_t>(c.toH + c.blowUp));
+        std::vector<Picture> got;
+        for (ESimd level : levels()) {
+            fSimdUse(level);
+            CFrameScaler scaler;
+            bool kept = false;
+            got.push_back(scaled(scaler, from, c.toW, c.toH, c.blowUp, kept));
+            EXPECT_TRUE(kept);
+        }
+        EXPECT_EQ(got.front().px, got.back().px);
+    }
+}
+
+TEST(PixelRowsTest, EveryLevelCopiesAndBlendsRowsAsThePixelFormulaDoes) {
+    SimdReset reset;
+    const Picture rows = noise(67, 2, 9);
+    const uint32_t* a = rows.px.data();
+    const uint32_t* b = a + 67;
+    // Counts around each level's step, from odd starting pixels, weights at both ends.
+    for (ESimd level : levels()) {
+        fSimdUse(level);
+        for (int start : {0, 1, 3}) {
+            for (int count : {0, 1, 4, 7, 8, 9, 17, 64}) {
+                for (uint32_t w : {0u, 1u, 128u, 255u}) {
+                    std::vector<uint32_t> out(static_cast<size_t>(count) + 1, 0xDEADBEEF);
+                    fLerpRows(a + start, b + start, w, out.data(), count);
+                    for (int i = 0; i < count; ++i) {
+                        ASSERT_EQ(out[static_cast<size_t>(i)],
+                                  fLerpPixel(a[start + i], b[start + i], w))
+                            << "level " << static_cast<int>(level) << " count " << count << " w "
+                            << w;
+                    }
+                    EXPECT_EQ(out.back(), 0xDEADBEEF) << "wrote past the row";
+                }
+                std::vector<uint32_t> copy(static_cast<size_t>(count) + 1, 0xDEADBEEF);
+                fCopyRow(a + start, count, copy.data());
+                EXPECT_TRUE(std::equal(copy.begin(), copy.end() - 1, a + start));
+                EXPECT_EQ(copy.back(), 0xDEADBEEF);
+            }
+        }
     }
 }
 
