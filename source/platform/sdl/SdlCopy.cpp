@@ -15,6 +15,7 @@
 #include <memory>
 #include <vector>
 
+#include "platform/PixelRows.h"
 #include "platform/sdl/SdlScreen.h"
 #include "platform/sdl/SdlSwitches.h"
 #include "platform/sdl/SdlWindow.h"
@@ -105,26 +106,76 @@ void cover(std::vector<std::pair<int, int>>& columns, int x0, int x1) {
     columns = std::move(merged);
 }
 
-// Makes the opaque copies held back, row by row across all of them.
+// What a band of rows takes from one held copy: window pixels [x0, x1), from the
+// copy's picture at `from` (its first row of the band), `stride` pixels a row.
+struct Span {
+    int x0 = 0;
+    int x1 = 0;
+    const uint32_t* from = nullptr;
+    size_t stride = 0;
+};
+
+// The spans of the copies that reach rows [top, top + 1): each window pixel from the
+// last copy drawn over it alone, so every pixel of the band is written once.
+void bandSpans(const std::vector<HeldCopy>& held, int top, std::vector<Span>& spans) {
+    spans.clear();
+    std::vector<std::pair<int, int>> shown;  // columns a later copy already takes
+    for (auto h = held.rbegin(); h != held.rend(); ++h) {
+        if (top < h->y0 || top >= h->y1) continue;
+        // The picture's pixel under the window's (x0, top).
+        const uint32_t* row = h->pair->rawPixels.data() +
+                              static_cast<size_t>(h->fromY + top - h->y0) * h->pair->width +
+                              h->fromX;
+        int x = h->x0;
+        while (x < h->x1) {
+            // The next column a later copy takes, and where that ends.
+            int end = h->x1;
+            int skipTo = x;
+            for (const auto& [a, b] : shown) {
+                if (a <= x && x < b) skipTo = std::max(skipTo, b);
+                if (a > x) end = std::min(end, a);
+            }
+            if (skipTo > x) {
+                x = skipTo;
+                continue;
+            }
+            spans.push_back(Span{x, end, row + (x - h->x0), static_cast<size_t>(h->pair->width)});
+            x = end;
+        }
+        cover(shown, h->x0, h->x1);
+    }
+    // Left to right, as the row lies in memory.
+    std::sort(spans.begin(), spans.end(), [](const Span& a, const Span& b) { return a.x0 < b.x0; });
+}
+
+// The rows at which the set of copies reaching a row changes, in order.
+std::vector<int> bandEdges(const std::vector<HeldCopy>& held) {
+    std::vector<int> edges;
+    for (const HeldCopy& h : held) {
+        edges.push_back(h.y0);
+        edges.push_back(h.y1);
+    }
+    std::sort(edges.begin(), edges.end());
+    edges.erase(std::unique(edges.begin(), edges.end()), edges.end());
+    return edges;
+}
+
+// Makes the opaque copies held back: the window written top to bottom, each row once,
+// in bands of rows that the same copies reach, one row copy a span.
 void flushHeldCopies() {
     CopyState& c = copies();
     if (c.held.empty()) return;
     const FramePixels target = fFlushedWindowPixels();
-    int top = fFrameHeight();
-    int bottom = 0;
-    for (const HeldCopy& h : c.held) {
-        top = std::min(top, h.y0);
-        bottom = std::max(bottom, h.y1);
-    }
-    // In the order they were drawn on every row, so overlaps end as they would have.
-    for (int row = top; row < bottom; ++row) {
-        uint32_t* to = target.row(row);
-        for (const HeldCopy& h : c.held) {
-            if (row < h.y0 || row >= h.y1) continue;
-            const uint32_t* from = h.pair->rawPixels.data() +
-                                   static_cast<size_t>(h.fromY + row - h.y0) * h.pair->width +
-                                   h.fromX;
-            std::memcpy(to + h.x0, from, static_cast<size_t>(h.x1 - h.x0) * 4);
+    const std::vector<int> edges = bandEdges(c.held);
+    std::vector<Span> spans;
+    for (size_t e = 0; e + 1 < edges.size(); ++e) {
+        bandSpans(c.held, edges[e], spans);
+        for (int row = edges[e]; row < edges[e + 1]; ++row) {
+            uint32_t* to = target.row(row);
+            for (Span& span : spans) {
+                fCopyRow(span.from, span.x1 - span.x0, to + span.x0);
+                span.from += span.stride;
+            }
         }
     }
     c.held.clear();
