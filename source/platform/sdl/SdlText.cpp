@@ -21,6 +21,7 @@
 #include "platform/WideChar.h"
 #include "platform/sdl/SdlDraw.h"
 #include "platform/sdl/SdlFontCache.h"
+#include "platform/sdl/SdlFontFile.h"
 #include "platform/sdl/SdlScreen.h"
 #include "platform/sdl/SdlSoftDraw.h"
 #include "platform/sdl/SdlSwitches.h"
@@ -302,6 +303,11 @@ bool findFont(const char* family, FontFile& out) {
     return ok;
 }
 
+TTF_Font* openFace(const FontFile& file, int size) {
+    SDL_RWops* rw = fOpenFontFile(file.path);
+    return rw != nullptr ? TTF_OpenFontIndexRW(rw, 1, size, file.index) : nullptr;
+}
+
 // Opens a font made earlier, once; false when its face cannot be opened.
 bool openFont(Font& font) {
     if (font.opened) return font.plain != nullptr;
@@ -317,14 +323,14 @@ bool openFont(Font& font) {
             return true;
         }
     }
-    font.plain = TTF_OpenFontIndex(font.file.path.c_str(), font.size, font.file.index);
+    font.plain = openFace(font.file, font.size);
     if (font.plain == nullptr) {
         std::fprintf(stderr, "morvane: cannot open font %s: %s\n", font.file.path.c_str(),
                      TTF_GetError());
         return false;
     }
     if (font.edge) {
-        font.outline = TTF_OpenFontIndex(font.file.path.c_str(), font.size, font.file.index);
+        font.outline = openFace(font.file, font.size);
         if (font.outline != nullptr) TTF_SetFontOutline(font.outline, 1);
     }
     return true;
@@ -488,6 +494,7 @@ void fEndText() {
     for (TTF_Font* f : opened) TTF_CloseFont(f);
     t.fonts.clear();
     t.openedFaces.clear();
+    fCloseFontFiles();  // after the faces that read them
     if (t.ready) TTF_Quit();
     // Fontconfig keeps its configuration until told otherwise; it starts afresh on next use.
     FcFini();
@@ -612,5 +619,7 @@ bool fGameTextsCover(const char* utf8) {
 }
 
 int fTextRasterCount() { return text().rasterCount; }
+
+int fFontFileReadCount() { return fFontFileReads(); }
 
 bool fGameFontFromCache() { return text().fromCache; }

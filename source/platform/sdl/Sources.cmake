@@ -21,6 +21,7 @@ add_library(platform_sdl OBJECT
   platform/sdl/SdlRotateSpans.cpp
   platform/sdl/SdlText.cpp
   platform/sdl/SdlFontCache.cpp
+  platform/sdl/SdlFontFile.cpp
   platform/sdl/SdlSound.cpp
   platform/sdl/SdlInput.cpp
   platform/sdl/SdlShell.cpp

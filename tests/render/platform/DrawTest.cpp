@@ -9,6 +9,7 @@
 
 #include "RenderSupport.h"
 #include "platform/PlatformShell.h"
+#include "platform/Simd.h"
 
 namespace render {
 namespace {
@@ -430,12 +431,19 @@ TEST_F(DrawTest, OwnBlendInTheWindowMatchesTheBackBufferPath) {
         return shot();
     };
     const Shot reference = frame(false, false);
-    const Shot own = frame(true, true);
     const Shot sdl = frame(true, false);
+    // The own blends on every vector level the processor runs.
+    std::vector<Shot> own;
+    for (const ESimd level : {ESimd::Sse2, fSimdBest()}) {
+        fSimdUse(level);
+        own.push_back(frame(true, true));
+    }
+    fSimdUse(fSimdBest());
     fSetDirectDraw(true);
     fSetOwnBlend(true);
     EXPECT_NE(reference.at(40, 40), kBlack);
-    EXPECT_EQ(own.px, reference.px);
+    EXPECT_EQ(own.front().px, reference.px) << "SSE2";
+    EXPECT_EQ(own.back().px, reference.px) << "the widest level";
     EXPECT_EQ(sdl.px, reference.px);
 }
 
