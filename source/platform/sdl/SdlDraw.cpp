@@ -17,15 +17,17 @@ namespace sdlplat {
 
 namespace {
 
-// The texture a draw of the image uses, and whether it needs blending.
-SDL_Texture* pickTexture(const Image& image, int trans, bool& hasAlpha) {
+// Whether a draw of the image takes its keyed picture (asked for, and there is one), and
+// whether it needs blending.
+bool takesKey(const Image& image, int trans, bool& hasAlpha) {
     const TexturePair& t = *image.tex;
-    if (trans != 0 && t.keyed != nullptr) {
-        hasAlpha = true;
-        return t.keyed;
-    }
-    hasAlpha = !t.rawOpaque;
-    return t.raw;
+    const bool keyed = trans != 0 && !t.keyedPixels.empty();
+    hasAlpha = keyed || !t.rawOpaque;
+    return keyed;
+}
+
+SDL_Texture* textureOf(const Image& image, bool keyed) {
+    return keyed ? fKeyedTexture(*image.tex) : fRawTexture(*image.tex);
 }
 
 void setDrawColor(unsigned int color, int alpha) {
@@ -104,8 +106,7 @@ int fDrawGraphNow(int x, int y, int image, int trans) {
     const Image* img = fFindImage(image);
     if (img == nullptr || !fReady(*img->tex)) return -1;
     bool hasAlpha = false;
-    SDL_Texture* t = pickTexture(*img, trans, hasAlpha);
-    const bool keyed = t == img->tex->keyed;
+    const bool keyed = takesKey(*img, trans, hasAlpha);
     if (drawTranslucentByHand(*img, keyed, x, y)) return 0;
     const SDL_Rect dst{x, y, img->src.w, img->src.h};
     // An opaque copy over the whole screen leaves nothing of a clear before it.
@@ -118,6 +119,8 @@ int fDrawGraphNow(int x, int y, int image, int trans) {
         fDrawBlendedSoftware(*img, keyed, x, y)) {
         return 0;
     }
+    SDL_Texture* t = textureOf(*img, keyed);
+    if (t == nullptr) return -1;
     if (!fPrepareTexture(t, hasAlpha, false)) return 0;
     SDL_RenderCopy(fRenderer(), t, &img->src, &dst);
     return 0;
@@ -127,7 +130,8 @@ int fDrawExtendGraphNow(int x1, int y1, int x2, int y2, int image, int trans) {
     const Image* img = fFindImage(image);
     if (img == nullptr || !fReady(*img->tex)) return -1;
     bool hasAlpha = false;
-    SDL_Texture* t = pickTexture(*img, trans, hasAlpha);
+    SDL_Texture* t = textureOf(*img, takesKey(*img, trans, hasAlpha));
+    if (t == nullptr) return -1;
     if (!fPrepareTexture(t, hasAlpha, true)) return 0;
     // A reversed rectangle shows the picture mirrored.
     int flip = SDL_FLIP_NONE;
@@ -155,13 +159,15 @@ int fDrawRotaGraphNow(int x, int y, double scale, double angle, int image, int t
     if (img == nullptr || !fReady(*img->tex)) return -1;
     if (!std::isfinite(scale) || !std::isfinite(angle)) return -1;
     bool hasAlpha = false;
-    SDL_Texture* t = pickTexture(*img, trans, hasAlpha);
+    const bool keyed = takesKey(*img, trans, hasAlpha);
     const bool turned = std::remainder(angle, 2 * std::numbers::pi) != 0.0;
     if (fSoftware() && fSwitches().ownRotation && turned) {
         if (fDrawAlpha() == 0) return 0;
-        fDrawRotatedSoftware(*img, t == img->tex->keyed, x, y, scale, angle, turn != 0);
+        fDrawRotatedSoftware(*img, keyed, x, y, scale, angle, turn != 0);
         return 0;
     }
+    SDL_Texture* t = textureOf(*img, keyed);
+    if (t == nullptr) return -1;
     if (!fPrepareTexture(t, hasAlpha, true)) return 0;
     const double w = img->src.w * scale;
     const double h = img->src.h * scale;

@@ -16,6 +16,7 @@ using namespace sdlplat;
 
 namespace {
 bool fillPair(sdlplat::TexturePair& t);
+SDL_Texture* createTexture(const uint32_t* pixels, int width, int height, Uint32 format);
 bool decodePixels(const char* path, std::vector<uint32_t>& px, int& w, int& h);
 
 // The window's icon is a picture next to the data, decoded ahead with the others.
@@ -124,20 +125,29 @@ void fUploadTexture(SDL_Texture* texture, const uint32_t* pixels, int width, int
     SDL_UpdateTexture(texture, nullptr, converted.data(), width * 4);
 }
 
-SDL_Texture* fCreateTexture(const uint32_t* pixels, int width, int height, bool opaque) {
-    // Opaque pictures in the back buffer's own format: copies of them convert nothing.
-    const Uint32 format = opaque && fSwitches().opaqueFormat
-                              ? fOpaqueFormatId()
-                              : static_cast<Uint32>(SDL_PIXELFORMAT_ARGB8888);
-    SDL_Texture* t =
-        SDL_CreateTexture(fRenderer(), format, SDL_TEXTUREACCESS_STATIC, width, height);
-    if (t == nullptr) return nullptr;
-    fUploadTexture(t, pixels, width, height);
-    return t;
+SDL_Texture* fRawTexture(TexturePair& t) {
+    if (t.raw == nullptr) {
+        t.raw = createTexture(t.rawPixels.data(), t.width, t.height, t.rawFormat);
+    } else if (t.rawStale) {
+        fUploadTexture(t.raw, t.rawPixels.data(), t.width, t.height);
+    }
+    t.rawStale = false;
+    return t.raw;
+}
+
+SDL_Texture* fKeyedTexture(TexturePair& t) {
+    if (t.keyedPixels.empty()) return nullptr;
+    if (t.keyed == nullptr) {
+        t.keyed = createTexture(t.keyedPixels.data(), t.width, t.height, SDL_PIXELFORMAT_ARGB8888);
+    } else if (t.keyedStale) {
+        fUploadTexture(t.keyed, t.keyedPixels.data(), t.width, t.height);
+    }
+    t.keyedStale = false;
+    return t.keyed;
 }
 
 bool fReady(TexturePair& t) {
-    if (!t.pending) return t.raw != nullptr;
+    if (!t.pending) return t.filled;
     t.pending = false;
     return fillPair(t);
 }
@@ -255,36 +265,50 @@ bool makeKeyed(const std::vector<uint32_t>& px, int w, int h, uint32_t key, bool
     return true;
 }
 
-// (Re)builds both textures of a pair from its pixels; the pair keeps its identity so
-// derived handles see the new picture.
+SDL_Texture* createTexture(const uint32_t* pixels, int width, int height, Uint32 format) {
+    SDL_Texture* t =
+        SDL_CreateTexture(fRenderer(), format, SDL_TEXTUREACCESS_STATIC, width, height);
+    if (t == nullptr) return nullptr;
+    fUploadTexture(t, pixels, width, height);
+    return t;
+}
+
+// (Re)builds a pair from its pixels: the key, and the textures as they are next drawn
+// (at once where SDL draws every picture); the pair keeps its identity so derived handles
+// see the new picture. False when its texture cannot be made.
 bool fillPair(TexturePair& t) {
-    const int w = t.width;
-    const int h = t.height;
     const bool opaque = std::all_of(t.rawPixels.begin(), t.rawPixels.end(),
                                     [](uint32_t p) { return (p >> 24) == 0xFF; });
-    if (t.raw != nullptr && opaque == t.rawOpaque) {
-        fUploadTexture(t.raw, t.rawPixels.data(), w, h);
-    } else {
-        if (t.raw != nullptr) SDL_DestroyTexture(t.raw);
-        t.raw = fCreateTexture(t.rawPixels.data(), w, h, opaque && t.opaqueFormat);
-        if (t.raw == nullptr) return false;
+    // Opaque pictures in the back buffer's own format: copies of them convert nothing.
+    // Chosen when the picture is first made, and again when it stops or starts being
+    // opaque.
+    const Uint32 format = !t.filled || opaque != t.rawOpaque
+                              ? (opaque && t.opaqueFormat && fSwitches().opaqueFormat
+                                     ? fOpaqueFormatId()
+                                     : static_cast<Uint32>(SDL_PIXELFORMAT_ARGB8888))
+                              : t.rawFormat;
+    if (t.raw != nullptr && format != t.rawFormat) {
+        SDL_DestroyTexture(t.raw);
+        t.raw = nullptr;
     }
+    t.rawFormat = format;
+    t.rawStale = true;
     t.rawOpaque = opaque;
 
     // (Without the opaque copy every picture gets its keyed texture, for comparison.)
     t.keyedRuns.clear();
     t.keyedRunRows.clear();
-    if (makeKeyed(t.rawPixels, w, h, t.keyColor, t.keyAlways, t.keyedPixels)) {
-        if (t.keyed != nullptr) {
-            fUploadTexture(t.keyed, t.keyedPixels.data(), w, h);
-        } else {
-            t.keyed = fCreateTexture(t.keyedPixels.data(), w, h, false);
-        }
+    if (makeKeyed(t.rawPixels, t.width, t.height, t.keyColor, t.keyAlways, t.keyedPixels)) {
+        t.keyedStale = true;
     } else {
         t.keyedPixels.clear();
         if (t.keyed != nullptr) SDL_DestroyTexture(t.keyed);
         t.keyed = nullptr;
     }
+    t.filled = true;
+    if (fSoftware()) return true;
+    if (fRawTexture(t) == nullptr) return false;
+    fKeyedTexture(t);
     return true;
 }
 

@@ -11,12 +11,19 @@
 
 namespace sdlplat {
 
-// The textures behind one loaded or made image, shared by every handle derived from it.
+// The pictures behind one loaded or made image, shared by every handle derived from it:
+// their pixels, and the textures SDL draws them from. On the software renderer, which
+// draws most pictures by hand from the pixels, a texture is made at the first draw SDL
+// makes of it (fRawTexture, fKeyedTexture); other renderers have them from the start.
 struct TexturePair {
     SDL_Texture* raw = nullptr;
-    // The image with key-coloured pixels made transparent; null when it has none, so a
-    // draw with the trans flag is a plain opaque copy.
+    // The image with key-coloured pixels made transparent; null when it has none (no
+    // keyedPixels), so a draw with the trans flag is a plain opaque copy.
     SDL_Texture* keyed = nullptr;
+    bool rawStale = false;  // the pixels changed since the texture was made
+    bool keyedStale = false;
+    Uint32 rawFormat = SDL_PIXELFORMAT_ARGB8888;  // raw's format, made or to be made
+    bool filled = false;    // pixels keyed (and textures made, where made at once)
     bool rawOpaque = true;  // raw has no pixel below full alpha: no blending needed
     int width = 0;
     int height = 0;
@@ -62,9 +69,10 @@ bool fRefill(TexturePair& t);
 // Forgets every image and mask (PlatformEnd).
 void fEndImages();
 
-// Texture upload of ARGB8888 pixels (pitch = width). Opaque pictures go up without an
-// alpha channel, which the software renderer copies and blends much faster.
-SDL_Texture* fCreateTexture(const uint32_t* pixels, int width, int height, bool opaque);
+// The picture's textures, made or brought up to date now if need be; null when SDL cannot
+// make one (and fKeyedTexture without a key colour in the picture).
+SDL_Texture* fRawTexture(TexturePair& t);
+SDL_Texture* fKeyedTexture(TexturePair& t);
 // ARGB8888 pixels (pitch = width) into a whole texture of whatever format it has.
 void fUploadTexture(SDL_Texture* texture, const uint32_t* pixels, int width, int height);
 

@@ -155,7 +155,7 @@ bool takeFrame(SDL_Surface* surface) {
 
 // The software renderer's scaled window made by hand; false where it cannot be done so.
 bool composeByHand(const SDL_Rect& dst, EScaleMode mode, bool nearest) {
-    if (!fSoftware() || !fSwitches().ownScale || fBackBuffer() == nullptr) return false;
+    if (!fSoftware() || !fSwitches().ownScale) return false;
     SDL_Surface* surface = SDL_GetWindowSurface(fWindow());
     if (surface == nullptr || surface->format->format != SDL_PIXELFORMAT_RGB888 ||
         SDL_MUSTLOCK(surface) || dst.w <= 0 || dst.h <= 0 || dst.x < 0 || dst.y < 0 ||

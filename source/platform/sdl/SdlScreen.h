@@ -40,6 +40,7 @@ bool fSoftware();  // SDL's software renderer draws
 // The format of the back buffer and of opaque pictures: the window's own where the
 // software renderer draws, so the copies of a frame convert nothing.
 Uint32 fOpaqueFormatId();
+// The back buffer, made at the first call on the software renderer; null when it cannot be.
 SDL_Texture* fBackBuffer();
 
 // --- Where draws go ---

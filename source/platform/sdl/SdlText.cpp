@@ -136,14 +136,14 @@ class TextCache {
 public:
     ~TextCache() { clear(); }
 
-    const RenderedText* find(const TextKey& key) {
+    RenderedText* find(const TextKey& key) {
         auto it = index_.find(key);
         if (it == index_.end()) return nullptr;
         entries_.splice(entries_.begin(), entries_, it->second);
         return &it->second->second;
     }
 
-    const RenderedText* add(TextKey key, RenderedText text) {
+    RenderedText* add(TextKey key, RenderedText text) {
         pixels_ += static_cast<size_t>(text.width) * text.height;
         entries_.emplace_front(std::move(key), std::move(text));
         index_.emplace(entries_.front().first, entries_.begin());
@@ -162,7 +162,7 @@ private:
 
     void evict(Entries::iterator it) {
         pixels_ -= static_cast<size_t>(it->second.width) * it->second.height;
-        SDL_DestroyTexture(it->second.texture);
+        if (it->second.texture != nullptr) SDL_DestroyTexture(it->second.texture);
         index_.erase(it->first);
         entries_.erase(it);
     }
@@ -394,6 +394,13 @@ void composite(SDL_Surface* edge, SDL_Surface* fill, int dx, int dy) {
     }
 }
 
+SDL_Texture* makeTexture(const void* pixels, int pitch, int w, int h) {
+    SDL_Texture* t =
+        SDL_CreateTexture(fRenderer(), SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STATIC, w, h);
+    if (t != nullptr) SDL_UpdateTexture(t, nullptr, pixels, pitch);
+    return t;
+}
+
 RenderedText rasterise(Font& font, const std::string& utf8, uint32_t color, uint32_t edgeColor) {
     ++text().rasterCount;
     SDL_Surface* surface = renderLayer(font.plain, utf8, color, font.antialias);
@@ -407,25 +414,32 @@ RenderedText rasterise(Font& font, const std::string& utf8, uint32_t color, uint
     }
     RenderedText out;
     if (surface == nullptr) return out;
-    out.texture = SDL_CreateTexture(fRenderer(), SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STATIC,
-                                    surface->w, surface->h);
-    if (out.texture != nullptr) {
-        SDL_UpdateTexture(out.texture, nullptr, surface->pixels, surface->pitch);
-        out.width = surface->w;
-        out.height = surface->h;
-        if (fSoftware()) {
-            out.pixels.resize(static_cast<size_t>(out.width) * out.height);
-            for (int y = 0; y < out.height; ++y) {
-                std::memcpy(out.pixels.data() + static_cast<size_t>(y) * out.width,
-                            static_cast<const uint8_t*>(surface->pixels) +
-                                static_cast<size_t>(y) * surface->pitch,
-                            static_cast<size_t>(out.width) * 4);
-            }
-            findInk(out);
+    out.width = surface->w;
+    out.height = surface->h;
+    if (fSoftware()) {
+        // Blended by hand from the pixels; a texture only if SDL is to draw it.
+        out.pixels.resize(static_cast<size_t>(out.width) * out.height);
+        for (int y = 0; y < out.height; ++y) {
+            std::memcpy(out.pixels.data() + static_cast<size_t>(y) * out.width,
+                        static_cast<const uint8_t*>(surface->pixels) +
+                            static_cast<size_t>(y) * surface->pitch,
+                        static_cast<size_t>(out.width) * 4);
         }
+        findInk(out);
+    } else {
+        out.texture = makeTexture(surface->pixels, surface->pitch, out.width, out.height);
+        if (out.texture == nullptr) out.width = 0;
     }
     SDL_FreeSurface(surface);
     return out;
+}
+
+// The string's texture, made now if need be.
+SDL_Texture* textureOf(RenderedText& r) {
+    if (r.texture == nullptr && !r.pixels.empty()) {
+        r.texture = makeTexture(r.pixels.data(), r.width * 4, r.width, r.height);
+    }
+    return r.texture;
 }
 
 void lookUpGameFont(TextState& t) {
@@ -571,11 +585,11 @@ int sdlplat::fDrawStringNow(int x, int y, const char* str, unsigned int color, i
     if (str[0] == '\0') return 0;
     TextKey key{font, color & 0xFFFFFF, f->outline != nullptr ? edgeColor & 0xFFFFFF : 0, str};
     const bool cacheOn = fSwitches().textCache;
-    const RenderedText* r = cacheOn ? t.cache.find(key) : nullptr;
+    RenderedText* r = cacheOn ? t.cache.find(key) : nullptr;
     RenderedText uncached;
     if (r == nullptr) {
         RenderedText made = rasterise(*f, fCodePageToUtf8(str, -1), key.color, key.edge);
-        if (made.texture == nullptr) return -1;
+        if (made.width == 0) return -1;
         if (cacheOn) {
             r = t.cache.add(std::move(key), std::move(made));
         } else {
@@ -591,11 +605,16 @@ int sdlplat::fDrawStringNow(int x, int y, const char* str, unsigned int color, i
         (r->inkW == 0 ||
          fBlendPixelsSoftware(r->pixels.data() + static_cast<size_t>(r->inkY) * r->width + r->inkX,
                               r->width, r->inkW, r->inkH, x + r->inkX, y + r->inkY));
-    if (!own && fPrepareTexture(r->texture, true, false)) {
-        const SDL_Rect dst{x, y, r->width, r->height};
-        result = SDL_RenderCopy(fRenderer(), r->texture, nullptr, &dst) == 0 ? 0 : -1;
+    if (!own) {
+        SDL_Texture* texture = textureOf(*r);
+        if (texture == nullptr) {
+            result = -1;
+        } else if (fPrepareTexture(texture, true, false)) {
+            const SDL_Rect dst{x, y, r->width, r->height};
+            result = SDL_RenderCopy(fRenderer(), texture, nullptr, &dst) == 0 ? 0 : -1;
+        }
     }
-    if (r == &uncached) SDL_DestroyTexture(uncached.texture);
+    if (r == &uncached && uncached.texture != nullptr) SDL_DestroyTexture(uncached.texture);
     return result;
 }
 

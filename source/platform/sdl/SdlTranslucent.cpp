@@ -78,9 +78,8 @@ bool fDrawBlendedSoftware(const Image& image, bool keyed, int x, int y) {
 bool fDrawFadedOpaqueSoftware(const Image& image, int x, int y) {
     const TexturePair& t = *image.tex;
     const int alpha = fDrawAlpha();
-    Uint32 format = 0;
-    if (t.rawPixels.empty() || SDL_QueryTexture(t.raw, &format, nullptr, nullptr, nullptr) != 0 ||
-        format != SDL_PIXELFORMAT_RGB888 || !fFadedOpaqueMatches(alpha)) {
+    if (t.rawPixels.empty() || t.rawFormat != SDL_PIXELFORMAT_RGB888 ||
+        !fFadedOpaqueMatches(alpha)) {
         return false;
     }
     fResolveClear();
