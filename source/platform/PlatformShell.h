@@ -51,12 +51,12 @@ int PlatformShowErrorBox(const char* title, const char* message);
 // so the next answer is never an older one. "" when no reason was given.
 const char* PlatformLastError();
 
-// Starts decoding these picture files on a worker thread, so that their LoadGraph and
+// Starts decoding these picture files on worker threads, so that their LoadGraph and
 // LoadMask take the pixels ready instead of decoding them then: called before
 // PlatformInit, the decoding overlaps the window's opening. The first load (or the icon)
-// waits for the worker, which then ends; a path not given here, or loaded a second time,
+// waits for the workers, which then end; a path not given here, or loaded a second time,
 // is decoded at its load as always. A file that fails to decode answers -1 at its load.
-// decodable, when given, is asked on the worker before each file: one it refuses is not
+// decodable, when given, is asked on a worker before each file: one it refuses is not
 // decoded ahead (it must be safe to call on another thread).
 void PlatformPrefetchImages(const std::vector<std::string>& paths,
                             bool (*decodable)(const std::string& path) = nullptr);

@@ -2,8 +2,10 @@
 #include "platform/sdl/SdlImage.h"
 
 #include <SDL_image.h>
+#include <sys/stat.h>
 
 #include <algorithm>
+#include <memory>
 #include <string>
 #include <unordered_map>
 
@@ -48,45 +50,84 @@ struct Decoded {
     std::string error;  // SDL's reason when not ok
 };
 
-// Pictures decoded ahead on a worker (PlatformPrefetchImages). The worker reads `paths`
-// (set before it starts) and alone writes `done` until it is joined; the main thread
-// touches them again only after that. An SDL thread, so that SDL frees what it keeps
-// per thread (the error text) when the worker ends.
-struct Prefetch {
+// Pictures decoded ahead on a few workers (PlatformPrefetchImages), each with its share
+// of the paths. A worker reads its `paths` (set before it starts) and alone writes its
+// `done` until it is joined; the main thread touches them again only after that. SDL
+// threads, so that SDL frees what it keeps per thread (the error text) as they end.
+struct Batch {
     SDL_Thread* worker = nullptr;
     std::vector<std::string> paths;
     bool (*decodable)(const std::string&) = nullptr;
     std::unordered_map<std::string, Decoded> done;
-    bool waiting = false;  // paths given, worker not yet started
+};
+
+struct Prefetch {
+    std::vector<std::string> paths;
+    bool (*decodable)(const std::string&) = nullptr;
+    std::vector<std::unique_ptr<Batch>> batches;
+    std::unordered_map<std::string, Decoded> done;  // every batch's, once joined
+    bool waiting = false;                           // paths given, workers not yet started
 
     void join() {
-        if (worker != nullptr) SDL_WaitThread(worker, nullptr);
-        worker = nullptr;
+        for (auto& b : batches) {
+            if (b->worker != nullptr) SDL_WaitThread(b->worker, nullptr);
+            for (auto& [path, d] : b->done) done.insert_or_assign(path, std::move(d));
+        }
+        batches.clear();
     }
     ~Prefetch() { join(); }
 };
 
 int decodeAll(void* data) {
-    auto& p = *static_cast<Prefetch*>(data);
-    for (const std::string& path : p.paths) {
-        if (p.decodable != nullptr && path != kIconFile && !p.decodable(path)) continue;
+    auto& b = *static_cast<Batch*>(data);
+    for (const std::string& path : b.paths) {
+        if (b.decodable != nullptr && path != kIconFile && !b.decodable(path)) continue;
         Decoded d;
         d.ok = decodePixels(path.c_str(), d.pixels, d.width, d.height);
         if (!d.ok) d.error = SDL_GetError();
-        p.done.insert_or_assign(path, std::move(d));
+        b.done.insert_or_assign(path, std::move(d));
     }
     return 0;
 }
+
+// The paths shared out among `count` batches, the largest files first, each to the
+// batch with the fewest bytes so far: the workers end at about the same time.
+std::vector<std::unique_ptr<Batch>> shareOut(const std::vector<std::string>& paths,
+                                             bool (*decodable)(const std::string&), int count) {
+    std::vector<std::pair<long long, const std::string*>> bySize;
+    for (const std::string& path : paths) {
+        struct stat info {};
+        bySize.emplace_back(::stat(path.c_str(), &info) == 0 ? info.st_size : 0, &path);
+    }
+    std::stable_sort(bySize.begin(), bySize.end(),
+                     [](const auto& a, const auto& b) { return a.first > b.first; });
+    std::vector<std::unique_ptr<Batch>> batches;
+    std::vector<long long> bytes(static_cast<size_t>(count), 0);
+    for (int i = 0; i < count; ++i) {
+        batches.push_back(std::make_unique<Batch>());
+        batches.back()->decodable = decodable;
+    }
+    for (const auto& [size, path] : bySize) {
+        const auto least =
+            static_cast<size_t>(std::min_element(bytes.begin(), bytes.end()) - bytes.begin());
+        batches[least]->paths.push_back(*path);
+        bytes[least] += size;
+    }
+    return batches;
+}
+
+// How many workers decode: a few, leaving a processor to the main thread.
+int workerCount() { return std::clamp(SDL_GetCPUCount() - 1, 1, 3); }
 
 Prefetch& prefetch() {
     static Prefetch p;
     return p;
 }
 
-// The decoded pixels of a path given to the worker, taken once; false for any other path.
+// The decoded pixels of a path given to the workers, taken once; false for any other path.
 bool takePrefetched(const char* path, std::vector<uint32_t>& px, int& w, int& h, bool& ok) {
     Prefetch& p = prefetch();
-    p.waiting = false;  // loading began without the worker: it is not started after all
+    p.waiting = false;  // loading began without the workers: they are not started after all
     p.join();
     auto it = p.done.find(path);
     if (it == p.done.end()) return false;
@@ -190,9 +231,12 @@ void fStartPrefetch() {
     Prefetch& p = prefetch();
     if (!p.waiting) return;
     p.waiting = false;
-    p.worker = SDL_CreateThread(decodeAll, "morvane-decode", &p);
-    // Without a thread the loads decode the pictures themselves.
-    if (p.worker == nullptr) p.paths.clear();
+    p.batches = shareOut(p.paths, p.decodable, workerCount());
+    for (auto& b : p.batches) {
+        // Without a thread its loads decode their pictures themselves.
+        b->worker = SDL_CreateThread(decodeAll, "morvane-decode", b.get());
+        if (b->worker == nullptr) b->paths.clear();
+    }
 }
 
 void fEndPrefetch() {
@@ -313,7 +357,7 @@ bool fillPair(TexturePair& t) {
 }
 
 // Any image file as ARGB pixels with a tight pitch. Touches no platform state: the
-// prefetch worker runs it too.
+// prefetch workers run it too.
 bool decodePixels(const char* path, std::vector<uint32_t>& px, int& w, int& h) {
     if (path == nullptr) return false;
     SDL_Surface* loaded = IMG_Load(path);
@@ -449,12 +493,12 @@ void PlatformPrefetchImages(const std::vector<std::string>& paths,
     p.paths = {kIconFile};
     p.paths.insert(p.paths.end(), paths.begin(), paths.end());
     // SDL works out the processor's features once, on first use, and the picture
-    // library starts its decoders on first use: both done here, so that the worker and
-    // the main thread never both do it. Only the worker decodes until it is joined.
+    // library starts its decoders on first use: both done here, so that the workers and
+    // the main thread never both do it. Only the workers decode until they are joined.
     fPrepareEnvironment();
     SDL_HasSSE2();
     IMG_Init(IMG_INIT_PNG | IMG_INIT_JPG);
     p.waiting = true;
-    // Normally PlatformInit starts the worker once SDL's video is up (fStartPrefetch).
+    // Normally PlatformInit starts the workers once SDL's video is up (fStartPrefetch).
     if (SDL_WasInit(SDL_INIT_VIDEO) != 0) sdlplat::fStartPrefetch();
 }
