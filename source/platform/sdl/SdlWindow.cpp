@@ -36,6 +36,7 @@ struct WindowState {
     int fitCountdown = 0;        // frames until the X window is checked against it
     int windowedW = 0;           // the window's size when last seen out of full screen
     int windowedH = 0;
+    Display* xDisplay = nullptr;  // SDL's connection to the X server, where it is one
 };
 
 WindowSettings& settings() {
@@ -61,9 +62,11 @@ struct XlibCalls {
                                 unsigned int*, unsigned int*, unsigned int*);
     using MoveResize = int (*)(Display*, Window, int, int, unsigned int, unsigned int);
     using Flush = int (*)(Display*);
+    using EventsQueued = int (*)(Display*, int);
     GetGeometry getGeometry = nullptr;
     MoveResize moveResize = nullptr;
     Flush flush = nullptr;
+    EventsQueued eventsQueued = nullptr;
 };
 
 const XlibCalls& xlib() {
@@ -75,6 +78,8 @@ const XlibCalls& xlib() {
             c.moveResize =
                 reinterpret_cast<XlibCalls::MoveResize>(SDL_LoadFunction(lib, "XMoveResizeWindow"));
             c.flush = reinterpret_cast<XlibCalls::Flush>(SDL_LoadFunction(lib, "XFlush"));
+            c.eventsQueued =
+                reinterpret_cast<XlibCalls::EventsQueued>(SDL_LoadFunction(lib, "XEventsQueued"));
         }
         return c;
     }();
@@ -175,10 +180,24 @@ bool fOpenWindow() {
     const WindowSettings& s = settings();
     const bool full = s.optionsSet ? s.options.fullscreen : !s.windowed;
     const Uint32 fullscreen = full ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0;
-    window().window =
-        SDL_CreateWindow(s.title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, s.width,
-                         s.height, SDL_WINDOW_RESIZABLE | fullscreen);
-    return window().window != nullptr;
+    WindowState& w = window();
+    w.window = SDL_CreateWindow(s.title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
+                                s.width, s.height, SDL_WINDOW_RESIZABLE | fullscreen);
+    if (w.window == nullptr) return false;
+    SDL_SysWMinfo info;
+    SDL_VERSION(&info.version);
+    if (SDL_GetWindowWMInfo(w.window, &info) == SDL_TRUE && info.subsystem == SDL_SYSWM_X11 &&
+        xlib().eventsQueued != nullptr) {
+        w.xDisplay = info.info.x11.display;
+    }
+    return true;
+}
+
+bool fDisplayMayHaveEvents() {
+    Display* display = window().xDisplay;
+    // Events already read, or (one read of the connection) waiting there.
+    constexpr int kQueuedAfterReading = 1;
+    return display == nullptr || xlib().eventsQueued(display, kQueuedAfterReading) > 0;
 }
 
 void fCloseWindow() {
