@@ -53,18 +53,20 @@ CopyState& copies() {
 // Whether draws go straight into the window and it holds pixels as 0x??RRGGBB.
 bool canTarget() { return fDrawsToWindow() && fSwitches().ownCopy && fFrameSurface() != nullptr; }
 
-// The runs of opaque pixels of each row of a keyed picture (alpha 0 or 255): a sprite is
-// mostly one run a row with clear margins, copied as it is, with nothing to read back.
+// The runs of pixels not of the key colour in each row of an opaque keyed picture: a
+// sprite is mostly one run a row with clear margins, copied as it is from the picture's
+// raw pixels, with nothing to read back.
 void makeRuns(TexturePair& t) {
     t.keyedRuns.clear();
     t.keyedRunRows.assign(static_cast<size_t>(t.height) + 1, 0);
+    auto shows = [&t](uint32_t p) { return (p & 0x00FFFFFFu) != t.keyColor; };
     for (int y = 0; y < t.height; ++y) {
-        const uint32_t* row = t.keyedPixels.data() + static_cast<size_t>(y) * t.width;
+        const uint32_t* row = t.rawPixels.data() + static_cast<size_t>(y) * t.width;
         int x = 0;
         while (x < t.width) {
-            while (x < t.width && (row[x] >> 24) == 0) ++x;
+            while (x < t.width && !shows(row[x])) ++x;
             const int start = x;
-            while (x < t.width && (row[x] >> 24) != 0) ++x;
+            while (x < t.width && shows(row[x])) ++x;
             if (x > start) t.keyedRuns.emplace_back(start, x);
         }
         t.keyedRunRows[static_cast<size_t>(y) + 1] = static_cast<uint32_t>(t.keyedRuns.size());
@@ -73,12 +75,12 @@ void makeRuns(TexturePair& t) {
 
 // Pixels [from, to) of a keyed picture's row: its opaque runs over the window's row.
 void copyRuns(const TexturePair& t, int row, int from, int to, uint32_t* at) {
-    const uint32_t* px = t.keyedPixels.data() + static_cast<size_t>(row) * t.width;
+    const uint32_t* px = t.rawPixels.data() + static_cast<size_t>(row) * t.width;
     const uint32_t end = t.keyedRunRows[static_cast<size_t>(row) + 1];
     for (uint32_t i = t.keyedRunRows[static_cast<size_t>(row)]; i < end; ++i) {
         const int a = std::max(t.keyedRuns[i].first, from);
         const int b = std::min(t.keyedRuns[i].second, to);
-        if (a < b) std::memcpy(at + (a - from), px + a, static_cast<size_t>(b - a) * 4);
+        if (a < b) fCopyRow(px + a, b - a, at + (a - from));
     }
 }
 
@@ -256,8 +258,7 @@ bool fDrawCopySoftware(const Image& image, bool keyed, int x, int y) {
     // Keyed pixels of an opaque picture are all or nothing; of a picture with its own
     // alpha they need SDL's blend.
     if (fDrawAlpha() != 255 || !fSoftware() || !t.rawOpaque) return false;
-    const std::vector<uint32_t>& px = keyed ? t.keyedPixels : t.rawPixels;
-    if (px.empty()) return false;
+    if (t.rawPixels.empty() || (keyed && !t.hasKey)) return false;
     if (!canTarget()) return false;
     const int x0 = std::max(x, 0);
     const int y0 = std::max(y, 0);

@@ -18,6 +18,8 @@ using namespace sdlplat;
 
 namespace {
 bool fillPair(sdlplat::TexturePair& t);
+void makeKeyed(const std::vector<uint32_t>& px, int w, int h, uint32_t key,
+               std::vector<uint32_t>& out);
 SDL_Texture* createTexture(const uint32_t* pixels, int width, int height, Uint32 format);
 bool decodePixels(const char* path, std::vector<uint32_t>& px, int& w, int& h);
 
@@ -176,12 +178,20 @@ SDL_Texture* fRawTexture(TexturePair& t) {
     return t.raw;
 }
 
+const std::vector<uint32_t>& fKeyedPixels(TexturePair& t) {
+    if (t.hasKey && t.keyedPixels.empty()) {
+        makeKeyed(t.rawPixels, t.width, t.height, t.keyColor, t.keyedPixels);
+    }
+    return t.keyedPixels;
+}
+
 SDL_Texture* fKeyedTexture(TexturePair& t) {
-    if (t.keyedPixels.empty()) return nullptr;
+    if (!t.hasKey) return nullptr;
+    const std::vector<uint32_t>& px = fKeyedPixels(t);
     if (t.keyed == nullptr) {
-        t.keyed = createTexture(t.keyedPixels.data(), t.width, t.height, SDL_PIXELFORMAT_ARGB8888);
+        t.keyed = createTexture(px.data(), t.width, t.height, SDL_PIXELFORMAT_ARGB8888);
     } else if (t.keyedStale) {
-        fUploadTexture(t.keyed, t.keyedPixels.data(), t.width, t.height);
+        fUploadTexture(t.keyed, px.data(), t.width, t.height);
     }
     t.keyedStale = false;
     return t.keyed;
@@ -273,14 +283,9 @@ bool isKey(uint32_t p, uint32_t key) { return (p & kRgb) == key; }
 
 // The keyed version of an image: key-coloured pixels get alpha 0. Their colour becomes
 // the mean of their opaque neighbours, so bilinear filtering at an edge mixes in the
-// edge's own colour, not the key colour. False when no pixel has the key colour (unless
-// asked for always).
-bool makeKeyed(const std::vector<uint32_t>& px, int w, int h, uint32_t key, bool always,
+// edge's own colour, not the key colour.
+void makeKeyed(const std::vector<uint32_t>& px, int w, int h, uint32_t key,
                std::vector<uint32_t>& out) {
-    if (!always &&
-        std::none_of(px.begin(), px.end(), [key](uint32_t p) { return isKey(p, key); })) {
-        return false;
-    }
     out.resize(px.size());
     for (int y = 0; y < h; ++y) {
         for (int x = 0; x < w; ++x) {
@@ -306,7 +311,6 @@ bool makeKeyed(const std::vector<uint32_t>& px, int w, int h, uint32_t key, bool
             out[i] = n == 0 ? 0 : ((r / n) << 16) | ((g / n) << 8) | (b / n);
         }
     }
-    return true;
 }
 
 SDL_Texture* createTexture(const uint32_t* pixels, int width, int height, Uint32 format) {
@@ -340,13 +344,15 @@ bool fillPair(TexturePair& t) {
     t.rawOpaque = opaque;
 
     // (Without the opaque copy every picture gets its keyed texture, for comparison.)
+    const uint32_t key = t.keyColor;
+    t.hasKey = t.keyAlways || std::any_of(t.rawPixels.begin(), t.rawPixels.end(),
+                                          [key](uint32_t p) { return isKey(p, key); });
     t.keyedRuns.clear();
     t.keyedRunRows.clear();
-    if (makeKeyed(t.rawPixels, t.width, t.height, t.keyColor, t.keyAlways, t.keyedPixels)) {
-        t.keyedStale = true;
-    } else {
-        t.keyedPixels.clear();
-        if (t.keyed != nullptr) SDL_DestroyTexture(t.keyed);
+    std::vector<uint32_t>().swap(t.keyedPixels);  // made again when next needed
+    t.keyedStale = true;
+    if (!t.hasKey && t.keyed != nullptr) {
+        SDL_DestroyTexture(t.keyed);
         t.keyed = nullptr;
     }
     t.filled = true;

@@ -51,9 +51,11 @@ constexpr const char* kGameTexts[] = {
 // clang-format on
 
 // A HUD draws the same few strings every frame; rasterising one costs some 10-45 us more
-// than drawing it from here.
+// than drawing it from here. Kept for two seconds after it was last drawn, and never more
+// than these.
 constexpr size_t kCacheEntries = 512;
-constexpr size_t kCachePixels = 8u << 20;
+constexpr size_t kCachePixels = 2u << 20;
+constexpr uint64_t kKeepFrames = 120;
 
 struct FontFile {
     std::string path;
@@ -107,6 +109,7 @@ struct RenderedText {
     int inkY = 0;
     int inkW = 0;
     int inkH = 0;
+    uint64_t lastFrame = 0;  // the flip it was last drawn before (TextCache)
 };
 
 void findInk(RenderedText& r) {
@@ -131,7 +134,9 @@ void findInk(RenderedText& r) {
     r.inkH = bottom - top;
 }
 
-// Rendered strings, least recently drawn evicted first.
+// Rendered strings, kept while they are drawn: one not drawn for kKeepFrames flips (a
+// HUD string that changed, a screen left) goes, and the least recently drawn go first
+// beyond the limits.
 class TextCache {
 public:
     ~TextCache() { clear(); }
@@ -140,11 +145,13 @@ public:
         auto it = index_.find(key);
         if (it == index_.end()) return nullptr;
         entries_.splice(entries_.begin(), entries_, it->second);
+        it->second->second.lastFrame = frame_;
         return &it->second->second;
     }
 
     RenderedText* add(TextKey key, RenderedText text) {
         pixels_ += static_cast<size_t>(text.width) * text.height;
+        text.lastFrame = frame_;
         entries_.emplace_front(std::move(key), std::move(text));
         index_.emplace(entries_.front().first, entries_.begin());
         while (entries_.size() > 1 && (entries_.size() > kCacheEntries || pixels_ > kCachePixels)) {
@@ -155,6 +162,14 @@ public:
 
     void clear() {
         while (!entries_.empty()) evict(entries_.begin());
+    }
+
+    // A flip: the strings drawn last a while ago go.
+    void endFrame() {
+        ++frame_;
+        while (!entries_.empty() && frame_ - entries_.back().second.lastFrame > kKeepFrames) {
+            evict(std::prev(entries_.end()));
+        }
     }
 
 private:
@@ -170,6 +185,7 @@ private:
     Entries entries_;
     std::unordered_map<TextKey, Entries::iterator, TextKeyHash> index_;
     size_t pixels_ = 0;
+    uint64_t frame_ = 0;
 };
 
 struct TextState {
@@ -617,6 +633,8 @@ int sdlplat::fDrawStringNow(int x, int y, const char* str, unsigned int color, i
     if (r == &uncached && uncached.texture != nullptr) SDL_DestroyTexture(uncached.texture);
     return result;
 }
+
+void sdlplat::fEndTextFrame() { text().cache.endFrame(); }
 
 // --- Test hooks ------------------------------------------------------------------
 

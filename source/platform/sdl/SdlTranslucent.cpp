@@ -68,7 +68,7 @@ bool fBlendPixelsSoftware(const uint32_t* pixels, int stride, int w, int h, int 
 
 bool fDrawBlendedSoftware(const Image& image, bool keyed, int x, int y) {
     const TexturePair& t = *image.tex;
-    const std::vector<uint32_t>& px = keyed ? t.keyedPixels : t.rawPixels;
+    const std::vector<uint32_t>& px = keyed ? fKeyedPixels(*image.tex) : t.rawPixels;
     if (px.empty()) return false;
     return fBlendPixelsSoftware(
         px.data() + static_cast<size_t>(image.src.y) * t.width + image.src.x, t.width, image.src.w,
@@ -97,7 +97,7 @@ bool fDrawFadedOpaqueSoftware(const Image& image, int x, int y) {
 bool fDrawFadedSoftware(const Image& image, bool keyed, int x, int y) {
     fResolveClear();
     const TexturePair& t = *image.tex;
-    const std::vector<uint32_t>& px = keyed ? t.keyedPixels : t.rawPixels;
+    const std::vector<uint32_t>& px = keyed ? fKeyedPixels(*image.tex) : t.rawPixels;
     const int alpha = fDrawAlpha();
     const Clip c = clip(x, y, image.src.w, image.src.h);
     if (px.empty()) return false;
