@@ -16,8 +16,8 @@ namespace sdlplat {
 namespace {
 
 constexpr size_t kBlock = 4096;
-// Enough for the tables and glyphs of the game's texts; the least recently read go.
-constexpr size_t kMaxBlocks = 128;
+// Enough for the glyphs of the game's texts; the least recently read go.
+constexpr size_t kMaxBlocks = 64;
 
 struct File {
     int fd = -1;

@@ -71,7 +71,8 @@ struct Font {
     bool edge = false;
     bool opened = false;
     TTF_Font* plain = nullptr;
-    TTF_Font* outline = nullptr;  // edge fonts only: the same face grown by the 1 px edge
+    // Edge fonts draw their edge from the same face grown by the 1 px outline for the
+    // while (rasterise): a face of its own would hold its tables twice.
     int size = 0;
     int thickness = 0;
     bool antialias = true;
@@ -328,14 +329,12 @@ TTF_Font* openFace(const FontFile& file, int size) {
 bool openFont(Font& font) {
     if (font.opened) return font.plain != nullptr;
     font.opened = true;
-    // Fonts of one face, size and edge draw alike: they share the opened ones (fonts
-    // are closed only all together, by fEndText).
+    // Fonts of one face and size share the opened one, edge or not (fonts are closed only
+    // all together, by fEndText).
     for (const auto& [handle, other] : text().fonts) {
         if (other.plain != nullptr && other.file.path == font.file.path &&
-            other.file.index == font.file.index && other.size == font.size &&
-            other.edge == font.edge) {
+            other.file.index == font.file.index && other.size == font.size) {
             font.plain = other.plain;
-            font.outline = other.outline;
             return true;
         }
     }
@@ -344,10 +343,6 @@ bool openFont(Font& font) {
         std::fprintf(stderr, "morvane: cannot open font %s: %s\n", font.file.path.c_str(),
                      TTF_GetError());
         return false;
-    }
-    if (font.edge) {
-        font.outline = openFace(font.file, font.size);
-        if (font.outline != nullptr) TTF_SetFontOutline(font.outline, 1);
     }
     return true;
 }
@@ -420,8 +415,10 @@ SDL_Texture* makeTexture(const void* pixels, int pitch, int w, int h) {
 RenderedText rasterise(Font& font, const std::string& utf8, uint32_t color, uint32_t edgeColor) {
     ++text().rasterCount;
     SDL_Surface* surface = renderLayer(font.plain, utf8, color, font.antialias);
-    if (surface != nullptr && font.outline != nullptr) {
-        SDL_Surface* edge = renderLayer(font.outline, utf8, edgeColor, font.antialias);
+    if (surface != nullptr && font.edge) {
+        TTF_SetFontOutline(font.plain, 1);
+        SDL_Surface* edge = renderLayer(font.plain, utf8, edgeColor, font.antialias);
+        TTF_SetFontOutline(font.plain, 0);
         if (edge != nullptr) {
             composite(edge, surface, 1, 1);  // the outline grows the text by 1 px each way
             SDL_FreeSurface(surface);
@@ -519,7 +516,6 @@ void fEndText() {
     std::set<TTF_Font*> opened;
     for (auto& [handle, font] : t.fonts) {
         if (font.plain != nullptr) opened.insert(font.plain);
-        if (font.outline != nullptr) opened.insert(font.outline);
     }
     for (TTF_Font* f : opened) TTF_CloseFont(f);
     t.fonts.clear();
@@ -599,7 +595,7 @@ int sdlplat::fDrawStringNow(int x, int y, const char* str, unsigned int color, i
     Font* f = findFontHandle(font);
     if (f == nullptr || str == nullptr || !openFont(*f)) return -1;
     if (str[0] == '\0') return 0;
-    TextKey key{font, color & 0xFFFFFF, f->outline != nullptr ? edgeColor & 0xFFFFFF : 0, str};
+    TextKey key{font, color & 0xFFFFFF, f->edge ? edgeColor & 0xFFFFFF : 0, str};
     const bool cacheOn = fSwitches().textCache;
     RenderedText* r = cacheOn ? t.cache.find(key) : nullptr;
     RenderedText uncached;
