@@ -206,10 +206,15 @@ const uint32_t* CFrameScaler::fRowAcross(const uint32_t* from, int fromPitch, in
     return out;
 }
 
-void CFrameScaler::fScale(const uint32_t* from, int fromPitch, uint32_t* to, int toPitch) {
+void CFrameScaler::fScale(const uint32_t* from, int fromPitch, uint32_t* to, int toPitch,
+                          const std::vector<uint8_t>* sameRows, int alwaysRows) {
     rowOf_[0] = rowOf_[1] = -1;  // a new frame
     for (int y = 0; y < toH_; ++y) {
         const SScaleTap& t = down_[static_cast<size_t>(y)];
+        if (sameRows != nullptr && y >= alwaysRows && (*sameRows)[static_cast<size_t>(t.first)] &&
+            (*sameRows)[static_cast<size_t>(t.second)]) {
+            continue;
+        }
         uint32_t* out = to + static_cast<std::ptrdiff_t>(y) * toPitch;
         const uint32_t* a = fRowAcross(from, fromPitch, t.first);
         if (t.weight == 0) {

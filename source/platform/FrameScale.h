@@ -54,8 +54,12 @@ public:
     void fPlan(int fromW, int fromH, int toW, int toH, int blowUp);
 
     // The frame (fromW x fromH pixels, `fromPitch` pixels a row) into the picture (toW x
-    // toH, `toPitch` pixels a row), as planned.
-    void fScale(const uint32_t* from, int fromPitch, uint32_t* to, int toPitch);
+    // toH, `toPitch` pixels a row), as planned. With `sameRows` (fromH flags), the picture
+    // already holds this plan's scaling of an earlier frame whose rows flagged non-zero
+    // were as they are now: picture rows made from those alone are left as they are,
+    // except the first `alwaysRows`.
+    void fScale(const uint32_t* from, int fromPitch, uint32_t* to, int toPitch,
+                const std::vector<uint8_t>* sameRows = nullptr, int alwaysRows = 0);
 
 private:
     // The frame's row `y` scaled along x, from a cache of the last two such rows.

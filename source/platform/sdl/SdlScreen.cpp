@@ -161,11 +161,26 @@ uint32_t* fFrameCopy() {
     return s.frameCopy.data();
 }
 
-void fSaveFrameFromCorner(SDL_Surface* surface) {
-    fFrameCopy();
+void fSaveFrameFromCorner(SDL_Surface* surface, std::vector<uint8_t>* sameRows) {
+    uint32_t* copy = fFrameCopy();
     SDL_RenderFlush(screen().renderer);
-    copyCorner(surface, false);
     screen().frameToRestore = true;
+    if (sameRows == nullptr) {
+        copyCorner(surface, false);
+        return;
+    }
+    const int width = fFrameWidth();
+    const size_t bytes = static_cast<size_t>(width) * 4;
+    sameRows->resize(static_cast<size_t>(fFrameHeight()));
+    for (int y = 0; y < fFrameHeight(); ++y) {
+        const auto* corner = static_cast<const uint8_t*>(surface->pixels) +
+                             static_cast<ptrdiff_t>(y) * surface->pitch;
+        uint32_t* row = copy + static_cast<size_t>(y) * width;
+        // A changed row mostly differs early: the look costs little where it does.
+        const bool same = std::memcmp(corner, row, bytes) == 0;
+        (*sameRows)[static_cast<size_t>(y)] = same ? 1 : 0;
+        if (!same) std::memcpy(row, corner, bytes);
+    }
 }
 
 bool fReadBackBufferIntoCopy() {

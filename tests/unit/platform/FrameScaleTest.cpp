@@ -215,6 +215,64 @@ TEST(PixelRowsTest, EveryLevelCopiesAndBlendsRowsAsThePixelFormulaDoes) {
     }
 }
 
+// A frame whose rows partly repeat the last one's, scaled into the picture of the last:
+// the picture rows made only from repeated rows (below the first `always`) are left as
+// they were, and the picture is the new frame's all the same.
+TEST(FrameScaleTest, RowsAsTheyWereAreNotScaledAgain) {
+    constexpr uint32_t kPoison = 0xAB123456u;
+    struct Case {
+        int toW, toH, blowUp, always;
+    };
+    const Case cases[] = {{128, 96, 0, 0}, {100, 75, 1, 20}, {144, 108, 3, 0}, {144, 108, 3, 107}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::to_string(c.toW) + "x" + std::to_string(c.toH) + " blow-up " +
+                     std::to_string(c.blowUp));
+        const Picture before = noise(64, 48, 5);
+        Picture now = before;
+        const Picture other = noise(64, 48, 6);
+        for (int y = 20; y < 27; ++y) {
+            std::copy_n(other.px.begin() + y * 64, 64, now.px.begin() + y * 64);
+        }
+        std::vector<uint8_t> same(48, 1);
+        std::fill(same.begin() + 20, same.begin() + 27, 0);
+        CFrameScaler scaler;
+        scaler.fPlan(64, 48, c.toW, c.toH, c.blowUp);
+        std::vector<uint32_t> picture(static_cast<size_t>(c.toW) * c.toH);
+        scaler.fScale(before.px.data(), 64, picture.data(), c.toW);
+        // Where rows are to be left alone they keep what is there, here a mark.
+        const std::vector<SScaleTap> down = fPlanScaleAxis(48, c.toH, c.blowUp);
+        std::vector<bool> left(static_cast<size_t>(c.toH));
+        for (int y = 0; y < c.toH; ++y) {
+            const SScaleTap& t = down[static_cast<size_t>(y)];
+            left[static_cast<size_t>(y)] = y >= c.always && same[static_cast<size_t>(t.first)] &&
+                                           same[static_cast<size_t>(t.second)];
+        }
+        CFrameScaler fresh;
+        bool kept = false;
+        const Picture want = scaled(fresh, now, c.toW, c.toH, c.blowUp, kept);
+        std::vector<uint32_t> marked = picture;
+        for (int y = 0; y < c.toH; ++y) {
+            if (left[static_cast<size_t>(y)])
+                std::fill_n(marked.begin() + y * c.toW, c.toW, kPoison);
+        }
+        scaler.fScale(now.px.data(), 64, marked.data(), c.toW, &same, c.always);
+        scaler.fScale(now.px.data(), 64, picture.data(), c.toW, &same, c.always);
+        EXPECT_EQ(picture, want.px);
+        int leftAlone = 0;
+        for (int y = 0; y < c.toH; ++y) {
+            const auto row = marked.begin() + y * c.toW;
+            if (left[static_cast<size_t>(y)]) {
+                leftAlone += std::all_of(row, row + c.toW, [](uint32_t v) { return v == kPoison; });
+            } else {
+                EXPECT_TRUE(std::equal(row, row + c.toW, want.px.begin() + y * c.toW)) << y;
+            }
+        }
+        EXPECT_EQ(leftAlone, std::count(left.begin(), left.end(), true));
+        EXPECT_GT(leftAlone, 0);
+        EXPECT_LT(leftAlone, c.toH);
+    }
+}
+
 TEST(FrameScaleTest, APlainColourStaysThatColourAndSharpBlendsOnlyAtEdges) {
     Picture flat{64, 48, std::vector<uint32_t>(64 * 48, 0x00C08040u)};
     CFrameScaler scaler;
