@@ -6,14 +6,17 @@
 #     against the bare program full screen;
 #   - peak resident memory in play (VmHWM) against the bare program's;
 #   - the first lit pixel on the screen from exec (bench_first_pixel, Xvfb -br).
-# Rounds are interleaved (every case once a round, in turn) and every case runs on an X
-# server of its own (-displayfd). Play: Z pressed once to start a game, then measured.
+# Every program runs on an X server of its own (-displayfd). The two programs a ratio
+# compares run side by side, measured over the same seconds, so that the machine's load
+# (shared, it varies by half from minute to minute) weighs on both alike; the rounds
+# repeat every pair in turn. Play: Z pressed once to start a game, then measured. Processor time is
+# every thread's (/proc/PID/task/*/schedstat).
 #
 #   bench/ratios.sh GAME BARE_DIR DAT_DIR [rounds, default 3] [seconds, default 20]
 #
 # BARE_DIR holds bench_bare_window and bench_first_pixel (build/<preset>/bench). With
-# OTHER_GAME set, that build (an older one, say) runs in every round too, and its
-# ratios are printed beside. FIRST_PIXEL_RUNS (default 5) starts of each program a round.
+# OTHER_GAME set, that build (an older one, say) is paired with the bare program too,
+# and its ratios are printed as well. FIRST_PIXEL_RUNS (default 5) starts of each program a round.
 set -euo pipefail
 game=$(realpath "$1") bench=$(realpath "$2") dat=$(realpath "$3")
 rounds=${4:-3} secs=${5:-20} pixelRuns=${FIRST_PIXEL_RUNS:-5}
@@ -25,170 +28,201 @@ done
 command -v xdotool >/dev/null || { echo "ratios: xdotool is needed" >&2; exit 2; }
 
 top=$(mktemp -d /tmp/morvane-ratios.XXXXXX)
-xpid="" pid=""
+# Every X server and program started, by id, and the ones of the group running now.
+started=()
 cleanup() {
-    [ -n "$pid" ] && kill "$pid" 2>/dev/null || true
-    [ -n "$xpid" ] && kill "$xpid" 2>/dev/null || true
+    for p in "${started[@]}"; do kill "$p" 2>/dev/null || true; done
     rm -rf "$top"
 }
 trap cleanup EXIT
 export SDL_VIDEODRIVER=x11 SDL_AUDIODRIVER=${SDL_AUDIODRIVER:-dummy}
-export XDG_CONFIG_HOME="$top/config" XDG_CACHE_HOME="$top/cache"
+export XDG_CACHE_HOME="$top/cache"
 cp -r "$dat" "$top/dat"
-hz=$(getconf CLK_TCK)
 
-# An X server of its own for one case: WxH [more Xvfb flags]; sets DISPLAY and xpid.
+# An X server of its own: NAME WxH [more Xvfb flags]. Its display goes to $top/NAME.display,
+# its id to $top/NAME.xpid.
 start_x() {
-    local fd="$top/display"
+    local fd="$top/$1.display"
     rm -f "$fd"
     exec 3>"$fd"
-    Xvfb -displayfd 3 -noreset -screen 0 "$1x24" -nolisten tcp "${@:2}" >/dev/null 2>&1 &
-    xpid=$!
+    Xvfb -displayfd 3 -noreset -screen 0 "$2x24" -nolisten tcp "${@:3}" >/dev/null 2>&1 &
+    echo $! >"$top/$1.xpid"
+    started+=("$!")
     exec 3>&-
     for _ in $(seq 200); do [ -s "$fd" ] && break; sleep 0.05; done
     [ -s "$fd" ] || { echo "ratios: Xvfb gave no display" >&2; exit 1; }
-    export DISPLAY=":$(head -n1 "$fd")"
 }
-stop_x() {
-    kill "$xpid" 2>/dev/null || true
-    wait "$xpid" 2>/dev/null || true
-    xpid=""
-}
-stop_program() {
-    kill "$pid" 2>/dev/null || true
-    wait "$pid" 2>/dev/null || true
-    pid=""
-}
+display_of() { echo ":$(head -n1 "$top/$1.display")"; }
 
-ticks() { awk '{ print $14 + $15 }' "/proc/$1/stat"; }
-# "cores peakMB" of $pid over $secs seconds.
-measure() {
-    local t0 t1 w0 w1 hwm
-    t0=$(ticks "$pid") w0=$(date +%s.%N)
-    sleep "$secs"
-    t1=$(ticks "$pid") w1=$(date +%s.%N)
-    hwm=$(awk '/VmHWM/ { print $2 }' "/proc/$pid/status")
-    awk -v a="$t0" -v b="$t1" -v w0="$w0" -v w1="$w1" -v hz="$hz" -v hwm="$hwm" \
-        'BEGIN { printf "%.4f %.1f\n", (b - a) / hz / (w1 - w0), hwm / 1024 }'
-}
-
-# The first window whose name matches $1, waited for up to 10 s.
+# The first window on display $1 whose name matches $2, waited for up to 10 s.
 window_of() {
     local win=""
     for _ in $(seq 200); do
-        win=$(xdotool search --name "$1" 2>/dev/null | head -n1 || true)
+        win=$(DISPLAY=$1 xdotool search --name "$2" 2>/dev/null | head -n1 || true)
         [ -n "$win" ] && break
         sleep 0.05
     done
     echo "$win"
 }
 
-# bare SCREEN [bare flags]: the bare program's "cores peakMB".
-run_bare() {
-    start_x "$1"
-    "$bare" "${@:2}" & pid=$!
-    sleep 2
-    measure
-    stop_program
-    stop_x
-}
-
-# game BINARY SCREEN [game flags]: the game's "cores peakMB" in play.
-run_game() {
-    local binary=$1
-    start_x "$2"
-    (cd "$top" && exec "$binary" --config "$top/settings.toml" "${@:3}" >/dev/null 2>"$top/err") &
-    pid=$!
+# A member of a group: NAME bare|BINARY SCREEN [program flags]; runs in its own folder
+# and settings, its id in $top/NAME.pid. A game is put in play.
+launch() {
+    local name=$1 what=$2 screen=$3
+    shift 3
+    start_x "$name" "$screen"
+    local display
+    display=$(display_of "$name")
+    # A folder of its own: a game starting removes the recordings games left unfinished.
+    mkdir -p "$top/$name"
+    [ -e "$top/$name/dat" ] || cp -r "$top/dat" "$top/$name/dat"
+    if [ "$what" = bare ]; then
+        (cd "$top/$name" && DISPLAY=$display exec "$bare" "$@" >/dev/null 2>&1) &
+        echo $! >"$top/$name.pid"
+        started+=("$!")
+        return
+    fi
+    (cd "$top/$name" && DISPLAY=$display XDG_CONFIG_HOME="$top/$name/config" \
+        exec "$what" --config "$top/$name/settings.toml" "$@" >/dev/null 2>"$top/$name.err") &
+    echo $! >"$top/$name.pid"
+    started+=("$!")
     local win
-    win=$(window_of '^Morvane ver1\.1$')
-    [ -n "$win" ] || { echo "ratios: no game window" >&2; cat "$top/err" >&2; exit 1; }
-    sleep 2
-    xdotool windowfocus "$win" 2>/dev/null || true
-    xdotool keydown z; sleep 0.2; xdotool keyup z
-    sleep 2
-    measure
-    stop_program
-    stop_x
+    win=$(window_of "$display" '^Morvane ver1\.1$')
+    [ -n "$win" ] || { echo "ratios: no game window" >&2; cat "$top/$name.err" >&2; exit 1; }
 }
 
-# first_pixel COMMAND...: ms from exec to the first lit pixel, in the work folder.
+press_z() {
+    local display
+    display=$(display_of "$1")
+    DISPLAY=$display xdotool search --name '^Morvane ver1\.1$' windowfocus 2>/dev/null || true
+    DISPLAY=$display xdotool keydown z
+    sleep 0.2
+    DISPLAY=$display xdotool keyup z
+}
+
+# Processor time of every thread of process $1, in ns (finer than the clock ticks of
+# /proc/PID/stat).
+cpu_ns() { cat "/proc/$1"/task/*/schedstat 2>/dev/null | awk '{ s += $1 } END { printf "%d", s }'; }
+
+# Runs the members given as "NAME:bare|game|other:SCREEN:flags..." side by side and
+# appends "ROUND KEY NAME cores peakMB" for each to the results.
+group() {
+    local round=$1 key=$2
+    shift 2
+    local names=() spec name what screen flags binary
+    for spec in "$@"; do
+        IFS=: read -r name what screen flags <<<"$spec"
+        binary=$bare
+        [ "$what" = game ] && binary=$game
+        [ "$what" = other ] && binary=$other
+        [ "$what" = bare ] && binary=bare
+        # shellcheck disable=SC2086  # the flags are words
+        launch "$name" "$binary" "$screen" $flags
+        names+=("$name")
+    done
+    sleep 2
+    for spec in "$@"; do
+        IFS=: read -r name what _ <<<"$spec"
+        [ "$what" = bare ] || press_z "$name"
+    done
+    sleep 2
+    local t0=() t1=() w0 w1 i pid
+    w0=$(date +%s.%N)
+    for name in "${names[@]}"; do t0+=("$(cpu_ns "$(cat "$top/$name.pid")")"); done
+    sleep "$secs"
+    for name in "${names[@]}"; do t1+=("$(cpu_ns "$(cat "$top/$name.pid")")"); done
+    w1=$(date +%s.%N)
+    for i in "${!names[@]}"; do
+        name=${names[$i]}
+        pid=$(cat "$top/$name.pid")
+        awk -v r="$round" -v k="$key" -v n="$name" -v a="${t0[$i]}" -v b="${t1[$i]}" \
+            -v w0="$w0" -v w1="$w1" -v hwm="$(awk '/VmHWM/ { print $2 }' "/proc/$pid/status")" \
+            'BEGIN { printf "%s %s %s %.4f %.1f\n", r, k, n, (b - a) / 1e9 / (w1 - w0), hwm / 1024 }' \
+            >>"$top/results"
+    done
+    for name in "${names[@]}"; do
+        kill "$(cat "$top/$name.pid")" 2>/dev/null || true
+        kill "$(cat "$top/$name.xpid")" 2>/dev/null || true
+    done
+    wait 2>/dev/null || true
+}
+
+# ms from exec to the first lit pixel of COMMAND, on a black X server of its own.
 first_pixel() {
-    start_x 1024x768 -br
-    (cd "$top" && "$probe" "$@" 2>/dev/null) || echo "nan"
-    stop_x
+    start_x pixel 1024x768 -br
+    (cd "$top" && DISPLAY=$(display_of pixel) XDG_CONFIG_HOME="$top/pixel-config" \
+        "$probe" "$@" 2>/dev/null) || echo "nan"
+    kill "$(cat "$top/pixel.xpid")" 2>/dev/null || true
+    wait "$(cat "$top/pixel.xpid")" 2>/dev/null || true
 }
 
-# The first start of the game fills its caches (the font look-up's): not counted.
+# The first start of a game fills its caches (the font look-up's): not counted.
 first_pixel "$game" >/dev/null
 [ -n "$other" ] && first_pixel "$other" >/dev/null
 
-builds=("$game")
-[ -n "$other" ] && builds+=("$other")
 : >"$top/results"
+builds=(game)
+[ -n "$other" ] && builds+=(other)
 for round in $(seq "$rounds"); do
     echo "round $round" >&2
-    read -r c m <<<"$(run_bare 1024x768)"
-    echo "$round bare window $c $m" >>"$top/results"
-    read -r c m <<<"$(run_bare 1920x1080 --fullscreen)"
-    echo "$round bare full $c $m" >>"$top/results"
-    for b in "${!builds[@]}"; do
-        read -r c m <<<"$(run_game "${builds[$b]}" 1024x768)"
-        echo "$round game$b window $c $m" >>"$top/results"
-        for scale in sharp smooth; do
-            read -r c m <<<"$(run_game "${builds[$b]}" 1920x1080 --fullscreen --scale "$scale")"
-            echo "$round game$b $scale $c $m" >>"$top/results"
-        done
+    # Each game case beside the bare program: two programs at a time, so that the pair
+    # shares the machine's load and little else.
+    for who in "${builds[@]}"; do
+        group "$round" "window.$who" "bare:bare:1024x768:" "$who:$who:1024x768:"
+        group "$round" "sharp.$who" "bare:bare:1920x1080:--fullscreen" \
+            "$who:$who:1920x1080:--fullscreen --scale sharp"
+        group "$round" "smooth.$who" "bare:bare:1920x1080:--fullscreen" \
+            "$who:$who:1920x1080:--fullscreen --scale smooth"
     done
     for _ in $(seq "$pixelRuns"); do
-        echo "$round bare pixel $(first_pixel "$bare") 0" >>"$top/results"
-        for b in "${!builds[@]}"; do
-            echo "$round game$b pixel $(first_pixel "${builds[$b]}") 0" >>"$top/results"
+        echo "$round pixel bare $(first_pixel "$bare") 0" >>"$top/results"
+        for who in "${builds[@]}"; do
+            binary=$game
+            [ "$who" = other ] && binary=$other
+            echo "$round pixel $who $(first_pixel "$binary") 0" >>"$top/results"
         done
     done
 done
 
-echo "raw figures (round, program, case, cores or ms, peak MB):"
+echo "raw figures (round, case, program, cores or ms, peak MB):"
 sed 's/^/  /' "$top/results"
-# A goal line: the ratios of each round, their range, and the goal.
+# A goal line: the ratio of each round (medians of a round's runs), their median and
+# range, and the goal.
 report() {
-    local label=$1 prog=$2 case=$3 ref=$4 field=$5 goal=$6 name=$7
-    awk -v prog="$prog" -v cs="$case" -v ref="$ref" -v f="$field" -v goal="$goal" \
-        -v label="$label" -v name="$name" -v rounds="$rounds" '
+    local label=$1 key=$2 who=$3 field=$4 goal=$5
+    awk -v key="$key" -v who="$who" -v f="$field" -v goal="$goal" -v label="$label" \
+        -v rounds="$rounds" '
         function med(list, n,   i, j, t) {
             for (i = 1; i <= n; ++i) for (j = i + 1; j <= n; ++j)
                 if (list[j] < list[i]) { t = list[i]; list[i] = list[j]; list[j] = t }
             return n % 2 ? list[(n + 1) / 2] : (list[n / 2] + list[n / 2 + 1]) / 2
         }
-        {
-            key = $2 " " $3
-            if (key == prog " " cs) { ng[$1]++; g[$1, ng[$1]] = $f }
-            if (key == ref) { nr[$1]++; r[$1, nr[$1]] = $f }
-        }
+        $2 == key && $3 == who { ng[$1]++; g[$1, ng[$1]] = $f }
+        $2 == key && $3 == "bare" { nr[$1]++; r[$1, nr[$1]] = $f }
         END {
             out = ""; lo = 1e9; hi = 0; n = 0
             for (k = 1; k <= rounds; ++k) {
+                if (ng[k] == 0 || nr[k] == 0) continue
                 delete a; delete b
                 for (i = 1; i <= ng[k]; ++i) a[i] = g[k, i]
                 for (i = 1; i <= nr[k]; ++i) b[i] = r[k, i]
-                if (ng[k] == 0 || nr[k] == 0) continue
                 ratio = med(a, ng[k]) / med(b, nr[k])
                 out = out sprintf("%s%.2f", n ? ", " : "", ratio)
                 if (ratio < lo) lo = ratio
                 if (ratio > hi) hi = ratio
                 all[++n] = ratio
             }
-            if (n == 0) { printf "  %-28s %-14s no figures\n", label, name; exit }
+            if (n == 0) { printf "  %-26s no figures\n", label; exit }
             m = med(all, n)
-            printf "  %-28s %-14s %.2fx (%.2f-%.2f; rounds %s)  goal <= %sx: %s\n",
-                label, name, m, lo, hi, out, goal, m <= goal + 1e-9 ? "met" : "not met"
+            printf "  %-26s %.2fx (%.2f-%.2f; rounds %s)  goal <= %sx: %s\n",
+                label, m, lo, hi, out, goal, m <= goal + 1e-9 ? "met" : "not met"
         }' "$top/results"
 }
-for b in "${!builds[@]}"; do
-    name=$([ "$b" = 0 ] && echo "game" || echo "other game")
-    echo "${builds[$b]}: median of the rounds' ratios (range; each round)"
-    report "640x480 play, cores" "game$b" window "bare window" 4 1.25 "/ bare window"
-    report "full screen play, sharp" "game$b" sharp "bare full" 4 0.9 "/ bare full"
-    report "full screen play, smooth" "game$b" smooth "bare full" 4 1.0 "/ bare full"
-    report "peak RSS in play" "game$b" window "bare window" 5 2.2 "/ bare window"
-    report "first non-black pixel" "game$b" pixel "bare pixel" 4 1.15 "/ bare window"
+for who in "${builds[@]}"; do
+    echo "${who} ($([ "$who" = game ] && echo "$game" || echo "$other")): median of the rounds' ratios to the bare program"
+    report "640x480 play, cores" "window.$who" "$who" 4 1.25
+    report "full screen play, sharp" "sharp.$who" "$who" 4 0.9
+    report "full screen play, smooth" "smooth.$who" "$who" 4 1.0
+    report "peak RSS in play" "window.$who" "$who" 5 2.2
+    report "first non-black pixel" pixel "$who" 4 1.15
 done
