@@ -11,7 +11,7 @@ set -euo pipefail
 dat=$(realpath "$2") secs=${3:-10}
 games=("$(realpath "$1")")
 [ -n "${4:-}" ] && games+=("$(realpath "$4")")
-source "$(dirname "$0")/xvfb_lib.sh"
+source "$(dirname "$0")/lib.sh"
 export SDL_AUDIODRIVER=${SDL_AUDIODRIVER:-dummy}
 hz=$(getconf CLK_TCK)
 ticks() { awk '{ print $14 + $15 }' "/proc/$1/stat"; }
@@ -28,10 +28,10 @@ for scale in integer sharp smooth; do
         xdotool windowfocus "$win" 2>/dev/null || true
         xdotool keydown z; sleep 0.2; xdotool keyup z
         sleep 2
-        g0=$(ticks "$pid") x0=$(ticks "$xpid") w0=$(date +%s.%N)
+        g0=$(ticks "$pid") x0=$(ticks "$xvfb_pid") w0=$(date +%s.%N)
         sleep "$secs"
-        g1=$(ticks "$pid") x1=$(ticks "$xpid") w1=$(date +%s.%N)
-        kill "$pid"; wait "$pid" 2>/dev/null || true; pid=""
+        g1=$(ticks "$pid") x1=$(ticks "$xvfb_pid") w1=$(date +%s.%N)
+        bench_stop "$pid"; pid=""
         awk -v g="$((g1 - g0))" -v x="$((x1 - x0))" -v w="$(echo "$w1 - $w0" | bc)" -v hz="$hz" \
             -v s="$scale" -v b="$game" \
             'BEGIN { printf "%-8s %.4f core, X server %.4f core  (%s)\n", s, g / hz / w, x / hz / w, b }'

@@ -10,7 +10,7 @@
 set -euo pipefail
 game=$(realpath "$1") bench=$(realpath "$2") dat=$(realpath "$3") runs=${4:-15}
 other=${5:+$(realpath "$5")}
-source "$(dirname "$0")/xvfb_lib.sh"
+source "$(dirname "$0")/lib.sh"
 bench_start_xvfb morvane-startup "$dat"
 export XDG_CONFIG_HOME="$work/config" XDG_CACHE_HOME="$work/cache"
 
@@ -21,8 +21,7 @@ once() {
     t0=$(date +%s%N)
     (cd "$work" && MORVANE_FIRST_FLIP_LOG="$log" exec "$@" >/dev/null 2>&1) & pid=$!
     for _ in $(seq 400); do [ -s "$log" ] && break; sleep 0.005; done
-    kill "$pid" 2>/dev/null || true
-    wait "$pid" 2>/dev/null || true
+    bench_stop "$pid"
     pid=""
     [ -s "$log" ] || { echo "no first flip: $*" >&2; exit 1; }
     t1=$(head -n1 "$log")

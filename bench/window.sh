@@ -12,7 +12,7 @@
 # Prints one line per run: cores (processor seconds per wall second), peak RSS, threads.
 set -euo pipefail
 game=$(realpath "$1") bare=$(realpath "$2") dat=$(realpath "$3") secs=${4:-20} playsecs=${5:-60}
-source "$(dirname "$0")/xvfb_lib.sh"
+source "$(dirname "$0")/lib.sh"
 bench_start_xvfb morvane-bench "$dat"
 export SDL_AUDIODRIVER=${SDL_AUDIODRIVER:-dummy}
 hz=$(getconf CLK_TCK)
@@ -35,7 +35,7 @@ press() { xdotool keydown "$1"; sleep 0.2; xdotool keyup "$1"; }
 "$bare" & pid=$!
 sleep 2
 printf 'bare reference    '; measure "$pid" "$secs"
-kill "$pid"; wait "$pid" 2>/dev/null || true; pid=""
+bench_stop "$pid"; pid=""
 
 (cd "$work" && exec "$game" >/dev/null 2>"$work/err") & pid=$!
 win=$(window_of '^Morvane ver1\.1$')
@@ -46,7 +46,7 @@ xdotool windowfocus "$win" 2>/dev/null || true
 press z
 sleep 2
 printf 'game, play        '; measure "$pid" "$secs"
-kill "$pid"; wait "$pid" 2>/dev/null || true; pid=""
+bench_stop "$pid"; pid=""
 
 # Frame pacing in play: the game logs the start of every frame when asked.
 log="$work/frames"
@@ -60,8 +60,8 @@ end=$(( $(date +%s) + playsecs ))
 while [ "$(date +%s)" -lt "$end" ]; do press z; sleep 4.8; done
 [ -n "$floorpid" ] && wait "$floorpid"
 e2e_close=${MORVANE_CHECK:-}
-if [ -n "$e2e_close" ]; then "$e2e_close" close "$win"; else kill "$pid"; fi
-wait "$pid" 2>/dev/null || true; pid=""
+if [ -n "$e2e_close" ]; then timeout 10 "$e2e_close" close "$win" || true; fi
+bench_wait_end "$pid" 10; pid=""
 if [ -s "$log" ]; then
     # Frame n is 16 ms when n % 3 == 0 on the game's own count; either phase is taken.
     awk '{ t[NR] = $1 } END {

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "gui/Overlay.h"
 #include "platform/Platform.h"
 #include "util/Encoding.h"
 
@@ -80,6 +81,11 @@ CPair<int32_t, int32_t> fComputeWindowSize(const CSetupWindowInfo& info) {
     const int32_t width = info.marginLeft + widest + info.marginRight;
     const int32_t height = n * (size + half) + info.marginTop + info.marginBottom - half;
     return CPair<int32_t, int32_t>(width, height);
+}
+
+void fCentreOnScreen(CSetupWindowInfo& info) {
+    const CPair<int32_t, int32_t> size = fComputeWindowSize(info);
+    info.position = fNewPoint((kScreenWidth - size.first) / 2, (kScreenHeight - size.second) / 2);
 }
 
 FocusBgInfoPtr fMakeDefaultFocusStyle() {

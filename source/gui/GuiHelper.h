@@ -65,6 +65,8 @@ MainWindowPtr fCreateWindow(CSetupWindowInfo& info, std::optional<int> width = s
 // (width, height): the widest label plus the side margins; one line of size + size/2
 // per label plus the vertical margins, less the spacing after the last line.
 CPair<int32_t, int32_t> fComputeWindowSize(const CSetupWindowInfo& info);
+// Places the window the description makes in the middle of the screen.
+void fCentreOnScreen(CSetupWindowInfo& info);
 // Writes the size into every auto-sized layer of info, composes the layers and places
 // the labels in one column, linked up and down in a ring, the first one focused.
 MainWindowPtr fBuildWindow(CSetupWindowInfo& info, int32_t width, int32_t height,

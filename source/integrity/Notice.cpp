@@ -1,18 +1,12 @@
 #include "integrity/Notice.h"
 
-#include <cstdio>
-#include <vector>
-
 #include "lang/Text.h"
-#include "platform/Platform.h"
-#include "util/Encoding.h"
+#include "util/Define.h"
 
 namespace {
 
 constexpr int kShowFrames = 6 * 60;  // six seconds at the game's rate
-constexpr int kLineHeight = 18;      // the 16 px font and a little air
-constexpr int kMaxShown = 3;         // the newest; older ones stay on standard error
-constexpr int kKeyHelpTop = 455;
+constexpr size_t kMaxShown = 3;      // the newest; older ones stay on standard error
 
 std::vector<SNotice>& fList() {
     static std::vector<SNotice> list;
@@ -29,65 +23,51 @@ std::string fEnglish(const std::string& headline) {
     return text;
 }
 
-// A text the code page cannot hold (a file name in another script) still shows its
-// convertible part; the notice must never itself end the game.
-std::vector<char> fScreenText(const std::string& text) {
-    try {
-        return fToMultiByteZ(text);
-    } catch (...) {
-        return fToMultiByteZ("?");
-    }
-}
-
-class CNoticeDriver : public CSceneDriver {
-public:
-    int fSteps() override {
-        for (SNotice& n : fList()) {
-            if (n.shownFrames <= kShowFrames) ++n.shownFrames;
-        }
-        return 1;
-    }
-
-    void fDrawOver() override {
-        std::vector<const SNotice*> shown;
-        for (const SNotice& n : fList()) {
-            if (n.shownFrames > 0 && n.shownFrames <= kShowFrames) shown.push_back(&n);
-        }
-        if (shown.empty()) return;
-        if (shown.size() > kMaxShown) shown.erase(shown.begin(), shown.end() - kMaxShown);
-        const int font = gFontSmall;
-        const int lines = 2 * static_cast<int>(shown.size());
-        // Just above the stage's key help (y 455), which stays readable.
-        const int bottom = kKeyHelpTop - 3;
-        const int top = bottom - 2 - lines * kLineHeight;
-        SetDrawBlendMode(1, 220);
-        DrawBox(0, top - 2, 640, bottom, GetColor(0, 0, 0), 1);
-        SetDrawBlendMode(0, 0);
-        int y = top;
-        for (const SNotice* n : shown) {
-            const std::vector<char> head = fScreenText(fTr(n->headline));
-            DrawStringToHandle(6, y, head.data(), GetColor(255, 220, 120), font);
-            y += kLineHeight;
-            const std::vector<char> detail = fScreenText(n->detail);
-            DrawStringToHandle(14, y, detail.data(), GetColor(255, 255, 255), font);
-            y += kLineHeight;
-        }
-    }
-};
-
 }  // namespace
 
-void fWarn(const std::string& text) {
-    std::fprintf(stderr, "morvane: %s\n", text.c_str());
-    std::fflush(stderr);
+void fNoticeOnScreen(const std::string& headline, const std::string& detail,
+                     const std::vector<std::string>& args) {
+    SNotice notice{headline, fFillPattern(fEnglish(detail), args), detail, args, 0};
+    fList().push_back(std::move(notice));
 }
 
-void fNotice(const std::string& headline, const std::string& detail) {
-    fWarn(fEnglish(headline) + ": " + detail);
-    fList().push_back(SNotice{headline, detail, 0});
+void fNotice(const std::string& headline, const std::string& detail,
+             const std::vector<std::string>& args) {
+    fNoticeOnScreen(headline, detail, args);
+    fWarn(fEnglish(headline) + ": " + fList().back().detail);
 }
+
+std::string fFillPattern(const std::string& pattern, const std::vector<std::string>& args) {
+    std::string out;
+    size_t next = 0;
+    for (size_t i = 0; i < pattern.size(); ++i) {
+        if (pattern.compare(i, 2, "{}") == 0) {
+            if (next < args.size()) out += args[next];
+            ++next;
+            ++i;
+        } else {
+            out += pattern[i];
+        }
+    }
+    return out;
+}
+
+std::string SNotice::fShownDetail() const { return fFillPattern(fTr(pattern), args); }
 
 const std::vector<SNotice>& fNotices() { return fList(); }
 void fClearNotices() { fList().clear(); }
 
-std::shared_ptr<CSceneDriver> fMakeNoticeDriver() { return std::make_shared<CNoticeDriver>(); }
+void fAgeNotices() {
+    for (SNotice& n : fList()) {
+        if (n.shownFrames <= kShowFrames) ++n.shownFrames;
+    }
+}
+
+std::vector<const SNotice*> fShownNotices() {
+    std::vector<const SNotice*> shown;
+    for (const SNotice& n : fList()) {
+        if (n.shownFrames > 0 && n.shownFrames <= kShowFrames) shown.push_back(&n);
+    }
+    if (shown.size() > kMaxShown) shown.erase(shown.begin(), shown.end() - kMaxShown);
+    return shown;
+}

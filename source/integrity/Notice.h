@@ -1,31 +1,41 @@
 // Faults the game plays on through: each said once on standard error and, for a few
-// seconds, over the picture. Nothing here changes what a game or a replay does.
+// seconds, over the picture (the shell's notice overlay draws what fShownNotices gives).
+// Nothing here changes what a game or a replay does.
 #pragma once
 
-#include <memory>
 #include <string>
 #include <vector>
 
-#include "GameMain.h"
-
-// One line "morvane: <text>" on standard error, nothing on screen: files skipped at
-// start-up, which the player has not seen yet.
-void fWarn(const std::string& text);
-
 // A fault the player should know of. headline is the player's text in Japanese (shown
-// through the language table); detail names the file and the system's reason. Standard
-// error gets "morvane: <English headline>: <detail>".
-void fNotice(const std::string& headline, const std::string& detail);
+// through the language table). detail names the file and the system's reason: a pattern
+// whose "{}" places take args in order, the pattern itself translated like the headline
+// (a pattern the table lacks shows as it is). Standard error gets
+// "morvane: <English headline>: <English detail>".
+void fNotice(const std::string& headline, const std::string& detail,
+             const std::vector<std::string>& args = {});
+// The same on screen only, for a fault standard error was already told of.
+void fNoticeOnScreen(const std::string& headline, const std::string& detail,
+                     const std::vector<std::string>& args = {});
 
 struct SNotice {
     std::string headline;
-    std::string detail;
-    int shownFrames = 0;  // frames the driver has drawn it
+    std::string detail;  // in English, as standard error had it
+    std::string pattern;
+    std::vector<std::string> args;
+    int shownFrames = 0;  // frames it has been on screen
+
+    // The detail in the language in force.
+    std::string fShownDetail() const;
 };
-// The notices posted so far (tests, the driver).
+// A pattern's "{}" places filled with args in order (a place without one stays empty).
+std::string fFillPattern(const std::string& pattern, const std::vector<std::string>& args);
+
+// The notices posted so far (tests, the overlay).
 const std::vector<SNotice>& fNotices();
 void fClearNotices();
 
-// Draws the notices of the last few seconds along the bottom of the screen; never holds
-// or speeds up the scene.
-std::shared_ptr<CSceneDriver> fMakeNoticeDriver();
+// One frame on screen for every notice still showing: each shows for six seconds.
+void fAgeNotices();
+// What is on screen now, oldest first: the newest three that have been aged into view and
+// have not had their six seconds; older ones stay on standard error only.
+std::vector<const SNotice*> fShownNotices();

@@ -1,54 +1,68 @@
 #include "integrity/ReplayFiles.h"
 
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
+#include <string>
+#include <vector>
 
-#include <cerrno>
-#include <cstring>
-
-#include "scenes/CStage.h"
+#include "integrity/Notice.h"
+#include "lang/Text.h"
+#include "os/UntrustedFile.h"
+#include "serialization/serializer.h"
+#include "util/ReplayData.h"
 
 namespace {
 
-constexpr long long kSeedBytes = 4;
+// The damage of one file as a pattern and its places (Japanese; the language table has
+// the English), "" when it is a regular file within the limit that opens for reading (the
+// open says what the permission bits alone do not: ACLs, a root reader); its size in
+// bytes. Opened without waiting, read not at all.
+struct SProblem {
+    std::string pattern;
+    std::vector<std::string> args;
+};
 
-const char* fKindOf(mode_t mode) {
-    if (S_ISDIR(mode)) return "a folder";
-    if (S_ISFIFO(mode)) return "a FIFO";
-    if (S_ISSOCK(mode)) return "a socket";
-    if (S_ISCHR(mode) || S_ISBLK(mode)) return "a device";
-    return "not a regular file";
+// What the file is instead of a regular one, from the reason the open gave.
+const char* fKindPattern(const std::string& reason) {
+    const auto is = [&](const char* kind) { return reason.starts_with(kind); };
+    if (is("a folder")) return "{}: フォルダで、ふつうのファイルではありません";
+    if (is("a FIFO")) return "{}: FIFO で、ふつうのファイルではありません";
+    if (is("a socket")) return "{}: ソケットで、ふつうのファイルではありません";
+    if (is("a device")) return "{}: デバイスで、ふつうのファイルではありません";
+    return "{}: ふつうのファイルではありません";
 }
 
-// The damage of one file, "" when it is a readable regular file; its size in bytes.
-std::string fFileProblem(const std::string& path, long long& bytes) {
-    struct stat info {};
-    if (::stat(path.c_str(), &info) != 0) {
-        if (errno == ENOENT) return path + ": missing";
-        return path + ": " + std::strerror(errno);
+SProblem fFileProblem(const std::string& path, size_t limit, long long& bytes) {
+    const os::SOpenResult opened = os::fOpenUntrustedFile(path, limit);
+    if (opened.fOk()) {
+        bytes = opened.size;
+        return {};
     }
-    if (!S_ISREG(info.st_mode)) return path + ": " + fKindOf(info.st_mode) + ", not a regular file";
-    // Opening says what the permission bits alone do not (ACLs, a root reader).
-    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
-    if (fd < 0) return path + ": " + std::strerror(errno);
-    ::close(fd);
-    bytes = static_cast<long long>(info.st_size);
-    return "";
+    if (opened.status == os::EReadStatus::Missing) return {"{}: ありません", {path}};
+    if (opened.status == os::EReadStatus::NotAFile) return {fKindPattern(opened.reason), {path}};
+    return {"{}: {}", {path, opened.reason}};
+}
+
+// The pattern in English, its places filled.
+std::string fEnglishText(const SProblem& p) {
+    const ELanguage before = fGetLanguage();
+    fSetLanguage(ELanguage::EN);
+    std::string text = fFillPattern(fTr(p.pattern), p.args);
+    fSetLanguage(before);
+    return text;
 }
 
 }  // namespace
 
 SReplayFilesCheck fCheckReplayFiles(const std::string& folder) {
-    const std::string seedFile = folder + CStage::kSeedFile;
-    const std::string keyFile = folder + CStage::kKeyFile;
+    const std::string seedFile = folder + kReplaySeedFile;
+    const std::string keyFile = folder + kReplayKeyFile;
     long long seedBytes = 0;
-    long long keyBytes = 0;  // any length plays: the keys read up where the file ends
-    std::string problem = fFileProblem(seedFile, seedBytes);
-    if (problem.empty()) problem = fFileProblem(keyFile, keyBytes);
-    if (problem.empty() && seedBytes != kSeedBytes) {
-        problem = seedFile + ": " + std::to_string(seedBytes) + " bytes, a seed is exactly " +
-                  std::to_string(kSeedBytes);
+    long long keyBytes = 0;  // any length up to the longest game plays
+    SProblem problem = fFileProblem(seedFile, kSerializerFileLimit, seedBytes);
+    if (problem.pattern.empty()) problem = fFileProblem(keyFile, kKeyFileLimit, keyBytes);
+    if (problem.pattern.empty() && seedBytes != static_cast<long long>(kSeedBytes)) {
+        problem = {"{}: {} バイト、シードはちょうど {} バイトです",
+                   {seedFile, std::to_string(seedBytes), std::to_string(kSeedBytes)}};
     }
-    return SReplayFilesCheck{problem.empty(), problem};
+    if (problem.pattern.empty()) return SReplayFilesCheck{true, "", "", {}};
+    return SReplayFilesCheck{false, fEnglishText(problem), problem.pattern, problem.args};
 }

@@ -2,7 +2,6 @@
 # damaged replays refused, stale temporary files removed.
 target_sources(morvane_core PRIVATE
   integrity/DataCheck.cpp
-  integrity/ImageHeader.cpp
   integrity/Notice.cpp
   integrity/Recording.cpp
   integrity/ReplayFiles.cpp

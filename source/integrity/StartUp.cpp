@@ -12,17 +12,17 @@
 #include <system_error>
 #include <vector>
 
-#include "integrity/Notice.h"
+#include "os/Process.h"
+#include "util/Define.h"
 
 namespace fs = std::filesystem;
 
 namespace {
 
 bool fRuns(long long pid) {
-    if (pid <= 0 || pid > 0x7fffffff) return false;
     // A start-up has written no temporary file yet: one with its own number is older.
-    if (pid == static_cast<long long>(::getpid())) return false;
-    return ::kill(static_cast<pid_t>(pid), 0) == 0 || errno == EPERM;
+    if (pid == static_cast<long long>(os::fProcessId())) return false;
+    return os::fProcessRuns(pid);
 }
 
 void fOnHangUp(int /*signal*/) {
@@ -35,7 +35,8 @@ void fOnHangUp(int /*signal*/) {
 long long fTemporaryRecordPid(const std::string& name) {
     std::string_view rest = name;
     bool known = false;
-    for (const std::string_view stem : {"replay_key.dat.", "replay.dat."}) {
+    for (const char* file : {kReplayKeyFile, kReplaySeedFile}) {
+        const std::string stem = fs::path(file).filename().string() + ".";
         if (rest.substr(0, stem.size()) == stem) {
             rest.remove_prefix(stem.size());
             known = true;

@@ -4,8 +4,10 @@ target_include_directories(platform_text PUBLIC ${CMAKE_CURRENT_SOURCE_DIR})
 target_link_libraries(platform_text PUBLIC morvane_warnings)
 target_link_libraries(morvane_core PUBLIC platform_text)
 
-# The frame scaled to the window on the processor: pixels in, pixels out, no SDL.
-add_library(platform_scale STATIC platform/FrameScale.cpp platform/PixelRows.cpp platform/Simd.cpp)
+# The frame scaled to the window on the processor (pixels in, pixels out) and its fit in
+# windows and on desktops: no SDL.
+add_library(platform_scale STATIC platform/FrameScale.cpp platform/PixelRows.cpp platform/Simd.cpp
+            platform/WindowFit.cpp)
 target_include_directories(platform_scale PUBLIC ${CMAKE_CURRENT_SOURCE_DIR})
 target_link_libraries(platform_scale PUBLIC morvane_warnings)
 
@@ -15,3 +17,9 @@ target_link_libraries(platform_fake PUBLIC platform_text)
 
 # The real implementation on SDL2.
 include(platform/sdl/Sources.cmake OPTIONAL)
+
+# Code page 932 by our own table, for a C library without the converter (the browser's);
+# tools/codepage writes the table.
+add_library(platform_codepage STATIC platform/CodePage932.cpp platform/CodePage932Table.cpp)
+target_include_directories(platform_codepage PUBLIC ${CMAKE_CURRENT_SOURCE_DIR})
+target_link_libraries(platform_codepage PUBLIC morvane_warnings)

@@ -3,10 +3,10 @@
 #include <cstdio>
 #include <exception>
 
-#include "GameMain.h"
+#include "records/Bests.h"
+#include "records/KeptBests.h"
 #include "records/Library.h"
 #include "scenes/CStage.h"
-#include "serialization/serializer.h"
 #include "util/Define.h"
 
 namespace {
@@ -16,20 +16,14 @@ struct SRecorder {
     const CStage* stage = nullptr;  // the game whose stages are collected
     std::vector<SStageFigures> stages;
     std::optional<SFinishedGame> last;
-    std::string entryKeyFile;  // the replay of a library entry: its unpacked key file
+    KeyStream entryKeys;  // the replay of a library entry: its key stream
     std::string entryName;
+    int observerId = 0;  // 0 while not installed
 };
 
 SRecorder& fRecorder() {
     static SRecorder recorder;
     return recorder;
-}
-
-int32_t fSeedInFile(const char* file) {
-    int32_t seed = 0;
-    Serializer in(file, FileMode::In);
-    in.fSerialize(seed);
-    return seed;
 }
 
 void fOnStageEnd(const CStage& stage) {
@@ -42,7 +36,17 @@ void fOnStageEnd(const CStage& stage) {
     r.stages.push_back({stage.fGetKillCount(), stage.fGetMissCount(), stage.fGetMaxCombo()});
 }
 
-void fOnGameOver(const CStage& stage) {
+// A normal game's entry; it is proven by re-simulating its stream in memory, and ranked,
+// between the frames that follow.
+void fKeep(SFinishedGame& game, const KeyStream& keys, const std::string& folder) {
+    if (keys == nullptr) throw CError("it was not recorded to its end");
+    const SLibraryEntry entry = fAddEntry(folder, *keys, game.figures);
+    game.entryName = entry.name;
+    game.figures.frames = entry.claimed.frames;
+    fAddToLibraryBests(folder, entry, keys);
+}
+
+void fOnGameOver(const CStage& stage, const SGameOver& over) {
     if (fIsResimulating()) return;
     SRecorder& r = fRecorder();
     SFinishedGame game;
@@ -51,27 +55,16 @@ void fOnGameOver(const CStage& stage) {
     game.figures.score = stage.fGetScore();
     game.figures.stages = r.stage == &stage ? r.stages : std::vector<SStageFigures>{};
     game.figures.gameOver = true;
-    game.figures.seed = gRandom != nullptr ? gRandom->fGetSeed() : 0;
+    game.figures.seed = over.seed;
     r.stage = nullptr;
     r.stages.clear();
-    if (game.replay && !r.entryName.empty() && stage.fGetReplayKeyFile() == r.entryKeyFile) {
-        try {
-            game.entryName = r.entryName;
-            game.rank = fRankOf(fBuildBests(fLoadLibrary(r.folder)), r.entryName);
-        } catch (const std::exception& e) {
-            std::fprintf(stderr, "morvane: the bests could not be read: %s\n", e.what());
-        }
-    }
+    const KeyStream& played = stage.fGetReplayInput().keys;
+    if (game.replay && !r.entryName.empty() && played != nullptr && played == r.entryKeys)
+        game.entryName = r.entryName;
     if (!game.replay) {
         // Never fatal: the game and its last-game files stand without the library.
         try {
-            // The key file now in place must be this game's own.
-            if (fSeedInFile(CStage::kSeedFile) != game.figures.seed)
-                throw CError("the replay files are not this game's");
-            const SLibraryEntry entry = fAddEntry(r.folder, CStage::kKeyFile, game.figures);
-            game.entryName = entry.name;
-            game.figures.frames = entry.claimed.frames;
-            game.rank = fRankOf(fBuildBests(fLoadLibrary(r.folder)), entry.name);
+            fKeep(game, over.keys, r.folder);
         } catch (const std::exception& e) {
             std::fprintf(stderr, "morvane: the game was not kept in the replay library: %s\n",
                          e.what());
@@ -83,13 +76,30 @@ void fOnGameOver(const CStage& stage) {
 }  // namespace
 
 void fInstallGameRecorder(const std::string& folder) {
-    fRecorder().folder = folder;
-    CStage::fSetObserver({fOnStageEnd, fOnGameOver});
+    SRecorder& r = fRecorder();
+    r.folder = folder;
+    if (r.observerId == 0) r.observerId = CStage::fAddObserver({fOnStageEnd, fOnGameOver});
+}
+
+void fRemoveGameRecorder() {
+    SRecorder& r = fRecorder();
+    if (r.observerId != 0) CStage::fRemoveObserver(r.observerId);
+    r.observerId = 0;
 }
 
 const std::optional<SFinishedGame>& fLastFinishedGame() { return fRecorder().last; }
 
-void fNoteEntryReplay(const std::string& keyFile, const std::string& entryName) {
-    fRecorder().entryKeyFile = keyFile;
+bool fRankLastGame(TDeadline deadline) {
+    SRecorder& r = fRecorder();
+    if (!r.last || r.last->entryName.empty() || r.last->rankKnown) return true;
+    const SBestsView view = fWorkOnLibraryBests(r.folder, deadline);
+    if (!view.complete) return false;
+    r.last->rank = fRankOf(*view.bests, r.last->entryName);
+    r.last->rankKnown = true;
+    return true;
+}
+
+void fNoteEntryReplay(const KeyStream& keys, const std::string& entryName) {
+    fRecorder().entryKeys = keys;
     fRecorder().entryName = entryName;
 }

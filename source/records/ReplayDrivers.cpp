@@ -5,13 +5,16 @@
 #include <exception>
 #include <optional>
 
+#include "integrity/Notice.h"
 #include "lang/Text.h"
 #include "objects/CMedrover.h"
+#include "os/Printable.h"
 #include "platform/Platform.h"
+#include "platform/PlatformShell.h"
 #include "records/CRecordsScene.h"
-#include "records/Draw.h"
 #include "records/GameRecorder.h"
 #include "records/Library.h"
+#include "records/ReplayFile.h"
 #include "records/ReplayRun.h"
 #include "scenes/CStage.h"
 #include "scenes/CStartMenu.h"
@@ -22,9 +25,58 @@ namespace {
 constexpr int64_t kBackFrames = 5 * 60;
 
 std::optional<SLibraryEntry> startupEntry;
+std::optional<SReplayFile> startupFile;
+
+// A replay file made the current scene, and its first update run as the title menu runs
+// it for a replay it starts.
+void fPlayReplayFile(const SReplayFile& file) {
+    gCurrentScene = std::make_shared<CStage>(fReplayFileInput(file));
+    gCurrentScene->fUpdate();
+}
+
+// The replay the game was started with, or a file just dropped on the window, made the
+// current scene; true when one was. A dropped file waits for no one: it takes the place
+// of the title, the records or another replay, but not of a game being played.
+bool fStartWaitingReplay() {
+    const bool atTitle = std::dynamic_pointer_cast<CStartMenu>(gCurrentScene) != nullptr;
+    if (startupEntry && atTitle) {
+        // Opened before the title menu is ever drawn.
+        const SLibraryEntry entry = *startupEntry;
+        startupEntry.reset();
+        try {
+            fPlayEntry(entry);
+            gCurrentScene->fUpdate();
+        } catch (const std::exception& e) {
+            std::fprintf(stderr, "morvane: cannot play '%s': %s\n",
+                         os::fPrintable(entry.metaPath).c_str(), os::fPrintable(e.what()).c_str());
+        }
+        return true;
+    }
+    if (startupFile && atTitle) {
+        const SReplayFile file = std::move(*startupFile);
+        startupFile.reset();
+        fPlayReplayFile(file);
+        return true;
+    }
+    const std::string dropped = PlatformTakeDroppedFile();
+    if (dropped.empty()) return false;
+    const std::shared_ptr<CStage> stage = fCurrentStage();
+    if (stage != nullptr && !stage->fIsReplay() && !stage->fIsGameOver()) {
+        fNotice("ゲームを終えてから開いてください", os::fPrintable(dropped));
+        return false;
+    }
+    std::string error;
+    const auto file = fReadReplayFile(dropped, &error);
+    if (!file) {
+        fNotice("リプレイを再生できません", error);
+        return false;
+    }
+    fPlayReplayFile(*file);
+    return true;
+}
 
 std::shared_ptr<CStage> fCurrentReplay() {
-    auto stage = std::dynamic_pointer_cast<CStage>(gCurrentScene);
+    std::shared_ptr<CStage> stage = fCurrentStage();
     return stage != nullptr && stage->fIsReplay() ? stage : nullptr;
 }
 
@@ -34,24 +86,27 @@ std::string fSeconds(int32_t frames) {
     return text;
 }
 
-// The game's summary beside the specified game-over picture, which it leaves uncovered:
+// The game's summary beside the stage's own game-over picture, which it leaves uncovered:
 // below the "げーむおーばー" text, above the key help line, right of the vehicle.
 class CGameOverSummary : public CSceneDriver {
 public:
-    int fSteps() override { return 1; }
+    int fSteps() override {
+        // The rank waits for the bests, proven a part each frame while the summary shows.
+        if (fShownGame() != nullptr) fRankLastGame(fDeadlineIn(kWorkPerFrame));
+        return 1;
+    }
     void fDrawOver() override {
-        auto stage = std::dynamic_pointer_cast<CStage>(gCurrentScene);
-        const auto& last = fLastFinishedGame();
-        if (stage == nullptr || !stage->fIsGameOver() || !last || last->stage != stage.get())
-            return;
-        const SFinishedGame& game = *last;
+        const SFinishedGame* shown = fShownGame();
+        if (shown == nullptr) return;
+        const SFinishedGame& game = *shown;
         const int x = 190, top = 280;
         const int lines = static_cast<int>(game.figures.stages.size()) + 1;
-        fDrawPanel(x - 10, top - 6, 630, top + 22 * lines + 4);
+        fDrawPanel(x - 10, top - 6, 630, top + 22 * lines + 4, fRecordsPanel());
         const unsigned int white = GetColor(255, 255, 255);
         std::string head = fTr("スコア") + " " + std::to_string(game.figures.score);
         if (!game.entryName.empty()) {
-            head += "    " + (game.rank > 0
+            head += "    " + (!game.rankKnown ? fTr("順位を確かめています")
+                              : game.rank > 0
                                   ? fTr("ベスト10の") + " " + std::to_string(game.rank) + fTr("位")
                                   : fTr("ベスト10の圏外"));
         }
@@ -64,6 +119,16 @@ public:
                                      fTr("最大コンボ") + " " + std::to_string(s.longestCombo);
             fDrawTextAt(x, top + 22 * static_cast<int>(i + 1), line, white, gFontMenu);
         }
+    }
+
+private:
+    // The finished game whose game-over picture is current, if any.
+    static const SFinishedGame* fShownGame() {
+        const std::shared_ptr<CStage> stage = fCurrentStage();
+        const auto& last = fLastFinishedGame();
+        if (stage == nullptr || !stage->fIsGameOver() || !last || last->stage != stage.get())
+            return nullptr;
+        return &*last;
     }
 };
 
@@ -102,11 +167,10 @@ int64_t CReplayControls::fFrame() const { return run ? run->fFrame() : 0; }
 bool CReplayControls::fSeek(int64_t frame) {
     auto stage = fCurrentReplay();
     if (!stage) return false;
-    const std::string keyFile = stage->fGetReplayKeyFile();
-    const std::string seedFile = stage->fGetReplaySeedFile();
+    const SReplayInput input = stage->fGetReplayInput();
     const bool wasSilent = silent;
     fSetSound(false);
-    auto fresh = std::make_shared<CReplayRun>(keyFile, seedFile);
+    auto fresh = std::make_shared<CReplayRun>(input);
     gCurrentScene = fresh->fStage();
     while (fresh->fFrame() < frame && gCurrentScene == fresh->fStage()) fresh->fStep();
     run = fresh;
@@ -115,20 +179,7 @@ bool CReplayControls::fSeek(int64_t frame) {
 }
 
 int CReplayControls::fSteps() {
-    if (startupEntry && std::dynamic_pointer_cast<CStartMenu>(gCurrentScene)) {
-        // Opened before the title menu is ever drawn; the stage's first update as the menu
-        // would run it.
-        const SLibraryEntry entry = *startupEntry;
-        startupEntry.reset();
-        try {
-            fPlayEntry(entry);
-            gCurrentScene->fUpdate();
-        } catch (const std::exception& e) {
-            std::fprintf(stderr, "morvane: cannot play '%s': %s\n", entry.metaPath.c_str(),
-                         e.what());
-        }
-        return 0;
-    }
+    if (fStartWaitingReplay()) return 0;
     auto stage = fCurrentReplay();
     if (!stage) {
         run.reset();
@@ -163,33 +214,57 @@ int CReplayControls::fSteps() {
 void CReplayControls::fDrawOver() {
     auto stage = fCurrentReplay();
     if (!stage || !run || run->fStage() != stage) return;
-    std::string text = "REPLAY " + std::to_string(speed) + "x";
+    std::string text = fTr("リプレイ中") + " " + std::to_string(speed) + "x";
     if (paused) text += "  " + fTr("一時停止");
     if (!stage->fIsGameOver())
         text += "  " + fTr("ステージ") + std::to_string(stage->fGetStageIndex() + 1) + " " +
                 fSeconds(CStage::kStageFrames - stage->fGetRemainingTime()) + "s";
-    const int width = fTextWidth(text, gFontSmall);
-    fDrawPanel(632 - width - 8, 28, 636, 48);
-    fDrawTextAt(632 - width - 2, 30, text, GetColor(255, 90, 90), gFontSmall);
+    // Top right, ending 10 pixels from the screen's edge.
+    const COverlayText line(text, gFontSmall);
+    line.fDrawOnPanel(kScreenWidth - 10 - line.fWidth(), 30, GetColor(255, 90, 90), {6, 2, 6, 18},
+                      fRecordsPanel());
 }
 
 // --- entry points ------------------------------------------------------------------
 
 std::vector<std::shared_ptr<CSceneDriver>> fMakeReplayDrivers() {
     fInstallGameRecorder(kLibraryFolder);
-    CStartMenu::fSetExtraEntry({"records", [] { return fTr("きろく"); },
+    CStartMenu::fAddExtraEntry({"records", [] { return fTr("きろく"); },
                                 [] { return fLibraryHasEntries(kLibraryFolder); },
                                 [] { return std::make_shared<CRecordsScene>(); }});
     return {std::make_shared<CReplayControls>(), std::make_shared<CGameOverSummary>()};
 }
 
+void fRemoveReplayHooks() {
+    fRemoveGameRecorder();
+    CStartMenu::fRemoveExtraEntry("records");
+}
+
 bool fRequestStartupReplay(const std::string& entry) {
     std::string error;
+    if (fNamesReplayFile(entry)) {
+        auto file = fReadReplayFile(entry, &error);
+        if (!file) {
+            std::fprintf(stderr, "morvane: cannot open the replay %s\n", error.c_str());
+            return false;
+        }
+        startupFile = std::move(*file);
+        return true;
+    }
     auto loaded = fLoadEntry(entry, kLibraryFolder, &error);
     if (!loaded) {
-        std::fprintf(stderr, "morvane: cannot open the replay %s\n", error.c_str());
+        std::fprintf(stderr, "morvane: cannot open the replay %s\n", os::fPrintable(error).c_str());
         return false;
     }
     startupEntry = std::move(*loaded);
     return true;
+}
+
+void fRequestStartupReplayFile(const std::string& path) {
+    std::string error;
+    if (auto file = fReadReplayFile(path, &error)) {
+        startupFile = std::move(*file);
+    } else {
+        fNotice("リプレイを再生できません", error);
+    }
 }

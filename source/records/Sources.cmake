@@ -3,11 +3,19 @@ find_package(nlohmann_json REQUIRED)
 pkg_check_modules(ZSTD REQUIRED IMPORTED_TARGET libzstd)
 add_library(morvane_records STATIC
   records/ReplayRun.cpp
+  records/StreamKey.cpp
+  records/PackedKeys.cpp
   records/Library.cpp
+  records/EntryMeta.cpp
+  records/ReplayFile.cpp
+  records/ReplayExport.cpp
+  records/EntryNumbers.cpp
+  records/Proof.cpp
+  records/Bests.cpp
+  records/KeptBests.cpp
   records/GameRecorder.cpp
   records/ReplayDrivers.cpp
   records/CRecordsScene.cpp
-  records/Draw.cpp
 )
 target_include_directories(morvane_records PUBLIC ${CMAKE_CURRENT_SOURCE_DIR})
 target_compile_definitions(morvane_records PUBLIC MORVANE_VERSION="${PROJECT_VERSION}")

@@ -24,8 +24,12 @@
 
 namespace fs = std::filesystem;
 
-std::function<void(int32_t)> CStage::gameOverListener;
-CStage::SObserver CStage::observer;
+std::vector<std::pair<int, CStage::SObserver>> CStage::observers;
+std::function<const std::string&()> CStage::keyHelpSource;
+
+void CStage::fSetKeyHelpSource(std::function<const std::string&()> source) {
+    keyHelpSource = std::move(source);
+}
 
 namespace {
 
@@ -104,25 +108,15 @@ void fSteer(Keys& keys, CMedrover& player) {
 
 }  // namespace
 
-CStage::CStage(bool isReplay) : CStage(isReplay, kKeyFile, kSeedFile) {}
+CStage::CStage(bool isReplay) : CStage(SReplayInput{kKeyFile, kSeedFile, nullptr, 0}, isReplay) {}
 
-CStage::CStage(const std::string& keyFile, const std::string& seedFile)
-    : CStage(true, keyFile, seedFile) {}
+CStage::CStage(SReplayInput input) : CStage(std::move(input), true) {}
 
-CStage::CStage(bool isReplay, const std::string& keyFile, const std::string& seedFile)
-    : isReplay(isReplay) {
+CStage::CStage(SReplayInput input, bool isReplay) : isReplay(isReplay) {
     stageIndex = 0;
     if (isReplay) {
-        replayKeyFile = keyFile;
-        replaySeedFile = seedFile;
-        keyPlayer = std::make_shared<CKeyPlayer>(keyFile);
-        gKeyManager = keyPlayer;
-        int32_t seed = 0;
-        {
-            Serializer in(seedFile, FileMode::In);
-            in.fSerialize(seed);
-        }
-        gRandom = std::make_shared<CRandom>(seed);
+        replayInput = std::move(input);
+        fStartReplay(replayInput);
     } else {
         gRandom = std::make_shared<CRandom>();
     }
@@ -148,13 +142,31 @@ CStage::CStage(bool isReplay, const std::string& keyFile, const std::string& see
         recorder = std::dynamic_pointer_cast<CKeyManager>(gKeyManager);
         MORVANE_ASSERT_MSG(recorder != nullptr, "a normal game needs the live key manager");
         recorder->pushLatch[z] = true;
-        // The last finished game's key file stays until this game is finished.
-        tempKeyFile = fTempName(kKeyFile);
-        tempSeedFile = fTempName(kSeedFile);
-        // A recording that cannot start (or fails later) leaves the game unrecorded, with a
-        // notice: a fault of the disk never ends a game.
-        fStartGameRecording(*recorder, tempKeyFile);
+        fStartRecordedGame();
     }
+}
+
+void CStage::fStartReplay(const SReplayInput& input) {
+    const bool inMemory = input.keys != nullptr;
+    keyPlayer = inMemory ? std::make_shared<CKeyPlayer>(input.keys)
+                         : std::make_shared<CKeyPlayer>(input.keyFile);
+    gKeyManager = keyPlayer;
+    // A stream in memory comes with its seed; the seed file's bytes fill a seed of 0.
+    int32_t seed = inMemory ? input.seed : 0;
+    if (!inMemory) {
+        Serializer in(input.seedFile, FileMode::In);
+        in.fSerialize(seed);
+    }
+    gRandom = std::make_shared<CRandom>(seed);
+}
+
+void CStage::fStartRecordedGame() {
+    // The last finished game's key file stays until this game is finished.
+    tempKeyFile = fTempName(kKeyFile);
+    tempSeedFile = fTempName(kSeedFile);
+    // A recording that cannot start (or fails later) leaves the game unrecorded, with a
+    // notice: a fault of the disk never ends a game.
+    fStartGameRecording(*recorder, tempKeyFile);
 }
 
 CStage::~CStage() {
@@ -183,12 +195,15 @@ void CStage::fStopOwnRecording() noexcept {
     recorder.reset();
 }
 
-void CStage::fSaveReplay() {
+KeyStream CStage::fSaveReplay() {
     // A recording that never started or failed has said so: the last finished game's
     // files stay as they are.
     const bool complete = fRecordsOwnFile() && recorder->fFlushRecording();
+    KeyStream keys;
+    if (complete)
+        keys = std::make_shared<const std::vector<unsigned char>>(recorder->fGetRecordedFrames());
     fStopOwnRecording();
-    if (!complete) return;
+    if (!complete) return nullptr;
 
     // The seed goes to a fresh temporary file first (the serializer does not truncate),
     // so that a failure here still leaves both files of the last finished game.
@@ -209,6 +224,7 @@ void CStage::fSaveReplay() {
     }
     fReplaceFile(tempKeyFile, kKeyFile);
     fReplaceFile(tempSeedFile, kSeedFile);
+    return keys;
 }
 
 void CStage::fUpdate() {
@@ -223,7 +239,10 @@ void CStage::fUpdate() {
     if (remainingTime <= 0) {
         // The window takes this moment's numbers; the rest of the frame still plays.
         subScene = std::make_shared<CSubSceneStageClear>(*this);
-        if (observer.stageEnd) observer.stageEnd(*this);
+        const auto told = observers;  // an observer may add or remove observers
+        for (const auto& [id, o] : told) {
+            if (o.stageEnd) o.stageEnd(*this);
+        }
     }
     fCheckHits();
     fRemoveFinished(backgrounds);
@@ -304,18 +323,14 @@ void CStage::fProcessInput() {
         return;
     }
     if (isGameOver) {
-        // Storing the title menu may release this stage: only locals after that.
+        // Going back to the title may release this stage: only locals after that.
         if (!isReplay) {
-            if (gKeyManager->fIsPushed(ENUM_GAME_KEY::KEY_Z, true)) {
-                const std::shared_ptr<CSoundManager> sound = gSoundManager;
-                gCurrentScene = std::make_shared<CStartMenu>();
-                sound->fStopAllSe();
-            }
+            if (gKeyManager->fIsPushed(ENUM_GAME_KEY::KEY_Z, true)) fBackToTitle();
         } else {
             const std::shared_ptr<CKeyPlayer> replayer = keyPlayer;
             replayer->fEndPlayback();
             // The way back follows the real Z key, held now, not the recording.
-            if (replayer->fIsLivePushed(ENUM_GAME_KEY::KEY_Z, true)) fLeaveReplayToTitle();
+            if (replayer->fIsLivePushed(ENUM_GAME_KEY::KEY_Z, true)) fBackToTitle();
         }
         return;
     }
@@ -343,26 +358,31 @@ void CStage::fNextStage() {
     }
     subScene.reset();
     isGameOver = true;
+    SGameOver game;
+    game.seed = gRandom->fGetSeed();
     // A failure to save gives a notice; the game is over and Z leads back to the title.
-    if (!isReplay) fSaveOrNotice([this] { fSaveReplay(); });
-    if (gameOverListener) gameOverListener(score);
-    if (observer.gameOver) observer.gameOver(*this);
+    if (!isReplay) fSaveOrNotice([this, &game] { game.keys = fSaveReplay(); });
+    fTellGameOver(game);
 }
 
-void CStage::fSetGameOverListener(std::function<void(int32_t score)> listener) {
-    gameOverListener = std::move(listener);
+void CStage::fTellGameOver(const SGameOver& game) {
+    const auto told = observers;  // an observer may add or remove observers
+    for (const auto& [id, o] : told) {
+        if (o.gameOver) o.gameOver(*this, game);
+    }
 }
 
-void CStage::fLeaveReplayToTitle() {
-    const std::shared_ptr<CSoundManager> sound = gSoundManager;
-    gCurrentScene = std::make_shared<CStartMenu>();
-    auto live = std::make_shared<CKeyManager>();
-    live->pushLatch[static_cast<size_t>(ENUM_GAME_KEY::KEY_Z)] = true;
-    gKeyManager = live;
-    sound->fStopAllSe();
+int CStage::fAddObserver(SObserver observer) {
+    static int lastId = 0;
+    observers.emplace_back(++lastId, std::move(observer));
+    return lastId;
 }
 
-void CStage::fSetObserver(SObserver o) { observer = std::move(o); }
+void CStage::fRemoveObserver(int id) {
+    std::erase_if(observers, [id](const auto& entry) { return entry.first == id; });
+}
+
+std::shared_ptr<CStage> fCurrentStage() { return std::dynamic_pointer_cast<CStage>(gCurrentScene); }
 
 void CStage::fSpeedUp() {
     if (speedType == ESpeedType::FOURTH) return;
@@ -408,8 +428,13 @@ void CStage::fDrawHud() {
                                          [&] { return fTr("Combo:") + std::to_string(combo); });
         fDrawText(400, 0, text, black, gFontHud);
     }
-    const auto& keyHelp = hudKeyHelp.fFor(
-        {language, 0, 0, 0}, [] { return fTr("Z:サイレン X:黄色くなる 上下:車線変更"); });
+    static const std::string kOwnKeyHelp = "Z:サイレン X:黄色くなる 上下:車線変更";
+    const std::string& help = keyHelpSource ? keyHelpSource() : fTr(kOwnKeyHelp);
+    if (help != keyHelpShown) {
+        keyHelpShown = help;
+        hudKeyHelp.built = false;
+    }
+    const auto& keyHelp = hudKeyHelp.fFor({0, 0, 0, 0}, [this] { return keyHelpShown; });
     fDrawText(0, 455, keyHelp, black, gFontHud);
     if (isGameOver) {
         const auto& gameOver =

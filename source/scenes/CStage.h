@@ -8,6 +8,7 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "GameMain.h"
@@ -16,10 +17,26 @@
 #include "objects/CMedrover.h"
 #include "objects/CObject.h"
 #include "objects/COtherCar.h"
+#include "util/CKeyManager.h"
 #include "util/Encoding.h"
+#include "util/ReplayData.h"
 
-class CKeyManager;
-class CKeyPlayer;
+// What a replay plays: a key file and a seed file, or (keys set) a key stream and a seed
+// held in memory, which reads no file at all.
+struct SReplayInput {
+    std::string keyFile;
+    std::string seedFile;
+    KeyStream keys;
+    int32_t seed = 0;
+};
+
+// What a finished game hands to whoever observes it.
+struct SGameOver {
+    int32_t seed = 0;  // of the game's generator
+    // A normal game recorded to its end: its whole key stream, the bytes of the key file
+    // now in place. Null for a replay, and for a game whose recording failed.
+    KeyStream keys;
+};
 
 class CStage : public CScene {
 public:
@@ -30,16 +47,16 @@ public:
     static constexpr int32_t kStageFrames = 1500;
 
     // Replay files: the key stream of every frame and the seed of the game's generator.
-    static constexpr const char* kKeyFile = "dat/replay/replay_key.dat";
-    static constexpr const char* kSeedFile = "dat/replay/replay.dat";
+    static constexpr const char* kKeyFile = kReplayKeyFile;
+    static constexpr const char* kSeedFile = kReplaySeedFile;
 
     // Normal mode: a fresh generator, and the live key manager in gKeyManager records
     // into a temporary file that replaces kKeyFile only when the game is finished.
     // Replay mode: gKeyManager becomes a player of kKeyFile and gRandom is re-created
     // from kSeedFile; a missing file throws "Cannot open or create file '<name>'".
     explicit CStage(bool isReplay);
-    // Replay mode from these two files instead of kKeyFile and kSeedFile.
-    CStage(const std::string& keyFile, const std::string& seedFile);
+    // Replay mode from the input instead of kKeyFile and kSeedFile.
+    explicit CStage(SReplayInput input);
     // A game that did not finish leaves the last finished game's files untouched and
     // removes its own temporary file.
     ~CStage() override;
@@ -54,23 +71,21 @@ public:
     // fourth, the game is over and a normal game replaces both replay files.
     virtual void fNextStage();
 
-    // Called with the final score whenever a game (normal or replay) is over; the shipped
-    // game sets none, the real-window tests print it.
-    static void fSetGameOverListener(std::function<void(int32_t score)> listener);
-
     // Told, for normal games and replays alike, when a stage ends (its result window has
     // just opened: the getters give the figures it shows) and when the game is over
-    // (after a normal game's replay files are in place). The records set it.
+    // (after a normal game's replay files are in place). Either may be left empty. The
+    // records keep every game through one; nothing a replay does depends on any.
     struct SObserver {
         std::function<void(const CStage&)> stageEnd;
-        std::function<void(const CStage&)> gameOver;
+        std::function<void(const CStage&, const SGameOver&)> gameOver;
     };
-    static void fSetObserver(SObserver observer);
+    // Observers are told in the order added; the id removes one again.
+    static int fAddObserver(SObserver observer);
+    static void fRemoveObserver(int id);
 
-    // Leaves a replay for the title menu as the replay's own end does: a fresh live key
-    // manager whose Z counts as already pushed (the title does not take it), no sound
-    // left. Storing the menu may release the current stage: callers use only locals after.
-    static void fLeaveReplayToTitle();
+    // The key help line's text, asked each drawn frame (the shell's names the player's
+    // keys); none gives the game's own line. Drawing only: no rule reads it.
+    static void fSetKeyHelpSource(std::function<const std::string&()> source);
 
     // The numbers of the current stage, as the stage-clear window shows them.
     int32_t fGetKillCount() const { return killCount; }
@@ -79,9 +94,8 @@ public:
 
     // Read-only views for tests and the headless replay tool.
     bool fIsReplay() const { return isReplay; }
-    // The files a replay plays ("" in a normal game).
-    const std::string& fGetReplayKeyFile() const { return replayKeyFile; }
-    const std::string& fGetReplaySeedFile() const { return replaySeedFile; }
+    // What a replay plays (empty in a normal game): a fresh stage of it replays the same.
+    const SReplayInput& fGetReplayInput() const { return replayInput; }
     int32_t fGetCombo() const { return combo; }
     int32_t fGetRemainingTime() const { return remainingTime; }
     bool fIsGameOver() const { return isGameOver; }
@@ -123,11 +137,15 @@ protected:
     std::vector<EffectPtr> effects;
 
 private:
-    CStage(bool isReplay, const std::string& keyFile, const std::string& seedFile);
+    CStage(SReplayInput input, bool isReplay);
 
     // Normal mode: ends the recording, then puts the complete key file and a new seed
-    // file in place of the last finished game's, each by a rename.
-    void fSaveReplay();
+    // file in place of the last finished game's, each by a rename. Answers the key
+    // stream when the recording was complete (null when it was not).
+    KeyStream fSaveReplay();
+    void fStartReplay(const SReplayInput& input);
+    void fStartRecordedGame();
+    void fTellGameOver(const SGameOver& game);
     // The live manager is still writing this game's own temporary key file.
     bool fRecordsOwnFile() const;
     // Ends the recording this stage started, if it is still on and still its own.
@@ -135,8 +153,7 @@ private:
 
     std::shared_ptr<CKeyManager> recorder;  // the manager recording this game
     std::shared_ptr<CKeyPlayer> keyPlayer;  // the manager replaying, in replay mode
-    std::string replayKeyFile;
-    std::string replaySeedFile;
+    SReplayInput replayInput;
     std::string tempKeyFile;
     std::string tempSeedFile;
 
@@ -162,9 +179,13 @@ private:
     };
     SHudText hudStatus;
     SHudText hudCombo;
+    std::string keyHelpShown;  // the text hudKeyHelp was last built from
     SHudText hudKeyHelp;
     SHudText hudGameOver;
 
-    static std::function<void(int32_t)> gameOverListener;
-    static SObserver observer;
+    static std::vector<std::pair<int, SObserver>> observers;
+    static std::function<const std::string&()> keyHelpSource;
 };
+
+// The stage that is the current scene, or null when another scene is.
+std::shared_ptr<CStage> fCurrentStage();

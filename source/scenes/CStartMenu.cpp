@@ -1,5 +1,8 @@
 #include "scenes/CStartMenu.h"
 
+#include <algorithm>
+#include <utility>
+
 #include "gui/GuiHelper.h"
 #include "integrity/Notice.h"
 #include "integrity/ReplayFiles.h"
@@ -7,14 +10,30 @@
 #include "platform/Platform.h"
 #include "scenes/CStage.h"
 #include "util/CImageManager.h"
-#include "util/CKeyManager.h"
+#include "util/CSoundManager.h"
 
 void fSetupTitleMenuLook(CSetupWindowInfo& info, PointD at) {
-    info.fSetupUniform(at, gFontMenu, GetColor(67, 36, 18), GetColor(208, 182, 166), 25, 20);
-    info.fAddBackground(gImageManager->fGetImage("ui_parts/window3_bg.png"), 20, 20, 20, 20, 200,
-                        true);
+    fSetupTitleMenuLook(info, std::move(at), gFontMenu, 200);
+}
+
+void fSetupTitleMenuLook(CSetupWindowInfo& info, PointD at, int font, int fillAlpha) {
+    info.fSetupUniform(std::move(at), font, GetColor(67, 36, 18), GetColor(208, 182, 166), 25, 20);
+    info.fAddBackground(gImageManager->fGetImage("ui_parts/window3_bg.png"), 20, 20, 20, 20,
+                        fillAlpha, true);
     info.fAddBackground(gImageManager->fGetImage("ui_parts/window3_waku.png"), 20, 20, 20, 20, 255,
                         true);
+}
+
+MainWindowPtr fMakeTitleLookFrame(int x, int y, int width, int height, int fillAlpha) {
+    CSetupWindowInfo info;
+    fSetupTitleMenuLook(info, fNewPoint(x, y), gFontMenu, fillAlpha);
+    for (const WindowBgInfoPtr& layer : info.backgrounds) {
+        layer->width = width;
+        layer->height = height;
+    }
+    auto frame = std::make_shared<CMainWindow>(info.backgrounds);
+    frame->fSetPosition(info.position);
+    return frame;
 }
 
 FocusBgInfoPtr fMakeTitleMenuFocusStyle() {
@@ -44,9 +63,36 @@ bool fMoveMenuFocus(CMainWindow& window, CKeyRepeatManager& repeat, CKeyManagerB
     return false;
 }
 
-CStartMenu::SExtraEntry CStartMenu::extraEntry;
+void fBackToTitle(std::initializer_list<ENUM_GAME_KEY> held) {
+    fReturnTo(std::make_shared<CStartMenu>(), held);
+}
 
-void CStartMenu::fSetExtraEntry(SExtraEntry entry) { extraEntry = std::move(entry); }
+void fReturnTo(std::shared_ptr<CScene> scene, std::initializer_list<ENUM_GAME_KEY> held) {
+    const std::shared_ptr<CSoundManager> sound = gSoundManager;
+    gCurrentScene = std::move(scene);
+    if (dynamic_cast<CKeyManager*>(gKeyManager.get()) == nullptr)
+        gKeyManager = std::make_shared<CKeyManager>();
+    for (const ENUM_GAME_KEY key : held) gKeyManager->pushLatch[static_cast<size_t>(key)] = true;
+    sound->fStopAllSe();
+}
+
+std::vector<CStartMenu::SExtraEntry> CStartMenu::extraEntries;
+
+void CStartMenu::fAddExtraEntry(SExtraEntry entry) {
+    for (SExtraEntry& e : extraEntries) {
+        if (e.id == entry.id) {
+            e = std::move(entry);
+            return;
+        }
+    }
+    extraEntries.push_back(std::move(entry));
+}
+
+void CStartMenu::fRemoveExtraEntry(const std::string& id) {
+    std::erase_if(extraEntries, [&id](const SExtraEntry& e) { return e.id == id; });
+}
+
+void CStartMenu::fClearExtraEntries() { extraEntries.clear(); }
 
 CStartMenu::CStartMenu() {
     background = CDrawData::fCreateDrawData(gImageManager->fGetImage("title_bg.jpg"));
@@ -56,7 +102,9 @@ CStartMenu::CStartMenu() {
     info.fAddLabel("start", fTr("スタート"));
     // Offered once a finished game has left both files behind, whole and readable.
     if (fCheckReplayFiles().usable) info.fAddLabel("replay", fTr("リプレイ"));
-    if (extraEntry.shown && extraEntry.shown()) info.fAddLabel(extraEntry.id, extraEntry.text());
+    for (const SExtraEntry& entry : extraEntries) {
+        if (!entry.shown || entry.shown()) info.fAddLabel(entry.id, entry.text());
+    }
     info.fAddLabel("quit", fTr("おわる"));
     mainWindow = fCreateWindow(info, std::nullopt, std::nullopt, fMakeTitleMenuFocusStyle());
     keyRepeat = fMakeMenuKeyRepeat();
@@ -82,12 +130,16 @@ void CStartMenu::fProcessInput() {
             if (replay.usable) {
                 gCurrentScene = std::make_shared<CStage>(true);
             } else {
-                fNotice(kReplayNotPlayable, replay.problem);
+                fNotice(kReplayNotPlayable, replay.pattern, replay.args);
             }
-        } else if (extraEntry.open && id == extraEntry.id) {
-            gCurrentScene = extraEntry.open();
         } else if (id == "quit") {
             fRequestQuit();  // ends the game as closing its window does
+        } else {
+            for (const SExtraEntry& entry : extraEntries) {
+                if (entry.id != id || !entry.open) continue;
+                gCurrentScene = entry.open();
+                break;
+            }
         }
     }
 }

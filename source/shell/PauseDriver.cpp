@@ -1,15 +1,14 @@
 #include "shell/PauseDriver.h"
 
 #include "gui/GuiHelper.h"
+#include "gui/Overlay.h"
 #include "lang/Text.h"
-#include "platform/Platform.h"
 #include "platform/PlatformShell.h"
 #include "scenes/CStage.h"
 #include "scenes/CStartMenu.h"
 #include "shell/Session.h"
-#include "util/CImageManager.h"
+#include "shell/options/ShellScreens.h"
 #include "util/CKeyManager.h"
-#include "util/CSoundManager.h"
 
 namespace {
 
@@ -17,12 +16,11 @@ constexpr int kEscape = 0x01;
 constexpr int kP = 0x19;
 constexpr int kPauseKey = 0xC5;
 constexpr int kPadStart = 0x800;
-constexpr int kScreenWidth = 640;
-constexpr int kScreenHeight = 480;
 constexpr int kDimAlpha = 128;
+constexpr int kWindowFillAlpha = 220;
 
-bool fIsNormalGame(const std::shared_ptr<CScene>& scene) {
-    const auto stage = std::dynamic_pointer_cast<CStage>(scene);
+bool fIsNormalGame() {
+    const std::shared_ptr<CStage> stage = fCurrentStage();
     return stage != nullptr && !stage->fIsReplay();
 }
 
@@ -51,11 +49,25 @@ int CPauseDriver::fSteps() {
 
     switch (state) {
         case EState::Running:
-            if (!fIsNormalGame(gCurrentScene)) return 1;
+            if (!fIsNormalGame()) return 1;
             if (!pausePushed && !focusLost) return 1;
             fPauseNow();
             return 0;
         case EState::Paused:
+            if (fIsShellScreenOpen()) {
+                underScreen = true;
+                return 0;
+            }
+            if (underScreen) {
+                // Back from the options: their language and keys hold from here; the
+                // entry that opened them keeps the focus.
+                underScreen = false;
+                const std::string focused = window->fGetFocusId();
+                fBuildWindow();
+                for (int i = 0; i < 4 && window->fGetFocusId() != focused; ++i)
+                    window->fMoveFocus(DIRECTION_DOWN);
+                return 0;
+            }
             if (window) window->fUpdate();
             if (focusLost) return 0;
             if (pausePushed) {
@@ -65,11 +77,7 @@ int CPauseDriver::fSteps() {
             } else if (downPushed) {
                 window->fMoveFocus(DIRECTION_DOWN);
             } else if (choosePushed) {
-                if (window->fGetFocusId() == "title") {
-                    fLeaveToTitle();
-                } else {
-                    fContinue();
-                }
+                fChoose();
             }
             return 0;
         case EState::Releasing:
@@ -89,21 +97,37 @@ void CPauseDriver::fPauseNow() {
     if (state == EState::Running) PlatformPauseAllSound(true);
     state = EState::Paused;
     pausedScene = gCurrentScene;
+    fBuildWindow();
+}
 
-    // The title menu's look, centred; built anew so that it shows the language in force.
+void CPauseDriver::fBuildWindow() {
+    // The title menu's look in the larger font, centred; built anew so that it shows the
+    // language in force.
     CSetupWindowInfo info;
-    const unsigned int darkBrown = GetColor(67, 36, 18);
-    info.fSetupUniform(fNewPoint(0.0, 0.0), gFontHud, darkBrown, GetColor(208, 182, 166), 25, 20);
-    info.fAddBackground(gImageManager->fGetImage("ui_parts/window3_bg.png"), 20, 20, 20, 20, 220,
-                        true);
-    info.fAddBackground(gImageManager->fGetImage("ui_parts/window3_waku.png"), 20, 20, 20, 20, 255,
-                        true);
+    fSetupTitleMenuLook(info, fNewPoint(0.0, 0.0), gFontHud, kWindowFillAlpha);
     info.fAddLabel("continue", fTr("つづける"));
+    info.fAddLabel("options", fTr("せってい"));
+    info.fAddLabel("howto", fTr("あそびかた"));
     info.fAddLabel("title", fTr("タイトルへ"));
-    const auto size = fComputeWindowSize(info);
-    info.position = fNewPoint((kScreenWidth - size.first) / 2, (kScreenHeight - size.second) / 2);
-    auto focusStyle = std::make_shared<CFocusBgInfo>(true, true, darkBrown, darkBrown, 255, 255, 2);
-    window = fCreateWindow(info, std::nullopt, std::nullopt, focusStyle);
+    fCentreOnScreen(info);
+    window = fCreateWindow(info, std::nullopt, std::nullopt, fMakeTitleMenuFocusStyle());
+    // Edges made anew start as held: the key that chose stays no push.
+    up = CShellKeyEdge(fShellKeyOf(ENUM_GAME_KEY::UP));
+    down = CShellKeyEdge(fShellKeyOf(ENUM_GAME_KEY::DOWN));
+    choose = CShellKeyEdge(fShellKeyOf(ENUM_GAME_KEY::KEY_Z));
+}
+
+void CPauseDriver::fChoose() {
+    const std::string id = window->fGetFocusId();
+    if (id == "title") {
+        fLeaveToTitle();
+    } else if (id == "options") {
+        fOpenOptions();
+    } else if (id == "howto") {
+        fOpenHowToPlay();
+    } else {
+        fContinue();
+    }
 }
 
 void CPauseDriver::fContinue() {
@@ -116,14 +140,10 @@ void CPauseDriver::fLeaveToTitle() {
     window.reset();
     state = EState::Running;
     pausedScene.reset();
-    // As an unfinished game ends: the stage's destructor removes its temporary file.
-    const std::shared_ptr<CSoundManager> sound = gSoundManager;
-    gCurrentScene = std::make_shared<CStartMenu>();
-    sound->fStopAllSe();
+    // As an unfinished game ends: the stage's destructor removes its temporary file. The
+    // Z that chose this entry, or the direction that reached it, may still be held.
+    fBackToTitle({ENUM_GAME_KEY::KEY_Z, ENUM_GAME_KEY::UP, ENUM_GAME_KEY::DOWN});
     PlatformPauseAllSound(false);
-    // The Z that chose this entry may still be held: the title must not take it as a push.
-    for (const ENUM_GAME_KEY key : {ENUM_GAME_KEY::KEY_Z, ENUM_GAME_KEY::UP, ENUM_GAME_KEY::DOWN})
-        gKeyManager->pushLatch[static_cast<size_t>(key)] = true;
 }
 
 bool CPauseDriver::fAnyWindowKeyDown() const {
@@ -132,8 +152,7 @@ bool CPauseDriver::fAnyWindowKeyDown() const {
 
 void CPauseDriver::fDrawOver() {
     if (state != EState::Paused) return;
-    SetDrawBlendMode(1, kDimAlpha);
-    DrawBox(0, 0, kScreenWidth, kScreenHeight, GetColor(0, 0, 0), 1);
-    SetDrawBlendMode(0, 0);
-    if (window) window->fDraw();
+    fDimScreen(kDimAlpha);
+    // Under a screen the window waits unseen: the screen draws its own panel.
+    if (window && !fIsShellScreenOpen()) window->fDraw();
 }

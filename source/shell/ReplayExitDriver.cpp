@@ -1,16 +1,15 @@
 #include "shell/ReplayExitDriver.h"
 
 #include <memory>
-#include <string>
-#include <vector>
 
+#include "gui/Overlay.h"
 #include "lang/Text.h"
 #include "platform/Platform.h"
-#include "platform/PlatformShell.h"
+#include "records/CRecordsScene.h"
 #include "scenes/CStage.h"
+#include "scenes/CStartMenu.h"
 #include "util/CKeyManager.h"
 #include "util/CSoundManager.h"
-#include "util/Encoding.h"
 
 namespace {
 
@@ -19,7 +18,7 @@ constexpr int kPadBack = 0x400;
 constexpr int kPadStart = 0x800;
 
 std::shared_ptr<CStage> fReplayStage() {
-    auto stage = std::dynamic_pointer_cast<CStage>(gCurrentScene);
+    std::shared_ptr<CStage> stage = fCurrentStage();
     return stage != nullptr && stage->fIsReplay() ? stage : nullptr;
 }
 
@@ -32,15 +31,16 @@ int CReplayExitDriver::fSteps() {
     const std::shared_ptr<CStage> stage = fReplayStage();
     if (stage == nullptr) {
         noticeFrames = 0;
+        fromRecords = std::dynamic_pointer_cast<CRecordsScene>(gCurrentScene) != nullptr;
         return 1;
     }
     if (leavePushed) {
         noticeFrames = 0;
-        CStage::fLeaveReplayToTitle();
+        fLeave();
         return 0;
     }
     if (noticeFrames > 0) {
-        if (--noticeFrames == 0) CStage::fLeaveReplayToTitle();
+        if (--noticeFrames == 0) fLeave();
         return 0;
     }
     const auto player = std::dynamic_pointer_cast<CKeyPlayer>(gKeyManager);
@@ -53,15 +53,18 @@ int CReplayExitDriver::fSteps() {
     return 1;
 }
 
+void CReplayExitDriver::fLeave() {
+    // The leaving key (Escape) may still be held: the menu must not take it as a push.
+    if (fromRecords) {
+        fReturnTo(std::make_shared<CRecordsScene>(), {ENUM_GAME_KEY::KEY_ESCAPE});
+    } else {
+        fBackToTitle({ENUM_GAME_KEY::KEY_Z, ENUM_GAME_KEY::KEY_ESCAPE});
+    }
+}
+
 void CReplayExitDriver::fDrawOver() {
     if (noticeFrames <= 0) return;
-    const std::vector<char> text = fToMultiByteZ(fTr("リプレイのデータが終わりました"));
-    const int width =
-        GetDrawStringWidthToHandle(text.data(), static_cast<int>(text.size()) - 1, gFontHud);
-    const int x = (640 - width) / 2;
-    const int y = 228;
-    SetDrawBlendMode(1, 180);
-    DrawBox(x - 16, y - 12, x + width + 16, y + 36, GetColor(0, 0, 0), 1);
-    SetDrawBlendMode(0, 0);
-    DrawStringToHandle(x, y, text.data(), GetColor(255, 255, 255), gFontHud, 0, 0);
+    const COverlayText text(fTr("リプレイのデータが終わりました"), gFontHud);
+    text.fDrawOnPanel((kScreenWidth - text.fWidth()) / 2, 228, GetColor(255, 255, 255),
+                      {16, 12, 16, 36}, fShade(180));
 }

@@ -7,5 +7,9 @@ SShellSession& fSession() {
 
 void SShellSession::fSave() {
     if (settingsPath.empty()) return;
-    if (fSaveSettings(saved, settingsPath)) fileBroken = false;
+    SSettings written;
+    if (!fSaveSettingsChanges(base, saved, settingsPath, &written)) return;
+    fileBroken = false;
+    base = written;
+    saved = written;
 }

@@ -8,18 +8,21 @@
 
 struct SShellSession {
     SSettings settings;  // the file's settings with this run's flags over them
-    SSettings saved;     // what the file holds (flags are never saved)
+    SSettings saved;     // what this run wants the file to hold (flags are never saved)
+    SSettings base;      // what the file held when this run last read or wrote it
     std::string settingsPath;
     bool fileBroken = false;  // a broken file is kept until the player changes a setting
 
-    // Records a change the player made in the game (volume, mute, fullscreen) in both
-    // the settings in force and the file's, and writes the file at once.
+    // Records a change the player made in the game (volume, mute, fullscreen) in the
+    // settings in force and, only where it changed them, in the file's; then saves.
     template <class F>
     void fChange(F change) {
+        const SSettings before = settings;
         change(settings);
-        change(saved);
+        saved = fMergeSettings(before, settings, saved);
         fSave();
     }
+    // Writes this run's changes over the file as it is now (another instance's stay).
     void fSave();
 };
 

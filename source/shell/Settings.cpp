@@ -8,13 +8,15 @@
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
-#include <fstream>
 #include <optional>
 #include <sstream>
 #include <string>
 #include <system_error>
 #include <utility>
 #include <vector>
+
+#include "os/Printable.h"
+#include "os/UntrustedFile.h"
 
 // The parser's own checks stay on in every build and throw instead of ending the game:
 // toml++ 3.3 asserts (and, built optimised by clang, assumes) on some malformed table
@@ -74,6 +76,10 @@ constexpr SPadName kPadNames[] = {
 // The mask of a game key that no pad button serves (see util/CKeyManager.cpp).
 constexpr int kNoPadButton = static_cast<int>(0x80000000u);
 
+// The window's size and place a file may give.
+constexpr int64_t kWindowSideLimit = 16384;
+constexpr int64_t kWindowCoordinateLimit = 65536;
+
 constexpr const char* kScaleNames[] = {"integer", "sharp", "smooth"};
 constexpr const char* kRendererNames[] = {"auto", "software", "accelerated"};
 constexpr const char* kLanguageNames[] = {"ja", "en"};
@@ -82,13 +88,26 @@ constexpr const char* kLanguageNames[] = {"ja", "en"};
 // file's order, when it goes.
 class CReport {
 public:
-    CReport(const std::string& fileName, bool* broken) : fileName(fileName), broken(broken) {}
+    CReport(const std::string& fileName, bool* broken, bool quiet, SSettingsFaults* faults)
+        : fileName(os::fPrintable(fileName)), broken(broken), quiet(quiet), faults(faults) {}
     CReport(const CReport&) = delete;
     CReport& operator=(const CReport&) = delete;
     ~CReport() {
+        if (quiet) return;
         std::stable_sort(lines.begin(), lines.end(),
                          [](const auto& a, const auto& b) { return a.first < b.first; });
-        for (const auto& [line, text] : lines) std::fputs(text.c_str(), stderr);
+        // Thousands of broken lines are told in a screenful, then counted; the lines
+        // about the whole file, sorted last, always.
+        constexpr size_t kMostShown = 20;
+        const auto settings = static_cast<size_t>(std::count_if(
+            lines.begin(), lines.end(), [](const auto& l) { return l.first != INT64_MAX; }));
+        for (size_t i = 0; i < std::min(settings, kMostShown); ++i)
+            std::fputs(lines[i].second.c_str(), stderr);
+        if (settings > kMostShown)
+            std::fprintf(stderr, "morvane: %s: %zu more broken settings\n", fileName.c_str(),
+                         settings - kMostShown);
+        for (size_t i = settings; i < lines.size(); ++i)
+            std::fputs(lines[i].second.c_str(), stderr);
     }
     void fBroken(int64_t line, std::string setting, const std::string& why) {
         // The name may come from a broken line: its control bytes would garble the message.
@@ -99,15 +118,19 @@ public:
                                      ": setting '" + setting + "': " + why +
                                      "; the default is used\n");
         if (broken != nullptr) *broken = true;
+        if (faults != nullptr) faults->settings.push_back(setting);
     }
     void fWhole(const std::string& why) {
         lines.emplace_back(INT64_MAX, "morvane: " + fileName + ": " + why + "\n");
         if (broken != nullptr) *broken = true;
+        if (faults != nullptr) faults->wholeFile = true;
     }
 
 private:
-    const std::string& fileName;
+    const std::string fileName;
     bool* broken;
+    bool quiet;  // the file read again to save over it: its faults were told at start-up
+    SSettingsFaults* faults;
     std::vector<std::pair<int64_t, std::string>> lines;
 };
 
@@ -223,6 +246,36 @@ void fReadKeys(const toml::table& table, bool pad, SSettings& settings, CReport&
     }
 }
 
+// window_size = [W, H] or window_position = [X, Y]: two whole numbers in range.
+template <class F>
+void fReadWindow(const toml::node& node, bool size, SWindowPlacement& window, F broken) {
+    const auto* array = node.as_array();
+    const toml::value<int64_t>* a = nullptr;
+    const toml::value<int64_t>* b = nullptr;
+    if (array != nullptr && array->size() == 2) {
+        a = array->get(0)->as_integer();
+        b = array->get(1)->as_integer();
+    }
+    const int64_t low = size ? 1 : -kWindowCoordinateLimit;
+    const int64_t high = size ? kWindowSideLimit : kWindowCoordinateLimit;
+    auto inRange = [&](const toml::value<int64_t>* v) {
+        return v != nullptr && v->get() >= low && v->get() <= high;
+    };
+    if (!inRange(a) || !inRange(b)) {
+        broken(size ? "must be [width, height], each a whole number from 1 to 16384"
+                    : "must be [x, y], each a whole number from -65536 to 65536");
+        return;
+    }
+    if (size) {
+        window.width = static_cast<int>(a->get());
+        window.height = static_cast<int>(b->get());
+    } else {
+        window.x = static_cast<int>(a->get());
+        window.y = static_cast<int>(b->get());
+        window.placed = true;
+    }
+}
+
 void fReadTable(const toml::table& root, SSettings& settings, CReport& report) {
     for (const auto& entry : root) {
         // Named, not bound: the lambda below takes node, which clang 14 cannot do for a
@@ -245,6 +298,8 @@ void fReadTable(const toml::table& root, SSettings& settings, CReport& report) {
             flag(settings.mute);
         } else if (name == "pause_on_focus_loss") {
             flag(settings.pauseOnFocusLoss);
+        } else if (name == "colour_aid") {
+            flag(settings.colourAid);
         } else if (name == "volume") {
             const auto* i = node.as_integer();
             if (i != nullptr && i->get() >= 0 && i->get() <= 100) {
@@ -270,6 +325,9 @@ void fReadTable(const toml::table& root, SSettings& settings, CReport& report) {
             } else {
                 report.fBroken(line, name, "must be " + fChoices(kLanguageNames, 2));
             }
+        } else if (name == "window_size" || name == "window_position") {
+            fReadWindow(node, name == "window_size", settings.window,
+                        [&](const char* why) { report.fBroken(line, name, why); });
         } else if (name == "keys" || name == "pad") {
             if (const auto* table = node.as_table()) {
                 fReadKeys(*table, name == "pad", settings, report);
@@ -430,9 +488,15 @@ std::string fDefaultSettingsPath() {
     return std::string(home) + "/.config/morvane/settings.toml";
 }
 
-SSettings fParseSettings(std::string_view text, const std::string& fileName, bool* broken) {
+namespace {
+
+SSettings fParse(std::string_view text, const std::string& fileName, bool* broken, bool quiet,
+                 SSettingsFaults* faults) {
     if (broken != nullptr) *broken = false;
-    CReport report(fileName, broken);
+    // A byte-order mark, as some editors write: not a character of the settings.
+    constexpr std::string_view kByteOrderMark = "\xEF\xBB\xBF";
+    if (text.starts_with(kByteOrderMark)) text.remove_prefix(kByteOrderMark.size());
+    CReport report(fileName, broken, quiet, faults);
     // A syntax error costs only its line: the line is reported, left out, and the rest
     // read again. Past a few errors the file is given up on as a whole. Lines the parser
     // would misread are found before each reading, since leaving out a line can move
@@ -480,20 +544,25 @@ SSettings fParseSettings(std::string_view text, const std::string& fileName, boo
     return SSettings{};
 }
 
-SSettings fLoadSettings(const std::string& path, bool* broken) {
+}  // namespace
+
+SSettings fParseSettings(std::string_view text, const std::string& fileName, bool* broken,
+                         SSettingsFaults* faults) {
+    return fParse(text, fileName, broken, false, faults);
+}
+
+SSettings fLoadSettings(const std::string& path, bool* broken, SSettingsFaults* faults) {
     if (broken != nullptr) *broken = false;
-    std::error_code ec;
-    if (path.empty() || !std::filesystem::exists(path, ec)) return SSettings{};
-    std::ifstream in(path, std::ios::binary);
-    std::ostringstream text;
-    if (in) text << in.rdbuf();
-    if (!in || in.bad()) {
-        std::fprintf(stderr, "morvane: %s: cannot be read; every setting takes its default\n",
-                     path.c_str());
+    if (path.empty()) return SSettings{};
+    const os::SReadResult file = os::fReadUntrustedFile(path, os::kSettingsFileLimit);
+    if (file.status == os::EReadStatus::Missing) return SSettings{};
+    if (!file.fOk()) {
+        std::fprintf(stderr, "morvane: %s; every setting takes its default\n", file.error.c_str());
         if (broken != nullptr) *broken = true;
+        if (faults != nullptr) faults->wholeFile = true;
         return SSettings{};
     }
-    return fParseSettings(text.str(), path, broken);
+    return fParseSettings(file.bytes, path, broken, faults);
 }
 
 std::string fSettingsText(const SSettings& s) {
@@ -507,7 +576,13 @@ std::string fSettingsText(const SSettings& s) {
         << "volume = " << s.volume << "\n"
         << "mute = " << flag(s.mute) << "\n"
         << "pause_on_focus_loss = " << flag(s.pauseOnFocusLoss) << "\n"
-        << "language = " << fQuoted(kLanguageNames[static_cast<int>(s.language)]) << "\n";
+        << "language = " << fQuoted(kLanguageNames[static_cast<int>(s.language)]) << "\n"
+        << "colour_aid = " << flag(s.colourAid) << "\n";
+    // Only once the player has moved or resized the window: until then it opens as the
+    // desktop allows.
+    if (s.window.width > 0)
+        out << "window_size = [" << s.window.width << ", " << s.window.height << "]\n";
+    if (s.window.placed) out << "window_position = [" << s.window.x << ", " << s.window.y << "]\n";
     out << "\n# The keyboard keys of each game key, by their SDL names.\n[keys]\n";
     for (int k = 0; k < KEY_COUNT; ++k) {
         out << kGameKeyNames[k] << " = [";
@@ -555,8 +630,50 @@ bool fSaveSettings(const SSettings& settings, const std::string& path) {
     }
     if (ok) ok = std::rename(temp.c_str(), path.c_str()) == 0;
     if (!ok) {
-        std::fprintf(stderr, "morvane: the settings could not be saved to %s\n", path.c_str());
+        std::fprintf(stderr, "morvane: the settings could not be saved to %s\n",
+                     os::fPrintable(path).c_str());
         std::remove(temp.c_str());
     }
     return ok;
+}
+
+SSettings fMergeSettings(const SSettings& base, const SSettings& mine, const SSettings& disk) {
+    SSettings out = disk;
+    auto take = [&](auto member) {
+        if (mine.*member != base.*member) out.*member = mine.*member;
+    };
+    take(&SSettings::fullscreen);
+    take(&SSettings::scale);
+    take(&SSettings::renderer);
+    take(&SSettings::vsync);
+    take(&SSettings::volume);
+    take(&SSettings::mute);
+    take(&SSettings::pauseOnFocusLoss);
+    take(&SSettings::language);
+    take(&SSettings::colourAid);
+    take(&SSettings::window);
+    for (size_t k = 0; k < out.bindings.size(); ++k) {
+        const SKeyBinding& was = base.bindings[k];
+        const SKeyBinding& now = mine.bindings[k];
+        if (now.scanCodes != was.scanCodes) out.bindings[k].scanCodes = now.scanCodes;
+        if (now.padMask != was.padMask) out.bindings[k].padMask = now.padMask;
+    }
+    return out;
+}
+
+bool fSaveSettingsChanges(const SSettings& base, const SSettings& mine, const std::string& path,
+                          SSettings* written) {
+    // What another instance saved since this one last read or wrote the file stays.
+    const os::SReadResult file = os::fReadUntrustedFile(path, os::kSettingsFileLimit);
+    if (file.status == os::EReadStatus::NotAFile) {
+        std::fprintf(stderr, "morvane: the settings were not saved: %s\n", file.error.c_str());
+        return false;
+    }
+    SSettings disk = base;
+    if (file.status == os::EReadStatus::Missing) disk = SSettings{};
+    if (file.fOk()) disk = fParse(file.bytes, path, nullptr, true, nullptr);
+    const SSettings merged = fMergeSettings(base, mine, disk);
+    if (!fSaveSettings(merged, path)) return false;
+    if (written != nullptr) *written = merged;
+    return true;
 }

@@ -1,4 +1,5 @@
-# The shell around the game: settings, command line, pause, errors a player sees.
+# The shell around the game: settings, command line, pause, the options and hints, errors
+# a player sees; and help/, how to play and the colour aid's cue, drawn for the shell.
 add_library(morvane_shell STATIC
   shell/Settings.cpp
   shell/Session.cpp
@@ -9,7 +10,20 @@ add_library(morvane_shell STATIC
   shell/PauseDriver.cpp
   shell/ReplayExitDriver.cpp
   shell/VolumeKeys.cpp
+  shell/NoticeOverlay.cpp
+  shell/KeyHints.cpp
+  shell/ColourAid.cpp
+  shell/ReplayHint.cpp
+  shell/options/OptionsModel.cpp
+  shell/options/OptionsView.cpp
+  shell/options/OptionsWindow.cpp
+  shell/options/MenuKeys.cpp
+  shell/options/ShellScreens.cpp
+  help/LiveryCue.cpp
+  help/HowToPlay.cpp
+  shell/WindowPlace.cpp
 )
 target_compile_definitions(morvane_shell PRIVATE MORVANE_VERSION="${PROJECT_VERSION}")
 target_include_directories(morvane_shell PUBLIC ${CMAKE_CURRENT_SOURCE_DIR})
-target_link_libraries(morvane_shell PUBLIC morvane_records morvane_core)
+target_link_libraries(morvane_shell PUBLIC morvane_records morvane_core
+  PRIVATE CLI11::CLI11 morvane::tomlplusplus)

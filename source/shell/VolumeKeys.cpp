@@ -2,13 +2,13 @@
 
 #include <algorithm>
 #include <string>
-#include <vector>
 
+#include "gui/Overlay.h"
 #include "lang/Text.h"
 #include "platform/Platform.h"
 #include "platform/PlatformShell.h"
 #include "shell/Session.h"
-#include "util/Encoding.h"
+#include "shell/options/ShellScreens.h"
 
 namespace {
 
@@ -27,6 +27,7 @@ int CVolumeDriver::fSteps() {
     const bool raisePushed = raise.fUpdate();
     const bool mutePushed = mute.fUpdate();
     if (!lowerPushed && !raisePushed && !mutePushed) return 1;
+    if (fIsCapturingKey()) return 1;  // the key is being bound, not pressed for the sound
 
     const SSettings& now = fSession().settings;
     int volume = now.volume;
@@ -49,13 +50,8 @@ void CVolumeDriver::fDrawOver() {
     const SSettings& now = fSession().settings;
     std::string note = fTr("音量") + " " + std::to_string(now.volume);
     if (now.mute) note += " " + fTr("（消音）");
-    const std::vector<char> text = fToMultiByteZ(note);
-    const int width =
-        GetDrawStringWidthToHandle(text.data(), static_cast<int>(text.size()) - 1, gFontMenu);
-    const int x = 640 - width - 12;
-    const int y = 34;
-    SetDrawBlendMode(1, 160);
-    DrawBox(x - 8, y - 4, x + width + 8, y + 22, GetColor(0, 0, 0), 1);
-    SetDrawBlendMode(0, 0);
-    DrawStringToHandle(x, y, text.data(), GetColor(255, 255, 255), gFontMenu, 0, 0);
+    const COverlayText text(note, gFontMenu);
+    // Top right, under the replay controls' line.
+    text.fDrawOnPanel(kScreenWidth - text.fWidth() - 12, 34, GetColor(255, 255, 255), {8, 4, 8, 22},
+                      fShade(160));
 }

@@ -16,8 +16,6 @@ public:
     int fSteps() override;  // never holds the scene
     void fDrawOver() override;
 
-    int fGetNoteFrames() const { return noteFrames; }
-
 private:
     CShellKeyEdge lower;
     CShellKeyEdge raise;

@@ -4,7 +4,6 @@
 #include <cstdio>
 #include <string>
 
-#include "GameMain.h"
 #include "platform/Platform.h"
 #include "util/Encoding.h"
 
@@ -16,8 +15,11 @@ constexpr int32_t kMaxLateness = 100;       // ms; a long stall is not made up i
 
 }  // namespace
 
-CFpsTimer::CFpsTimer(bool skipEnabled, bool statsEnabled)
-    : skipEnabled(skipEnabled), statsEnabled(statsEnabled), fpsTimeMark(GetNowCount(0)) {
+CFpsTimer::CFpsTimer(bool skipEnabled, bool statsEnabled, int infoFont)
+    : skipEnabled(skipEnabled),
+      statsEnabled(statsEnabled),
+      fpsTimeMark(GetNowCount(0)),
+      infoFont(infoFont) {
     fRestart();
 }
 
@@ -85,8 +87,7 @@ void CFpsTimer::fDrawInfo() {
         text = buffer;
         y = 460;
     }
-    DrawStringToHandle(100, y, fToMultiByteZ(text).data(), GetColor(255, 255, 255), gFontSmall, 0,
-                       0);
+    DrawStringToHandle(100, y, fToMultiByteZ(text).data(), GetColor(255, 255, 255), infoFont, 0, 0);
 }
 
 bool CFpsTimer::fIsSkipFrame() {

@@ -6,7 +6,8 @@
 
 class CFpsTimer {
 public:
-    CFpsTimer(bool skipEnabled, bool statsEnabled);
+    // infoFont: what fDrawInfo writes with (the game's is its small font).
+    CFpsTimer(bool skipEnabled, bool statsEnabled, int infoFont = -1);
     virtual ~CFpsTimer() = default;
 
     virtual void fWaitSkipping();
@@ -37,4 +38,5 @@ private:
     int32_t fpsTimeMark = 0;
     double fps = 60.0;
     int32_t skipCount = 0;
+    int infoFont;
 };

@@ -7,19 +7,28 @@
 #include <vector>
 
 #include "util/CResourceCollector.h"
+#include "util/CheckedLoad.h"
 
 class CImageManager {
 public:
-    CImageManager();  // loads all images, then all masks
+    CImageManager();                               // loads all images, then all masks
+    CImageManager(const CImageManager&) = delete;  // known by address to fNameOf
+    CImageManager& operator=(const CImageManager&) = delete;
     // Has the platform decode the named images ahead, while the window opens (before
     // PlatformInit); the manager's loads then take them ready.
     static void fPrefetch();
-    virtual ~CImageManager() = default;
+    virtual ~CImageManager();
 
     // Throws CError "file not exist:<name>" for an unknown name; -1 if its load failed.
     virtual int fGetImage(const std::string& name) const;
     virtual int fGetMask(const std::string& name) const;
     virtual std::vector<std::string> fGetImageNames() const;
+    // Why the named image did not load: "cannot load image '<path>': <reason>".
+    std::string fImageRefusal(const std::string& name) const;
+
+    // The name a live manager loaded the handle from (the newest manager first), "" when
+    // none did: error texts name the picture, not only its number.
+    static std::string fNameOf(int handle);
 
     // Which manager this is: a later one (even at the same address) has another number.
     uint64_t fGetGeneration() const { return generation; }
@@ -27,6 +36,8 @@ public:
 private:
     CResourceCollector<int> masks;
     CResourceCollector<int> images;
+    TLoadRefusals imageRefusals;
+    TLoadRefusals maskRefusals;
     uint64_t generation;
 };
 

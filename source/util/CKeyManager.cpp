@@ -8,8 +8,10 @@
 #include <string>
 #include <typeinfo>
 
+#include "os/UntrustedFile.h"
 #include "platform/Platform.h"
 #include "util/Define.h"
+#include "util/ReplayData.h"
 
 namespace {
 
@@ -32,10 +34,13 @@ constexpr auto kFourKeys = [] {
 }();
 
 constexpr int kFirstPad = 1;  // the first joypad, without keyboard emulation
-constexpr size_t kFrameBytes = 4 * KEY_COUNT;
+constexpr size_t kFrameBytes = kKeyFrameBytes;
+static_assert(kFrameBytes == 4 * KEY_COUNT, "a frame is every key's int32");
 // About 585 frames: one write every 9.8 s of play instead of one a frame (a stage's frames
 // go out at its end anyway, and an unfinished game's file is discarded).
-constexpr size_t kRecordBufferBytes = 64 * 1024;
+constexpr size_t kWriteBytes = 64 * 1024;
+// A whole game's frames, so that the stream rarely grows by copying.
+constexpr size_t kGameBytes = 8192 * kFrameBytes;
 
 size_t fIndex(ENUM_GAME_KEY key) {
     const auto k = static_cast<int32_t>(key);
@@ -81,9 +86,13 @@ const TKeyBindings& fKeyBindings() { return fBindingTable(); }
 
 // --- CKeyManager ---------------------------------------------------------------
 
-CKeyManager::CKeyManager() : bindings(fBindingTable()) {
+CKeyManager::CKeyManager() { fUseBindings(fBindingTable()); }
+
+void CKeyManager::fUseBindings(const TKeyBindings& newBindings) {
+    bindings = newBindings;
     // Which game keys each keyboard key serves. Codes outside the platform's range never
     // read down (CheckHitKey answers 0 for them), so they have no place here.
+    codeKeys.fill(0);
     for (size_t k = 0; k < static_cast<size_t>(KEY_COUNT); ++k) {
         for (const int32_t code : bindings[k].scanCodes) {
             if (code >= 0 && code < kKeyCodeCount) codeKeys[static_cast<size_t>(code)] |= 1u << k;
@@ -94,7 +103,8 @@ CKeyManager::CKeyManager() : bindings(fBindingTable()) {
 CKeyManager::~CKeyManager() {
     if (recordFile == nullptr) return;
     // What was recorded still reaches the file; a failure here has no one to tell.
-    if (!recordBuffer.empty()) std::fwrite(recordBuffer.data(), 1, recordBuffer.size(), recordFile);
+    if (recorded.size() > writtenBytes)
+        std::fwrite(recorded.data() + writtenBytes, 1, recorded.size() - writtenBytes, recordFile);
     std::fclose(recordFile);
 }
 
@@ -114,9 +124,9 @@ void CKeyManager::fUpdate() {
     }
     if (recordFile == nullptr) throw CError("unable to write to stream");
     // Each state as a little-endian int32: on a little-endian machine, the array's bytes.
-    const size_t at = recordBuffer.size();
-    recordBuffer.resize(at + kFrameBytes);
-    unsigned char* bytes = recordBuffer.data() + at;
+    const size_t at = recorded.size();
+    recorded.resize(at + kFrameBytes);
+    unsigned char* bytes = recorded.data() + at;
     if constexpr (std::endian::native == std::endian::little) {
         std::memcpy(bytes, keyState.data(), kFrameBytes);
     } else {
@@ -128,7 +138,7 @@ void CKeyManager::fUpdate() {
             bytes[4 * k + 3] = static_cast<unsigned char>((v >> 24) & 0xFF);
         }
     }
-    if (recordBuffer.size() >= kRecordBufferBytes) fWriteBuffer();
+    if (recorded.size() - writtenBytes >= kWriteBytes) fWriteBuffer();
 }
 
 uint32_t CKeyManager::fReadDownKeys() {
@@ -167,12 +177,13 @@ uint32_t CKeyManager::fReadDownKeys() {
 }
 
 void CKeyManager::fWriteBuffer() {
-    if (recordBuffer.empty() || recordFile == nullptr) return;
+    const size_t pending = recorded.size() - writtenBytes;
+    if (pending == 0 || recordFile == nullptr) return;
     // The stream is unbuffered: one write call per buffer, and errno says why it failed.
     errno = 0;
-    const size_t written = std::fwrite(recordBuffer.data(), 1, recordBuffer.size(), recordFile);
-    if (written == recordBuffer.size()) {
-        recordBuffer.clear();
+    const size_t written = std::fwrite(recorded.data() + writtenBytes, 1, pending, recordFile);
+    if (written == pending) {
+        writtenBytes = recorded.size();
         return;
     }
     const int error = errno;
@@ -183,7 +194,8 @@ void CKeyManager::fWriteBuffer() {
     std::fclose(recordFile);
     recordFile = nullptr;
     recordFileName.clear();
-    recordBuffer.clear();
+    recorded.clear();
+    writtenBytes = 0;
     recording = false;
     handler(name, reason);
 }
@@ -272,10 +284,11 @@ void CKeyManager::fStartRecording(const std::string& fileName, bool append, bool
     }
     std::FILE* file = std::fopen(fileName.c_str(), append ? "ab" : "wb");
     if (file == nullptr) throw CError(fOpenError(fileName));
-    // Frames gather in recordBuffer; the stream adds no second buffer.
+    // Frames gather in memory; the stream adds no second buffer.
     std::setvbuf(file, nullptr, _IONBF, 0);
-    recordBuffer.clear();
-    recordBuffer.reserve(kRecordBufferBytes);
+    recorded.clear();
+    recorded.reserve(kGameBytes);
+    writtenBytes = 0;
     writeFailureHandler = nullptr;
     recordFile = file;
     recordFileName = fileName;
@@ -310,10 +323,23 @@ bool fIsLiveKey(ENUM_GAME_KEY key) {
 }  // namespace
 
 CKeyPlayer::CKeyPlayer(const std::string& fileName) {
-    playFile = std::fopen(fileName.c_str(), "rb");
+    // A FIFO or a device put in its place is refused at once, never waited on; nor is a
+    // file longer than any game read (the replay-file check names why).
+    os::SOpenResult opened = os::fOpenUntrustedFile(fileName, kKeyFileLimit);
+    if (opened.fOk()) playFile = ::fdopen(opened.file.fGet(), "rb");
     if (playFile == nullptr) throw CError(fOpenError(fileName));
+    opened.file.fRelease();  // the stream closes it now
     // The play buffer reads ahead itself: each fill is one read, with no stream buffer.
     std::setvbuf(playFile, nullptr, _IONBF, 0);
+    playData = playBuffer.data();
+    liveManager = std::make_unique<CKeyManager>();
+}
+
+CKeyPlayer::CKeyPlayer(KeyStream frames) : stream(std::move(frames)) {
+    if (stream != nullptr) {
+        playData = stream->data();
+        playEnd = stream->size();
+    }
     liveManager = std::make_unique<CKeyManager>();
 }
 
@@ -334,18 +360,19 @@ void CKeyPlayer::fUpdate() {
     }
     // Zero or not is the same question in either byte order: the words are taken whole,
     // and only the keys asked about are tested.
-    std::memcpy(keyWords.data(), playBuffer.data() + playAt, kFrameBytes);
+    std::memcpy(keyWords.data(), playData + playAt, kFrameBytes);
     playAt += kFrameBytes;
 }
 
 void CKeyPlayer::fFillPlayBuffer() {
+    // A stream in memory has all its bytes in place already.
+    if (playFile == nullptr) return;
     // The unread tail moves to the front and the file tops the buffer up: one read
     // every few seconds of play instead of one a frame.
     const size_t left = playEnd - playAt;
     std::memmove(playBuffer.data(), playBuffer.data() + playAt, left);
     playAt = 0;
     playEnd = left;
-    if (playFile == nullptr) return;
     playEnd += std::fread(playBuffer.data() + left, 1, playBuffer.size() - left, playFile);
 }
 
@@ -404,6 +431,7 @@ void CKeyPlayer::fPausePlayback() { playing = false; }
 void CKeyPlayer::fEndPlayback() {
     playing = false;
     playAt = playEnd = 0;  // what was read ahead goes with the file
+    stream.reset();
     if (playFile != nullptr) {
         std::fclose(playFile);
         playFile = nullptr;

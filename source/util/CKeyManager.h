@@ -92,6 +92,10 @@ public:
     std::array<bool, KEY_COUNT> pushLatch{};
 };
 
+// A whole recorded key stream held in memory (112 bytes a frame, as in the key file),
+// shared by whoever plays or keeps it.
+using KeyStream = std::shared_ptr<const std::vector<unsigned char>>;
+
 // Direction from four held flags: left beats right, up beats down.
 EDirectionTenkey fDirectionFrom(bool left, bool up, bool right, bool down);
 
@@ -112,6 +116,10 @@ public:
     int32_t fGetPressedJoypadButton() override;
     void fSetupPadButtonFromSetting() override;
 
+    // Reads these bindings from now on (the player changed them during a game); the
+    // snapshot, the latches and any recording carry on.
+    void fUseBindings(const TKeyBindings& newBindings);
+
     virtual int32_t fIsKeyboardDown(ENUM_GAME_KEY key);
     virtual int32_t fIsJoypadDown(ENUM_GAME_KEY key);
     // The first keyboard key bound (-1 when none); every bound key is tested.
@@ -121,7 +129,7 @@ public:
     virtual int32_t fHitKey(int32_t scanCode);
 
     // Writes each later snapshot as 28 little-endian int32 (112 bytes a frame), gathered
-    // in a buffer that goes to the file when full, at fFlushRecording and at the end.
+    // in memory and put in the file 64 KiB at a time, at fFlushRecording and at the end.
     // Throws CError "Cannot open or create file '<name>'". Forgets any failure handler.
     virtual void fStartRecording(const std::string& fileName, bool append, bool limitIdle,
                                  int32_t idleLimit);
@@ -140,6 +148,9 @@ public:
     void fSetWriteFailureHandler(WriteFailureHandler handler);
     // The name of the record file while one is open, else "".
     const std::string& fGetRecordFileName() const { return recordFileName; }
+    // Every frame recorded since the last fStartRecording, as the file holds them (kept
+    // after fEndRecording; emptied when a write fails).
+    const std::vector<unsigned char>& fGetRecordedFrames() const { return recorded; }
 
 private:
     std::array<int32_t, KEY_COUNT> keyState{};
@@ -149,9 +160,10 @@ private:
     int32_t idleFrames = 0;
     int32_t idleLimit = 0;
     std::FILE* recordFile = nullptr;
-    std::string recordFileName;               // of the open record file, "" when none is open
-    bool recordStarted = false;               // ending a recording never started is a broken rule
-    std::vector<unsigned char> recordBuffer;  // frames not yet in the file
+    std::string recordFileName;           // of the open record file, "" when none is open
+    bool recordStarted = false;           // ending a recording never started is a broken rule
+    std::vector<unsigned char> recorded;  // every frame of this recording
+    size_t writtenBytes = 0;              // of recorded, already in the file
     WriteFailureHandler writeFailureHandler;
 
     // By scan code, the game keys that keyboard key serves (bit k: key k).
@@ -162,13 +174,16 @@ private:
     uint32_t fReadDownKeys();
 };
 
-// Answers the key questions from a record file, one frame per fUpdate. Escape and F1
-// are always answered live, from the real devices. Final: a replay asks it several
-// questions a frame, without dispatch between its own calls.
+// Answers the key questions from a record file, or a key stream in memory, one frame per
+// fUpdate. Escape and F1 are always answered live, from the real devices. Final: a
+// replay asks it several questions a frame, without dispatch between its own calls.
 class CKeyPlayer final : public CKeyManagerBase {
 public:
-    // The file must exist: CError "Cannot open or create file '<name>'".
+    // The file must exist: CError "Cannot open or create file '<name>'", also for a path
+    // that is not a regular file or a file over kKeyFileLimit.
     explicit CKeyPlayer(const std::string& fileName);
+    // Plays the stream as the file of its bytes would play (null plays as empty).
+    explicit CKeyPlayer(KeyStream stream);
     ~CKeyPlayer() override;
 
     void fUpdate() override;
@@ -206,11 +221,14 @@ private:
     bool playing = false;
     bool dataUsedUp = false;
     std::FILE* playFile = nullptr;
-    // Read ahead of the frames in use: playBuffer[playAt, playEnd) is still to play.
-    // 585 frames (64 KB less a frame's tail): a verifier's whole game in a dozen reads.
-    // Left unset: only the bytes read are ever looked at, so clearing 64 KB at each
-    // replay's start would be work for nothing.
+    // A file is read ahead into playBuffer: 585 frames (64 KB less a frame's tail), a
+    // verifier's whole game in a dozen reads. Left unset: only the bytes read are ever
+    // looked at, so clearing 64 KB at each replay's start would be work for nothing.
     std::array<unsigned char, 585 * 4 * KEY_COUNT> playBuffer;
+    // A stream in memory is played in place.
+    KeyStream stream;
+    // playData[playAt, playEnd) is still to play: playBuffer, or the stream's bytes.
+    const unsigned char* playData = nullptr;
     size_t playAt = 0;
     size_t playEnd = 0;
     // This frame's words as recorded; a key is held where its word is not zero.

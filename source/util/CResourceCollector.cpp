@@ -7,8 +7,6 @@
 #include <cstring>
 #include <utility>
 
-#include "integrity/Notice.h"
-
 namespace {
 
 struct SEntry {

@@ -2,7 +2,6 @@
 
 #include <string>
 
-#include "integrity/DataCheck.h"
 #include "platform/Platform.h"
 #include "util/Define.h"
 
@@ -30,10 +29,11 @@ size_t fBgmIndex(CSoundManager::EBgm bgm) {
 }  // namespace
 
 CSoundManager::CSoundManager() : sounds(kSoundFolder) {
-    // A broken file is refused with its reason: see DataCheck.
-    sounds.fSetLoader([](const std::string& path) {
+    // A broken file is refused with its reason: see CheckedLoad.
+    sounds.fSetLoader([this](const std::string& path) {
         const std::string name = fStripAll(path, kSoundFolder);
-        return CPair<std::string, int>(name, fLoadSoundFile(path, name, kBuffers, kNoUnion));
+        return CPair<std::string, int>(name,
+                                       fLoadSoundFile(path, name, kBuffers, kNoUnion, refusals));
     });
     sounds.fAddExtension("wav");
     sounds.fCollect();
@@ -41,6 +41,10 @@ CSoundManager::CSoundManager() : sounds(kSoundFolder) {
 }
 
 int CSoundManager::fGetSound(const std::string& name) const { return sounds.fGet(name); }
+
+std::string CSoundManager::fSoundRefusal(const std::string& name) const {
+    return fRefusalText(EDataKind::Sound, refusals, name);
+}
 
 void CSoundManager::fPlay(const std::string& name, bool loop) {
     const int handle = sounds.fGet(name);

@@ -5,6 +5,7 @@
 #include <string>
 
 #include "util/CResourceCollector.h"
+#include "util/CheckedLoad.h"
 
 class CSoundManager {
 public:
@@ -16,6 +17,8 @@ public:
 
     // The handle loaded for a name, -1 if its load failed; "file not exist:<name>" if none.
     virtual int fGetSound(const std::string& name) const;
+    // Why the named sound did not load: "cannot load sound '<path>': <reason>".
+    std::string fSoundRefusal(const std::string& name) const;
     virtual void fPlay(const std::string& name, bool loop);
     virtual void fStopAll();
     virtual void fSetupSounds();
@@ -27,6 +30,7 @@ public:
 
 private:
     CResourceCollector<int> sounds;
+    TLoadRefusals refusals;
     std::array<int, 3> seHandles{};
     std::array<std::string, 1> bgmNames{};
     std::array<int, 1> bgmHandles{};

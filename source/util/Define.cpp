@@ -1,12 +1,12 @@
 #include "util/Define.h"
 
-#include <unistd.h>
-
 #include <array>
 #include <atomic>
 #include <chrono>
 #include <cstdio>
 #include <cstring>
+
+#include "os/Process.h"
 
 [[noreturn]] void fAssertFail(const char* file, int line, const std::string& text) {
     // Only the file's own name: build folders differ from machine to machine.
@@ -55,12 +55,22 @@ int32_t CRandom::fGetRange(int32_t min, int32_t max) {
     return static_cast<int32_t>(magnitude % span + min);
 }
 
+int32_t fMixSeed(uint32_t pid, uint32_t ms, uint32_t count, uint64_t noise) {
+    const auto folded = static_cast<uint32_t>(noise ^ (noise >> 32));
+    return static_cast<int32_t>(pid ^ ms ^ count ^ folded);
+}
+
 int32_t fMakeUnpredictableSeed() {
     static std::atomic<uint32_t> counter{0};
     const uint32_t count = ++counter;
-    const auto pid = static_cast<uint32_t>(::getpid());
     const auto ms = static_cast<uint32_t>(static_cast<uint64_t>(fUtcMilliseconds()) & 0xFFFFFFFFu);
-    return static_cast<int32_t>(pid ^ ms ^ count);
+    // Two processes whose ids and clocks happen to cancel out (pid ^ ms equal) would
+    // otherwise draw the same seed; without a random source the finer clock stands in.
+    uint64_t noise = 0;
+    if (!os::fSystemRandom(&noise, sizeof noise)) {
+        noise = static_cast<uint64_t>(std::chrono::steady_clock::now().time_since_epoch().count());
+    }
+    return fMixSeed(os::fProcessId(), ms, count, noise);
 }
 
 namespace {
@@ -87,4 +97,9 @@ void fDebugPrint(EDebugPrintType channel, const std::string& text) {
 int64_t fUtcMilliseconds() {
     using namespace std::chrono;
     return duration_cast<milliseconds>(system_clock::now().time_since_epoch()).count();
+}
+
+void fWarn(const std::string& text) {
+    std::fprintf(stderr, "morvane: %s\n", text.c_str());
+    std::fflush(stderr);
 }

@@ -64,8 +64,11 @@ private:
     int32_t drawCount = 0;
 };
 
-// The unpredictable seed: process id ^ UTC ms ^ a per-process counter.
+// The unpredictable seed: process id ^ UTC ms ^ a per-process counter, mixed with the
+// system's random source so that games started in the same moment still differ.
 int32_t fMakeUnpredictableSeed();
+// The mix itself, from its inputs: with noise 0 it is pid ^ ms ^ count.
+int32_t fMixSeed(uint32_t pid, uint32_t ms, uint32_t count, uint64_t noise);
 
 // Directions numbered like the keys of a numeric keypad, less one.
 enum class EDirectionTenkey : int32_t {
@@ -94,3 +97,7 @@ enum class EDebugPrintType : int32_t {
 void fDebugPrint(EDebugPrintType channel, const std::string& text);
 // The millisecond clock used for log names (UTC since 1970).
 int64_t fUtcMilliseconds();
+
+// One line "morvane: <text>" on standard error and nothing on screen: faults the player
+// need not stop for (data files skipped at start-up, a stale file left behind).
+void fWarn(const std::string& text);

@@ -8,11 +8,13 @@
 #include "shell/ShellMain.h"
 
 int main(int argc, char** argv) {
-    CStage::fSetGameOverListener([](int score) {
+    CStage::SObserver printer;
+    printer.gameOver = [](const CStage& stage, const SGameOver&) {
         // The games the records re-simulate to prove their bests are nobody's game over.
         if (fIsResimulating()) return;
-        std::printf("final score: %d\n", score);
+        std::printf("final score: %d\n", stage.fGetScore());
         std::fflush(stdout);
-    });
+    };
+    CStage::fAddObserver(printer);
     return fShellMain(argc, argv);
 }

@@ -35,25 +35,31 @@ saved_as() {
 # replay); answers the score in $score.
 final_score_at_8x() {
     deadline=$(( $(date +%s) + $2 ))
-    xdotool keydown g
+    within 10 "key g to go down" xdotool keydown g
     while [ "$(grep -c '^final score:' "$work/out" || true)" -lt "$1" ]; do
         [ "$(date +%s)" -lt "$deadline" ] || { xdotool keyup g; fail "no game over within $2 s at 8x"; }
         kill -0 "$gpid" 2>/dev/null || fail "the game ended during the replay"
         sleep 0.2
     done
-    xdotool keyup g
+    within 10 "key g to come up" xdotool keyup g
     score=$(sed -n 's/^final score: //p' "$work/out" | sed -n "$1p")
 }
 
 # On the records screen (just chosen on the title), plays its first entry. The screen
-# proves its entries by re-simulation before it shows: wait for the title to go first.
+# proves its entries by re-simulation while it shows, a line below the table saying so:
+# wait for the title to go, then for that line to go, before Z.
 play_first_record() {
     for _ in $(seq 50); do
         shot records
         at_least "$(match records title_bg.jpg 0 0 0 0 640 300)" 0.9 || break
         sleep 0.2
     done
-    sleep 0.5
+    # The screen dims the title picture behind its table (150 of 255 black over it).
+    [ -f "$work/title_dimmed.png" ] ||
+        convert "$work/dat/image/title_bg.jpg" -fill black -colorize 58.8% "$work/title_dimmed.png"
+    seen records_proven ../../title_dimmed.png 0 0 140 420 360 26 ||
+        fail "the records were not proven ($m)"
+    sleep 0.3
     press z
 }
 
@@ -106,7 +112,7 @@ close)
     start_game
     at_title
     t0=$(date +%s%N)
-    "$MORVANE_CHECK" close "$win"
+    close_window "$win"
     wait_exit "after the window was closed" 5
     t1=$(date +%s%N)
     [ "$code" = 0 ] || fail "exit code $code after closing the window"
@@ -195,7 +201,7 @@ whole_game)
     play_first_record
     final_score_at_8x 1 120
     [ "$score" = "$replayed" ] || fail "the records screen's replay scored $score, not $replayed"
-    "$MORVANE_CHECK" close "$win"
+    close_window "$win"
     wait_exit "after the records replay" 5
     ;;
 replay_8x)
@@ -226,33 +232,26 @@ still_title)
     at_title
     sleep 1
     pos=$(xdotool getwindowgeometry "$win" | sed -n 's/.*Position: \([0-9]*\),\([0-9]*\).*/\1 \2/p')
-    if [ -n "${X_PROBE:-}" ]; then
-        "$X_PROBE" window cover & cover=$!
-        on_cleanup() { kill "$cover" 2>/dev/null; }
-        cwin=""
-        for _ in $(seq 100); do
-            cwin=$(xdotool search --name '^cover$' 2>/dev/null | head -n1 || true)
-            [ -n "$cwin" ] && break
-            sleep 0.05
-        done
-        [ -n "$cwin" ] || fail "no covering window"
-        # shellcheck disable=SC2086
-        xdotool windowmove "$cwin" $pos windowsize "$cwin" 640 480
-        sleep 0.5
-        shot covered
-        m=$(match covered title_bg.jpg 0 0 0 0 640 300)
-        at_least 0.5 "$m" || fail "the window was not covered (title match $m)"
-        kill "$cover"
-        wait "$cover" 2>/dev/null || true
-        title_shown uncovered || fail "no title after the window was uncovered ($m)"
-    fi
-    xdotool windowunmap --sync "$win"
-    xdotool windowmap --sync "$win"
+    [ -n "${X_PROBE:-}" ] || fail "X_PROBE (the second X client) is not set"
+    "$X_PROBE" window cover & cover=$!
+    on_cleanup() { end_process "$cover" 5; }
+    window_named '^cover$' "the covering window"
+    cwin=$named
+    # shellcheck disable=SC2086
+    xdotool windowmove "$cwin" $pos windowsize "$cwin" 640 480
+    sleep 0.5
+    shot covered
+    m=$(match covered title_bg.jpg 0 0 0 0 640 300)
+    at_least 0.5 "$m" || fail "the window was not covered (title match $m)"
+    end_process "$cover" 5
+    title_shown uncovered || fail "no title after the window was uncovered ($m)"
+    within 10 "the window to be unmapped" xdotool windowunmap --sync "$win"
+    within 10 "the window to be mapped" xdotool windowmap --sync "$win"
     title_shown mapped || fail "no title after the window was mapped again ($m)"
     # 700x560 holds the picture once, centred.
-    xdotool windowsize --sync "$win" 700 560
+    within 10 "the window to be 700x560" xdotool windowsize --sync "$win" 700 560
     seen resized title_bg.jpg 30 40 0 0 640 300 || fail "no centred title at 700x560 ($m)"
-    xdotool windowsize --sync "$win" 640 480
+    within 10 "the window to be 640x480" xdotool windowsize --sync "$win" 640 480
     title_shown restored || fail "no title back at 640x480 ($m)"
     focus "$win"
     xdotool key alt+Return
@@ -321,13 +320,13 @@ alt_enter_saved)
     sleep 0.5
     xdotool key alt+Return
     saved_as false || fail "the second run did not start in fullscreen"
-    "$MORVANE_CHECK" close "$win"
+    close_window "$win"
     wait_exit "the second run" 5
     # A flag wins for one run and is not saved.
     start_shipped --fullscreen
     find_window
     sleep 0.5
-    "$MORVANE_CHECK" close "$win"
+    close_window "$win"
     wait_exit "the --fullscreen run" 5
     grep -qx 'fullscreen = false' "$settings" || fail "--fullscreen was saved"
     ;;

@@ -11,8 +11,13 @@ export XDG_CACHE_HOME="$work/cache"
 chmod 755 "$work"
 # FAULTS_SHOTS=DIR keeps the screenshots for a person to look at, as MORVANE_SHOTS does.
 MORVANE_SHOTS=${MORVANE_SHOTS:-${FAULTS_SHOTS:-}}
-# A case may leave folders without write permission: give them back before they go.
-on_cleanup() { chmod -R u+rwX "$work" 2>/dev/null || true; }
+# A case may leave folders without write permission: give them back before they go; and
+# a process a case started ends with it.
+alive=""
+on_cleanup() {
+    chmod -R u+rwX "$work" 2>/dev/null || true
+    [ -z "$alive" ] || end_process "$alive" 5
+}
 # shellcheck source=lib.sh
 source "$(dirname "$0")/lib.sh"
 
@@ -100,7 +105,7 @@ unnamed_data)
     start_game
     at_title base
     base=$(awk '/VmHWM/ { print $2 }' "/proc/$gpid/status")
-    "$MORVANE_CHECK" close "$win"
+    close_window "$win"
     wait_exit "the plain game" 5
     mkdir -p "$work/dat/image/extra"
     head -c 30 "$work/dat/image/bg.png" >"$work/dat/image/extra/broken.png"
@@ -128,8 +133,11 @@ unnamed_data)
     close_game "after play"
     ;;
 walk)
-    # A FIFO, a socket-like device link, a dangling link and a link loop in the data folders.
+    # A FIFO, a socket-like device link, a dangling link and a link loop in the data folders;
+    # the window's icon a FIFO too (read by the platform's picture worker, never waited on).
     mkfifo "$work/dat/image/pipe.png" "$work/dat/sound/pipe.txt"
+    rm "$work/dat/icon.png"
+    mkfifo "$work/dat/icon.png"
     ln -s /dev/zero "$work/dat/image/zero.png"
     ln -s "$work/nowhere.png" "$work/dat/image/dangling.png"
     ln -s . "$work/dat/image/loop"
@@ -258,7 +266,7 @@ stale)
     sh -c 'exit 0' &
     dead=$!
     wait "$dead"
-    sleep 1000 &
+    sleep 1000 >/dev/null 2>&1 &
     alive=$!
     for f in "replay_key.dat.$dead-0.tmp" "replay.dat.$dead-1.tmp" "replay_key.dat.$alive-0.tmp"; do
         echo stale >"$work/dat/replay/$f"
@@ -268,9 +276,10 @@ stale)
     start_game
     at_title title
     left=$(ls "$work/dat/replay" | tr '\n' ' ')
-    kill "$alive"
+    end_process "$alive" 5
     [ "$left" = "replay_key.dat.$alive-0.tmp replay_key.dat.notes " ] || fail "left in dat/replay/: $left"
-    "$MORVANE_CHECK" close "$win"
+    alive=""
+    close_window "$win"
     wait_exit "after the title" 5
     ;;
 hangup)

@@ -1,18 +1,24 @@
 # shellcheck shell=bash disable=SC2154
 # Helpers shared by the real-window test scripts (e2e.sh, faults.sh, shell_play.sh,
 # platform.sh). Sourced once the script has set case_name and made its own $work.
-# The game's process is $gpid, the X server's $xpid; a script that starts more
-# defines on_cleanup to end them. KEEP_WORK=1 keeps the work folder for a look;
-# MORVANE_SHOTS=DIR keeps a copy of every screenshot.
-xpid=""
+# The game's process is $gpid; the X server is tests/support/xvfb.sh's. A script that
+# starts more defines on_cleanup to end them. KEEP_WORK=1 keeps the work folder for a
+# look; MORVANE_SHOTS=DIR keeps a copy of every screenshot.
+# Every wait here is bounded and, when it gives up, says what it waited for.
+# shellcheck source=../support/xvfb.sh
+source "$(dirname "${BASH_SOURCE[0]}")/../support/xvfb.sh"
 gpid=""
 cleanup() {
-    [ -n "$gpid" ] && kill "$gpid" 2>/dev/null || true
-    [ -n "$xpid" ] && kill "$xpid" 2>/dev/null || true
+    [ -z "$gpid" ] || end_process "$gpid" 5
     if declare -F on_cleanup >/dev/null; then on_cleanup || true; fi
+    xvfb_cleanup
     [ -n "${KEEP_WORK:-}" ] && echo "kept $work" >&2 || rm -rf "$work"
 }
 trap cleanup EXIT
+# A signal (ctest's time-out, a person's Ctrl+C) still runs the clean-up.
+trap 'exit 143' TERM
+trap 'exit 129' HUP
+trap 'exit 130' INT
 
 fail() {
     echo "FAIL ($case_name): $*" >&2
@@ -20,17 +26,20 @@ fail() {
     exit 1
 }
 
-# An X server of its own for the test; DISPLAY names it. -noreset: a game that ends
-# must not leave the next one a server in the middle of starting over.
-start_x() {
-    exec 3>"$work/display"
-    Xvfb -displayfd 3 -screen 0 800x600x24 -nolisten tcp -noreset >/dev/null 2>&1 &
-    xpid=$!
-    for _ in $(seq 100); do
-        [ -s "$work/display" ] && break
-        sleep 0.05
-    done
-    export DISPLAY=":$(head -n1 "$work/display")"
+# An X server of its own for the test, 800x600; DISPLAY names it.
+start_x() { xvfb_start 800x600 || fail "no X server"; }
+
+# Ends the test's X server (and with it every window on it).
+stop_x() { xvfb_stop; }
+
+# Runs COMMAND for at most SECONDS, failing the test with WHAT when it had to be stopped.
+#   within SECONDS WHAT COMMAND [ARG...]
+within() {
+    local seconds=$1 what=$2 code=0
+    shift 2
+    timeout --kill-after=2 "$seconds" "$@" || code=$?
+    [ "$code" != 124 ] && [ "$code" != 137 ] || fail "gave up after $seconds s waiting for $what"
+    return "$code"
 }
 
 # Starts PROGRAM [ARGS...] in FOLDER, its output in $work/out and $work/err.
@@ -42,14 +51,31 @@ launch() {
     gpid=$!
 }
 
-# Ends the game started last, if it still runs.
+# Ends the game started last, if it still runs: SIGTERM, and SIGKILL after 10 s.
 stop_game() {
-    kill "$gpid" 2>/dev/null || true
-    wait "$gpid" 2>/dev/null || true
+    [ -n "$gpid" ] || return 0
+    end_process "$gpid" 10
     gpid=""
 }
 
-focus() { xdotool windowfocus --sync "$1" 2>/dev/null || xdotool windowfocus "$1"; }
+# Gives window $1 the keyboard focus, and waits (bounded) until it has it.
+focus() {
+    within 10 "window $1 to take the keyboard focus" xdotool windowfocus --sync "$1" ||
+        xdotool windowfocus "$1"
+}
+
+# The first window whose name matches $1, waited for up to 5 s, in $named; fails naming
+# WHAT ($2) when none came.
+#   window_named PATTERN WHAT
+window_named() {
+    named=""
+    for _ in $(seq 100); do
+        named=$(timeout 5 xdotool search --name "$1" 2>/dev/null | head -n1 || true)
+        [ -n "$named" ] && return 0
+        sleep 0.05
+    done
+    fail "gave up after 5 s waiting for $2 (a window named '$1')"
+}
 
 # Waits for the game's window and gives it the keyboard focus. The platform may replace
 # its first X window while it starts (a renderer that needs another visual): the window
@@ -58,7 +84,7 @@ find_window() {
     win=""
     local last=""
     for _ in $(seq 200); do
-        win=$(xdotool search --name '^Morvane ver1\.1$' 2>/dev/null | tail -n1 || true)
+        win=$(timeout 5 xdotool search --name '^Morvane ver1\.1$' 2>/dev/null | tail -n1 || true)
         [ -n "$win" ] && [ "$win" = "$last" ] && break
         kill -0 "$gpid" 2>/dev/null || fail "the game ended before its window opened"
         if [ -n "$win" ]; then
@@ -71,7 +97,7 @@ find_window() {
     if [ -z "$win" ]; then
         # What the game waits on, if it is stuck before its window: its state and children.
         ps -o pid,stat,wchan:24,cmd -p "$gpid" --ppid "$gpid" >&2 || true
-        fail "no window titled 'Morvane ver1.1'"
+        fail "gave up after 10 s waiting for a window titled 'Morvane ver1.1'"
     fi
     focus "$win"
 }
@@ -79,14 +105,14 @@ find_window() {
 # A key held for several frames: a shorter tap may fall between two frames of a busy
 # machine.
 press() {
-    xdotool keydown "$1"
+    within 10 "key $1 to go down" xdotool keydown "$1"
     sleep 0.2
-    xdotool keyup "$1"
+    within 10 "key $1 to come up" xdotool keyup "$1"
     sleep 0.05
 }
 
 shot() {
-    import -window "$win" "$work/$1.png"
+    within 20 "a screenshot of window $win" import -window "$win" "$work/$1.png"
     if [ -n "${MORVANE_SHOTS:-}" ]; then mkdir -p "$MORVANE_SHOTS" && cp "$work/$1.png" "$MORVANE_SHOTS/"; fi
 }
 
@@ -144,10 +170,13 @@ wait_exit() {
     fail "$1: the game did not end within $2 s"
 }
 
+# Asks window $1 to close as a window manager's close button does.
+close_window() { within 10 "window $1 to be asked to close" "$MORVANE_CHECK" close "$1"; }
+
 # Closes the window as a player does; the game must end within 5 s with exit code 0.
 #   close_game WHAT (WHAT names the moment in the failure)
 close_game() {
-    "$MORVANE_CHECK" close "$win"
+    close_window "$win"
     wait_exit "$1" 5
     [ "$code" = 0 ] || fail "$1: exit code $code"
 }

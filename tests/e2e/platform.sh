@@ -60,20 +60,33 @@ cursor_becomes() {
 
 case "$case_name" in
 no_display)
-    # No display at all, and one named that nobody serves.
-    for display in "" ":97"; do
-        if [ -z "$display" ]; then unset DISPLAY; else export DISPLAY="$display"; fi
-        unset WAYLAND_DISPLAY
-        start_game
-        wait_exit "DISPLAY='$display'" 5
-        [ "$code" = 1 ] || fail "exit code $code with DISPLAY='$display'"
-        [ "$ms" -lt 3000 ] || fail "took $ms ms to give up"
-        if [ -z "$display" ]; then
-            says "morvane: no display: neither DISPLAY nor WAYLAND_DISPLAY is set"
+    # A player's "no display": none named at all, or one named that no server answers (a
+    # session that has ended). The unanswered X display is held so for the test, whatever
+    # servers run beside it; the Wayland name is looked up in a runtime folder of the
+    # test's own, which is empty.
+    reserve_display "$X_PROBE" || fail "no display name that no server answers"
+    mkdir -p "$work/runtime"
+    chmod 700 "$work/runtime"
+    # what | DISPLAY | WAYLAND_DISPLAY | what the game says
+    cases=(
+        "none|||morvane: no display: neither DISPLAY nor WAYLAND_DISPLAY is set"
+        "x11|$reserved_display||morvane: cannot open the display \"$reserved_display\" (DISPLAY)"
+        "wayland||wayland-0|morvane: cannot open the display \"wayland-0\" (WAYLAND_DISPLAY)"
+    )
+    for c in "${cases[@]}"; do
+        IFS='|' read -r name x wayland expected <<<"$c"
+        if [ -n "$x" ]; then export DISPLAY="$x"; else unset DISPLAY; fi
+        if [ -n "$wayland" ]; then
+            export WAYLAND_DISPLAY="$wayland" XDG_RUNTIME_DIR="$work/runtime"
         else
-            says "morvane: cannot open the display \":97\" (DISPLAY)"
+            unset WAYLAND_DISPLAY
         fi
-        echo "DISPLAY='$display': exit $code after $ms ms: $(head -n1 "$work/err")"
+        start_game
+        wait_exit "no display ($name)" 5
+        [ "$code" = 1 ] || fail "exit code $code with no display ($name)"
+        [ "$ms" -lt 3000 ] || fail "took $ms ms to give up ($name)"
+        says "$expected"
+        echo "no display ($name): exit $code after $ms ms: $(head -n1 "$work/err")"
     done
     ;;
 fonts)

@@ -3,7 +3,7 @@
 #include <vector>
 
 #include "FuzzSupport.h"
-#include "integrity/ImageHeader.h"
+#include "util/ImageHeader.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     // A copy of exactly the input's length, so that any over-read is caught.

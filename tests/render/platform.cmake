@@ -68,13 +68,10 @@ set_tests_properties(render_platform_keys PROPERTIES
   ENVIRONMENT "SDL_VIDEODRIVER=x11;SDL_RENDER_DRIVER=software;SDL_AUDIODRIVER=dummy;XDG_CACHE_HOME=${CMAKE_BINARY_DIR}/test-cache;LSAN_OPTIONS=suppressions=${CMAKE_CURRENT_SOURCE_DIR}/platform/lsan.supp")
 
 # The window among other X clients, and error boxes: Xvfb without a window manager, a
-# second client of our own (x_probe), keys and focus through xdotool. x_probe reads the
+# second client of our own (x_probe), keys and focus through xdotool (every wait bounded:
+# tests/support/BoundedRun.h). x_probe reads the
 # arrow through XFIXES (libxfixes-dev); SDL's boxes need the core X fonts (xfonts-base).
-pkg_check_modules(XPROBE IMPORTED_TARGET x11 xfixes)
-if(NOT XPROBE_FOUND)
-  message(STATUS "libxfixes-dev missing: no window-state and mouse-arrow tests")
-  return()
-endif()
+pkg_check_modules(XPROBE REQUIRED IMPORTED_TARGET x11 xfixes)
 add_executable(x_probe platform/XProbe.cpp)
 target_link_libraries(x_probe PRIVATE PkgConfig::XPROBE morvane_warnings)
 add_executable(render_platform_x platform/WindowStateTest.cpp)
@@ -85,13 +82,12 @@ add_test(NAME render_platform_x
 set_tests_properties(render_platform_x PROPERTIES
   LABELS render TIMEOUT 120
   ENVIRONMENT "SDL_VIDEODRIVER=x11;SDL_RENDER_DRIVER=software;SDL_AUDIODRIVER=dummy;XDG_CACHE_HOME=${CMAKE_BINARY_DIR}/test-cache;LSAN_OPTIONS=suppressions=${CMAKE_CURRENT_SOURCE_DIR}/platform/lsan.supp")
-# The same with a window manager that reparents the windows, where one is installed.
-find_program(TWM twm)
-if(TWM)
-  add_test(NAME render_platform_x_wm
-    COMMAND bash ${CMAKE_SOURCE_DIR}/tests/support/with-xvfb.sh
-      sh -c "${TWM} >/dev/null 2>&1 & sleep 0.5; exec $<TARGET_FILE:render_platform_x>")
-  set_tests_properties(render_platform_x_wm PROPERTIES
-    LABELS render TIMEOUT 120
-    ENVIRONMENT "SDL_VIDEODRIVER=x11;SDL_RENDER_DRIVER=software;SDL_AUDIODRIVER=dummy;XDG_CACHE_HOME=${CMAKE_BINARY_DIR}/test-cache;LSAN_OPTIONS=suppressions=${CMAKE_CURRENT_SOURCE_DIR}/platform/lsan.supp")
-endif()
+# The same under a window manager that frames the windows and places each new one by
+# itself: openbox (scripts/deps --test). The run fails when it does not manage the screen
+# before the tests, or is gone after them; the tests check it has framed the game's window.
+add_test(NAME render_platform_x_wm
+  COMMAND bash ${CMAKE_SOURCE_DIR}/tests/support/with-xvfb.sh --wm $<TARGET_FILE:x_probe>
+    $<TARGET_FILE:render_platform_x>)
+set_tests_properties(render_platform_x_wm PROPERTIES
+  LABELS render TIMEOUT 120
+  ENVIRONMENT "SDL_VIDEODRIVER=x11;SDL_RENDER_DRIVER=software;SDL_AUDIODRIVER=dummy;XDG_CACHE_HOME=${CMAKE_BINARY_DIR}/test-cache;LSAN_OPTIONS=suppressions=${CMAKE_CURRENT_SOURCE_DIR}/platform/lsan.supp")

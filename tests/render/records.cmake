@@ -8,7 +8,7 @@ if(TARGET platform_sdl)
     records/RecordsPictureTest.cpp
   )
   target_link_libraries(render_records PRIVATE morvane_records morvane_core platform_sdl morvane_core
-    GTest::gtest ZLIB::ZLIB)
+    GTest::gtest ZLIB::ZLIB nlohmann_json::nlohmann_json)
   target_include_directories(render_records PRIVATE ${CMAKE_CURRENT_SOURCE_DIR}/gui)
   target_compile_definitions(render_records PRIVATE
     MORVANE_TEST_DAT_DIR="${MORVANE_DAT_DIR}"

@@ -8,7 +8,8 @@ add_executable(unit_integrity
   integrity/NoticeTest.cpp
 )
 target_include_directories(unit_integrity PRIVATE ${CMAKE_CURRENT_SOURCE_DIR}/play)
-target_link_libraries(unit_integrity PRIVATE morvane_core platform_fake morvane_core GTest::gtest_main GTest::gmock)
+target_link_libraries(unit_integrity PRIVATE morvane_shell morvane_core platform_fake morvane_core
+  GTest::gtest_main GTest::gmock)
 gtest_discover_tests(unit_integrity PROPERTIES LABELS unit)
 
 if(TARGET morvane-replay)
@@ -22,17 +23,4 @@ if(TARGET morvane)
   add_test(NAME launcher COMMAND bash ${CMAKE_CURRENT_SOURCE_DIR}/integrity/launcher.sh
            ${CMAKE_BINARY_DIR}/packaging/morvane)
   set_tests_properties(launcher PROPERTIES LABELS unit)
-endif()
-
-# Fuzzing smoke: the clang build of the targets (once, then incremental), then a few
-# seconds of each on its seed corpus. Longer runs: bench/fuzz_long.sh.
-find_program(MORVANE_FUZZ_CLANG NAMES clang++-14 clang++)
-if(MORVANE_FUZZ_CLANG)
-  set(fuzz_build ${CMAKE_BINARY_DIR}/fuzz)
-  add_test(NAME fuzz_build COMMAND bash ${CMAKE_SOURCE_DIR}/tests/fuzz/run.sh ${fuzz_build} build)
-  set_tests_properties(fuzz_build PROPERTIES LABELS fuzz FIXTURES_SETUP fuzz_targets TIMEOUT 1200)
-  foreach(target keyfile serializer encoding settings imageheader)
-    add_test(NAME fuzz_${target} COMMAND bash ${CMAKE_SOURCE_DIR}/tests/fuzz/run.sh ${fuzz_build} 4 ${target})
-    set_tests_properties(fuzz_${target} PROPERTIES LABELS fuzz FIXTURES_REQUIRED fuzz_targets TIMEOUT 120)
-  endforeach()
 endif()

@@ -13,13 +13,19 @@
 #include <filesystem>
 #include <memory>
 #include <nlohmann/json.hpp>
+#include <set>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "GameMain.h"
 #include "Headless.h"
 #include "integrity/ReplayFiles.h"
+#include "os/Printable.h"
+#include "records/Bests.h"
 #include "records/Library.h"
+#include "records/Proof.h"
+#include "records/ReplayFile.h"
 #include "records/ReplayRun.h"
 #include "scenes/CStage.h"
 #include "util/Define.h"
@@ -33,7 +39,8 @@ constexpr const char* kDescription =
     "Replays the last finished game of Morvane from DIR/dat/replay/ without a window or\n"
     "sound, and prints one line each: the seed, the number of frames in the key file,\n"
     "each stage's cleared and missed cars and longest combo, and the final score.\n"
-    "With --list or --verify it reads the replay library, DIR/dat/replay/library/.\n"
+    "With --list or --verify it reads the replay library, DIR/dat/replay/library/;\n"
+    "--verify also proves replay files (FILE.morvane), --export writes one.\n"
     "DIR defaults to the current folder, which must hold the game's dat/ folder; for the\n"
     "installed tool, to the installed game's folder ($XDG_DATA_HOME/morvane).\n"
     "\n"
@@ -42,8 +49,13 @@ constexpr const char* kDescription =
     "or an entry does not re-simulate to its claims, 2 for a usage error.";
 
 int failure(const std::string& text) {
-    std::fprintf(stderr, "morvane-replay: %s\n", text.c_str());
+    std::fprintf(stderr, "morvane-replay: %s\n", os::fPrintable(text).c_str());
     return 1;
+}
+
+// JSON as printed: a file name that is not UTF-8 is shown with U+FFFD, never refused.
+std::string fDump(const json& value) {
+    return value.dump(2, ' ', false, json::error_handler_t::replace);
 }
 
 json fFiguresToJson(const SGameFigures& f) {
@@ -92,12 +104,9 @@ std::string fInstalledDataDir() {
 
 // The last finished game: the verifier's original report.
 int fReplayLastGame(bool timedemo, bool asJson) {
-    // Missing, not a regular file, unreadable, a seed of other than 4 bytes: named.
+    // Missing, not a regular file, unreadable, too long, a seed of other than 4 bytes: named.
     const SReplayFilesCheck files = fCheckReplayFiles();
     if (!files.usable) return failure(files.problem);
-    std::error_code ec;
-    if (fs::file_size(CStage::kKeyFile, ec) == static_cast<uintmax_t>(-1) || ec)
-        return failure(std::string("cannot read ") + CStage::kKeyFile + ": " + ec.message());
 
     SGameFigures result;
     const auto t0 = std::chrono::steady_clock::now();
@@ -113,7 +122,7 @@ int fReplayLastGame(bool timedemo, bool asJson) {
         std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
 
     if (asJson) {
-        std::printf("%s\n", fFiguresToJson(result).dump(2).c_str());
+        std::printf("%s\n", fDump(fFiguresToJson(result)).c_str());
     } else {
         std::printf("seed: %d\n", result.seed);
         std::printf("frames: %lld\n", static_cast<long long>(result.frames));
@@ -133,12 +142,16 @@ int fReplayLastGame(bool timedemo, bool asJson) {
 // One line an entry: the proven bests by rank, then the rest without one.
 int fList(bool asJson) {
     fInitHeadlessServices();
-    const std::vector<SLibraryEntry> entries = fLoadLibrary(kLibraryFolder);
+    TDamagedEntries damaged;
+    const std::vector<SLibraryEntry> entries = fLoadLibrary(kLibraryFolder, &damaged);
+    for (const auto& [path, why] : damaged)
+        std::fprintf(stderr, "morvane-replay: skipping the replay library entry %s\n",
+                     os::fPrintable(why).c_str());
     const SBests bests = fBuildBests(entries);
     json list = json::array();
-    std::vector<std::string> shown;
+    std::set<std::string> shown;
     auto add = [&](const SLibraryEntry& e, int rank, const std::string& problem) {
-        shown.push_back(e.name);
+        shown.insert(e.name);
         if (asJson) {
             list.push_back({{"rank", rank == 0 ? json(nullptr) : json(rank)},
                             {"score", e.claimed.score},
@@ -148,18 +161,34 @@ int fList(bool asJson) {
             if (!problem.empty()) list.back()["problem"] = problem;
         } else {
             const std::string r = rank == 0 ? "-" : std::to_string(rank);
-            std::printf("%3s %8d %s %s%s\n", r.c_str(), e.claimed.score, e.date.c_str(),
-                        e.metaPath.c_str(),
-                        problem.empty() ? "" : ("  TAMPERED: " + problem).c_str());
+            // Names and dates come from the folder and the file: shown, never obeyed.
+            std::printf("%3s %8d %s %s%s\n", r.c_str(), e.claimed.score,
+                        os::fPrintable(e.date).c_str(), os::fPrintable(e.metaPath).c_str(),
+                        problem.empty() ? "" : ("  TAMPERED: " + os::fPrintable(problem)).c_str());
         }
     };
     for (size_t i = 0; i < bests.ranked.size(); ++i)
         add(bests.ranked[i], static_cast<int>(i + 1), "");
     for (const auto& [e, why] : bests.rejected) add(e, 0, why);
     for (const SLibraryEntry& e : entries)
-        if (std::find(shown.begin(), shown.end(), e.name) == shown.end()) add(e, 0, "");
-    if (asJson) std::printf("%s\n", list.dump(2).c_str());
+        if (shown.count(e.name) == 0) add(e, 0, "");
+    if (asJson) std::printf("%s\n", fDump(list).c_str());
     fResetGlobals();
+    return 0;
+}
+
+// One entry of the library as one replay file.
+int fExport(const std::string& name, const std::string& file) {
+    std::string error;
+    const auto entry = fLoadEntry(name, kLibraryFolder, &error);
+    if (!entry) return failure("cannot read the entry " + error);
+    try {
+        fExportEntry(*entry, file);
+    } catch (const std::exception& e) {
+        return failure(e.what());
+    }
+    std::printf("exported %s to %s\n", os::fPrintable(entry->metaPath).c_str(),
+                os::fPrintable(file).c_str());
     return 0;
 }
 
@@ -177,23 +206,37 @@ int fVerify(const std::vector<std::string>& named, bool asJson) {
             if (replayed) item["replayed"] = fFiguresToJson(*replayed);
             list.push_back(item);
         } else if (problem.empty()) {
-            std::printf("ok %s\n", path.c_str());
+            std::printf("ok %s\n", os::fPrintable(path).c_str());
         } else {
-            std::printf("FAILED %s: %s\n", path.c_str(), problem.c_str());
+            std::printf("FAILED %s: %s\n", os::fPrintable(path).c_str(),
+                        os::fPrintable(problem).c_str());
         }
     };
     const bool all =
         std::all_of(named.begin(), named.end(), [](const std::string& n) { return n.empty(); });
     if (all) {
-        entries = fLoadLibrary(kLibraryFolder);
+        // Damaged ones are named, so that --verify fails them instead of passing over them.
+        TDamagedEntries damaged;
+        entries = fLoadLibrary(kLibraryFolder, &damaged);
+        for (const auto& [path, why] : damaged) report(path, "unreadable: " + why, nullptr);
     } else {
         for (const std::string& name : named) {
             if (name.empty()) continue;
             std::string error;
-            if (auto e = fLoadEntry(name, kLibraryFolder, &error))
+            if (fNamesReplayFile(name)) {
+                const auto file = fReadReplayFile(name, &error);
+                if (!file) {
+                    report(name, error, nullptr);
+                    continue;
+                }
+                SGameFigures replayed;
+                const std::string problem = fVerifyEntry(file->entry, file->keys, &replayed);
+                report(name, problem, replayed.frames > 0 ? &replayed : nullptr);
+            } else if (auto e = fLoadEntry(name, kLibraryFolder, &error)) {
                 entries.push_back(std::move(*e));
-            else
+            } else {
                 report(name, "unreadable: " + error, nullptr);
+            }
         }
     }
     for (const SLibraryEntry& e : entries) {
@@ -201,8 +244,9 @@ int fVerify(const std::vector<std::string>& named, bool asJson) {
         const std::string problem = fVerifyEntry(e, &replayed);
         report(e.metaPath, problem, replayed.frames > 0 ? &replayed : nullptr);
     }
-    if (asJson) std::printf("%s\n", list.dump(2).c_str());
-    if (!asJson && entries.empty() && all) std::printf("no entries in %s\n", kLibraryFolder);
+    if (asJson) std::printf("%s\n", fDump(list).c_str());
+    if (!asJson && entries.empty() && failures == 0 && all)
+        std::printf("no entries in %s\n", kLibraryFolder);
     fResetGlobals();
     return failures == 0 ? 0 : 1;
 }
@@ -227,6 +271,12 @@ int main(int argc, char** argv) {
                        "figures they claim")
             ->expected(0, -1)
             ->type_name("ENTRY");
+    std::vector<std::string> exportArgs;
+    app.add_option("--export", exportArgs,
+                   "write a library entry to FILE as one replay file, to share (FILE is "
+                   "relative to the folder the tool was started in)")
+        ->expected(2)
+        ->type_name("ENTRY FILE");
     app.add_flag("--json", asJson, "print the summary as JSON");
     try {
         app.parse(argc, argv);
@@ -234,12 +284,19 @@ int main(int argc, char** argv) {
         return app.exit(e) == 0 ? 0 : 2;
     }
 
+    // Files named on the command line are where the player stood, whatever --dir says.
+    std::error_code ec;
+    for (std::string& name : verifyEntries)
+        if (fNamesReplayFile(name)) name = fs::absolute(name, ec).string();
+    if (exportArgs.size() == 2) exportArgs[1] = fs::absolute(exportArgs[1], ec).string();
+
     if (dir.empty() && fIsInstalled()) dir = fInstalledDataDir();
     if (!dir.empty() && chdir(dir.c_str()) != 0)
         return failure("cannot enter the folder '" + dir + "': " + std::strerror(errno));
 
     try {
         if (list) return fList(asJson);
+        if (exportArgs.size() == 2) return fExport(exportArgs[0], exportArgs[1]);
         if (verify->count() > 0) return fVerify(verifyEntries, asJson);
     } catch (const std::exception& e) {
         fResetGlobals();

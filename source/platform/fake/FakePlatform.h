@@ -6,6 +6,8 @@
 #include <string>
 #include <vector>
 
+#include "platform/PlatformShell.h"
+
 namespace fake {
 
 // Back to a fresh state: no calls, no handles, clock 0, all keys up, window open.
@@ -54,5 +56,9 @@ void toggleFullscreen();
 bool soundPaused();
 int masterVolume();
 bool masterMute();
+// The window as the player moved or resized it (what PlatformGetWindowPlacement answers
+// from then on; before, the place the shell asked for), and a file dropped on it.
+void setWindowPlacement(const SWindowPlacement& placement);
+void dropFile(const std::string& path);
 
 }  // namespace fake

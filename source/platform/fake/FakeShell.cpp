@@ -4,6 +4,7 @@
 
 #include <cstdio>
 #include <cstring>
+#include <deque>
 #include <string>
 
 #include "platform/PlatformShell.h"
@@ -18,6 +19,8 @@ struct ShellState {
     bool soundPaused = false;
     int volume = 100;
     bool mute = false;
+    SWindowPlacement placement;
+    std::deque<std::string> dropped;
 };
 
 ShellState& shell() {
@@ -54,6 +57,8 @@ void toggleFullscreen() {
 bool soundPaused() { return shell().soundPaused; }
 int masterVolume() { return shell().volume; }
 bool masterMute() { return shell().mute; }
+void setWindowPlacement(const SWindowPlacement& placement) { shell().placement = placement; }
+void dropFile(const std::string& path) { shell().dropped.push_back(path); }
 
 }  // namespace fake
 
@@ -83,11 +88,24 @@ const char* PlatformKeyNameFromScanCode(int scanCode) {
     return "";
 }
 
+void PlatformSetWindowPlacement(const SWindowPlacement& placement) {
+    shell().placement = placement;
+}
+SWindowPlacement PlatformGetWindowPlacement() { return shell().placement; }
+
+std::string PlatformTakeDroppedFile() {
+    std::deque<std::string>& dropped = shell().dropped;
+    if (dropped.empty()) return "";
+    std::string file = std::move(dropped.front());
+    dropped.pop_front();
+    return file;
+}
+
 int PlatformShowErrorBox(const char* /*title*/, const char* /*message*/) { return -1; }
 
 // The fake decodes no pixels, so there is nothing to do ahead.
 void PlatformPrefetchImages(const std::vector<std::string>& /*paths*/,
-                            bool (* /*decodable*/)(const std::string&)) {}
+                            TPlatformFileReader /*read*/) {}
 
 // The fake's loads fail only for a missing file, which the caller can name itself.
 const char* PlatformLastError() { return ""; }

@@ -5,11 +5,13 @@
 #include <sys/stat.h>
 
 #include <algorithm>
+#include <cstring>
 #include <memory>
 #include <string>
 #include <unordered_map>
 
 #include "platform/Platform.h"
+#include "platform/PlatformShell.h"
 #include "platform/sdl/SdlScreen.h"
 #include "platform/sdl/SdlSwitches.h"
 #include "platform/sdl/SdlWindow.h"
@@ -22,6 +24,9 @@ void makeKeyed(const std::vector<uint32_t>& px, int w, int h, uint32_t key,
                std::vector<uint32_t>& out);
 SDL_Texture* createTexture(const uint32_t* pixels, int width, int height, Uint32 format);
 bool decodePixels(const char* path, std::vector<uint32_t>& px, int& w, int& h);
+bool decodeBytes(const char* path, const void* bytes, size_t size, std::vector<uint32_t>& px,
+                 int& w, int& h);
+bool surfacePixels(SDL_Surface* loaded, std::vector<uint32_t>& px, int& w, int& h);
 
 // The window's icon is a picture next to the data, decoded ahead with the others.
 constexpr const char* kIconFile = "dat/icon.png";
@@ -59,13 +64,13 @@ struct Decoded {
 struct Batch {
     SDL_Thread* worker = nullptr;
     std::vector<std::string> paths;
-    bool (*decodable)(const std::string&) = nullptr;
+    TPlatformFileReader read = nullptr;
     std::unordered_map<std::string, Decoded> done;
 };
 
 struct Prefetch {
     std::vector<std::string> paths;
-    bool (*decodable)(const std::string&) = nullptr;
+    TPlatformFileReader read = nullptr;  // the game's, kept for later reads by path too
     std::vector<std::unique_ptr<Batch>> batches;
     std::unordered_map<std::string, Decoded> done;  // every batch's, once joined
     bool waiting = false;                           // paths given, workers not yet started
@@ -83,9 +88,16 @@ struct Prefetch {
 int decodeAll(void* data) {
     auto& b = *static_cast<Batch*>(data);
     for (const std::string& path : b.paths) {
-        if (b.decodable != nullptr && path != kIconFile && !b.decodable(path)) continue;
         Decoded d;
-        d.ok = decodePixels(path.c_str(), d.pixels, d.width, d.height);
+        std::string bytes;
+        if (b.read == nullptr) {
+            d.ok = decodePixels(path.c_str(), d.pixels, d.width, d.height);
+        } else if (b.read(path, bytes)) {
+            d.ok =
+                decodeBytes(path.c_str(), bytes.data(), bytes.size(), d.pixels, d.width, d.height);
+        } else {
+            SDL_SetError("the file was not read");
+        }
         if (!d.ok) d.error = SDL_GetError();
         b.done.insert_or_assign(path, std::move(d));
     }
@@ -95,7 +107,7 @@ int decodeAll(void* data) {
 // The paths shared out among `count` batches, the largest files first, each to the
 // batch with the fewest bytes so far: the workers end at about the same time.
 std::vector<std::unique_ptr<Batch>> shareOut(const std::vector<std::string>& paths,
-                                             bool (*decodable)(const std::string&), int count) {
+                                             TPlatformFileReader read, int count) {
     std::vector<std::pair<long long, const std::string*>> bySize;
     for (const std::string& path : paths) {
         struct stat info {};
@@ -107,7 +119,7 @@ std::vector<std::unique_ptr<Batch>> shareOut(const std::vector<std::string>& pat
     std::vector<long long> bytes(static_cast<size_t>(count), 0);
     for (int i = 0; i < count; ++i) {
         batches.push_back(std::make_unique<Batch>());
-        batches.back()->decodable = decodable;
+        batches.back()->read = read;
     }
     for (const auto& [size, path] : bySize) {
         const auto least =
@@ -222,7 +234,15 @@ bool fReadPicture(const char* path, std::vector<uint32_t>& px, int& w, int& h) {
     if (path == nullptr) return false;
     bool ok = false;
     if (takePrefetched(path, px, w, h, ok)) return ok;
-    return decodePixels(path, px, w, h);
+    // Where the game said how its files are read, the platform opens none itself.
+    const TPlatformFileReader read = prefetch().read;
+    if (read == nullptr) return decodePixels(path, px, w, h);
+    std::string bytes;
+    if (!read(path, bytes)) {
+        SDL_SetError("the file was not read");
+        return false;
+    }
+    return decodeBytes(path, bytes.data(), bytes.size(), px, w, h);
 }
 
 void fLoadIcon(SDL_Window* window) {
@@ -241,7 +261,7 @@ void fStartPrefetch() {
     Prefetch& p = prefetch();
     if (!p.waiting) return;
     p.waiting = false;
-    p.batches = shareOut(p.paths, p.decodable, workerCount());
+    p.batches = shareOut(p.paths, p.read, workerCount());
     for (auto& b : p.batches) {
         // Without a thread its loads decode their pictures themselves.
         b->worker = SDL_CreateThread(decodeAll, "morvane-decode", b.get());
@@ -366,7 +386,25 @@ bool fillPair(TexturePair& t) {
 // prefetch workers run it too.
 bool decodePixels(const char* path, std::vector<uint32_t>& px, int& w, int& h) {
     if (path == nullptr) return false;
-    SDL_Surface* loaded = IMG_Load(path);
+    return surfacePixels(IMG_Load(path), px, w, h);
+}
+
+// The same of a file's bytes, its kind told by the name's ending as for a file.
+bool decodeBytes(const char* path, const void* bytes, size_t size, std::vector<uint32_t>& px,
+                 int& w, int& h) {
+    if (size > static_cast<size_t>(INT32_MAX)) {
+        SDL_SetError("the file is too large");
+        return false;
+    }
+    SDL_RWops* source = SDL_RWFromConstMem(bytes, static_cast<int>(size));
+    if (source == nullptr) return false;
+    const char* ending = path != nullptr ? std::strrchr(path, '.') : nullptr;
+    return surfacePixels(IMG_LoadTyped_RW(source, 1, ending != nullptr ? ending + 1 : nullptr), px,
+                         w, h);
+}
+
+// A decoded surface (taken and freed) as ARGB pixels.
+bool surfacePixels(SDL_Surface* loaded, std::vector<uint32_t>& px, int& w, int& h) {
     if (loaded == nullptr) return false;
     const Uint32 format = loaded->format->format;
     // The usual files (RGB and RGBA bytes, no colour key) straight into place: SDL's
@@ -442,23 +480,50 @@ int LoadGraph(const char* path, int /*notUse3DFlag*/) {
     return addImage(std::move(px), w, h, false);
 }
 
-// Decoding needs the whole file: the head saves nothing here.
-int LoadGraphWithHead(const char* path, const unsigned char* /*head*/, int /*headBytes*/,
-                      int notUse3DFlag) {
-    return LoadGraph(path, notUse3DFlag);
-}
-
-int LoadMask(const char* path) {
+int LoadGraphFromBytes(const char* path, const unsigned char* bytes, size_t size,
+                       int /*notUse3DFlag*/) {
     if (!fInitialised()) return -1;
     std::vector<uint32_t> px;
+    int w = 0;
+    int h = 0;
+    // Decoded ahead from the same file, or now from the bytes the caller read.
+    bool ok = false;
+    if (path == nullptr || !takePrefetched(path, px, w, h, ok) || !ok) {
+        if (!decodeBytes(path, bytes, size, px, w, h)) return -1;
+    }
+    return addImage(std::move(px), w, h, false);
+}
+
+namespace {
+int addMask(const std::vector<uint32_t>& px, int width, int height) {
     Mask mask;
-    if (!fReadPicture(path, px, mask.width, mask.height)) return -1;
+    mask.width = width;
+    mask.height = height;
     mask.bits.resize(px.size());
     std::transform(px.begin(), px.end(), mask.bits.begin(),
                    [](uint32_t p) { return static_cast<uint8_t>((p & kRgb) != 0 ? 1 : 0); });
     const int handle = fNewHandle();
     store().masks.emplace(handle, std::move(mask));
     return handle;
+}
+}  // namespace
+
+int LoadMask(const char* path) {
+    if (!fInitialised()) return -1;
+    std::vector<uint32_t> px;
+    int w = 0;
+    int h = 0;
+    if (!fReadPicture(path, px, w, h)) return -1;
+    return addMask(px, w, h);
+}
+
+int LoadMaskFromBytes(const char* path, const unsigned char* bytes, size_t size) {
+    if (!fInitialised()) return -1;
+    std::vector<uint32_t> px;
+    int w = 0;
+    int h = 0;
+    if (!decodeBytes(path, bytes, size, px, w, h)) return -1;
+    return addMask(px, w, h);
 }
 
 int GetGraphSize(int image, int* width, int* height) {
@@ -490,11 +555,10 @@ int DerivationGraph(int x, int y, int width, int height, int source) {
     return handle;
 }
 
-void PlatformPrefetchImages(const std::vector<std::string>& paths,
-                            bool (*decodable)(const std::string&)) {
+void PlatformPrefetchImages(const std::vector<std::string>& paths, TPlatformFileReader read) {
     Prefetch& p = prefetch();
     p.join();
-    p.decodable = decodable;
+    p.read = read;
     // The window's icon is read here too.
     p.paths = {kIconFile};
     p.paths.insert(p.paths.end(), paths.begin(), paths.end());

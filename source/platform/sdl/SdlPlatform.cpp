@@ -4,6 +4,7 @@
 #include <sys/prctl.h>
 
 #include <cstdio>
+#include <string>
 
 #include "platform/Platform.h"
 #include "platform/sdl/SdlCopy.h"
@@ -24,11 +25,14 @@ using namespace sdlplat;
 
 namespace {
 
-// After SDL's video started: what a start that fails leaves to undo.
+// After SDL's video started: what a start that fails leaves to undo. SDL forgets its
+// reason as it quits: it is kept for PlatformLastError.
 void abandonVideo() {
+    const std::string why = SDL_GetError();
     fEndPrefetch();
     SDL_Quit();
     fRestoreEnvironment();
+    if (!why.empty()) SDL_SetError("%s", why.c_str());
 }
 
 // The window, then the renderer and the back buffer; told on stderr when they cannot be

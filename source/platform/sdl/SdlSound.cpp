@@ -12,6 +12,7 @@
 
 #include "platform/Platform.h"
 #include "platform/PlatformShell.h"
+#include "platform/sdl/SdlQuietAlsa.h"
 #include "platform/sdl/SdlTestHooks.h"
 #include "platform/sdl/SdlWindow.h"
 
@@ -93,8 +94,12 @@ namespace sdlplat {
 void fInitSound() {
     SoundState& s = soundState();
     // Apart from video: a missing audio device must not cost the window.
-    s.subsystem = SDL_InitSubSystem(SDL_INIT_AUDIO) == 0;
-    s.open = s.subsystem && Mix_OpenAudio(MIX_DEFAULT_FREQUENCY, MIX_DEFAULT_FORMAT, 2, 1024) == 0;
+    {
+        const CQuietAlsa quiet;
+        s.subsystem = SDL_InitSubSystem(SDL_INIT_AUDIO) == 0;
+        s.open =
+            s.subsystem && Mix_OpenAudio(MIX_DEFAULT_FREQUENCY, MIX_DEFAULT_FORMAT, 2, 1024) == 0;
+    }
     if (!s.open) {
         std::fprintf(stderr, "morvane: no audio device, playing silently: %s\n", SDL_GetError());
         return;
@@ -133,6 +138,32 @@ int LoadSoundMem(const char* path, int buffers, int /*unionHandle*/) {
         Uint8* samples = nullptr;
         Uint32 length = 0;
         if (SDL_LoadWAV(path, &format, &samples, &length) == nullptr) return -1;
+        SDL_FreeWAV(samples);
+    }
+    const int handle = fNewHandle();
+    s.sounds.emplace(handle, std::move(snd));
+    return handle;
+}
+
+int LoadSoundFromBytes(const char* /*path*/, const unsigned char* bytes, size_t size, int buffers,
+                       int /*unionHandle*/) {
+    SoundState& s = soundState();
+    if (!fInitialised() || size > static_cast<size_t>(INT32_MAX)) return -1;
+    // Each decoder reads its own view of the bytes and frees it.
+    const auto view = [&] { return SDL_RWFromConstMem(bytes, static_cast<int>(size)); };
+    Sound snd;
+    if (s.open) {
+        snd.chunk = Mix_LoadWAV_RW(view(), 1);
+        if (snd.chunk == nullptr) return -1;
+        const int n = std::clamp(buffers, 1, kMaxBuffers);
+        for (int i = 0; i < n; ++i) snd.channels.push_back(takeChannel());
+        snd.started.assign(snd.channels.size(), 0);
+    } else {
+        // Silent, but bytes that could not be played are still refused, as with a device.
+        SDL_AudioSpec format;
+        Uint8* samples = nullptr;
+        Uint32 length = 0;
+        if (SDL_LoadWAV_RW(view(), 1, &format, &samples, &length) == nullptr) return -1;
         SDL_FreeWAV(samples);
     }
     const int handle = fNewHandle();

@@ -8,6 +8,7 @@
 
 #include "platform/Platform.h"
 #include "platform/WideChar.h"
+#include "platform/sdl/SdlPlacement.h"
 
 namespace sdlplat {
 
@@ -181,9 +182,12 @@ bool fOpenWindow() {
     const bool full = s.optionsSet ? s.options.fullscreen : !s.windowed;
     const Uint32 fullscreen = full ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0;
     WindowState& w = window();
-    w.window = SDL_CreateWindow(s.title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
-                                s.width, s.height, SDL_WINDOW_RESIZABLE | fullscreen);
+    // High-DPI displays give the renderer their real pixels: the picture scales in those.
+    const SFitRect at = fOpeningRect(s.width, s.height);
+    w.window = SDL_CreateWindow(s.title.c_str(), at.x, at.y, at.w, at.h,
+                                SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI | fullscreen);
     if (w.window == nullptr) return false;
+    fSettleNewWindow(w.window, s.width, s.height);
     SDL_SysWMinfo info;
     SDL_VERSION(&info.version);
     if (SDL_GetWindowWMInfo(w.window, &info) == SDL_TRUE && info.subsystem == SDL_SYSWM_X11 &&

@@ -23,9 +23,13 @@ add_library(platform_sdl OBJECT
   platform/sdl/SdlFontCache.cpp
   platform/sdl/SdlFontFile.cpp
   platform/sdl/SdlSound.cpp
+  platform/sdl/SdlQuietAlsa.cpp
   platform/sdl/SdlInput.cpp
   platform/sdl/SdlShell.cpp
+  platform/sdl/SdlPlacement.cpp
+  platform/sdl/SdlErrorBox.cpp
   platform/sdl/SdlSwitches.cpp
   platform/sdl/SdlTestHooks.cpp
 )
-target_link_libraries(platform_sdl PUBLIC platform_text PkgConfig::SDL2 PRIVATE platform_scale)
+target_link_libraries(platform_sdl PUBLIC platform_text PkgConfig::SDL2 PRIVATE platform_scale
+  morvane_os)

@@ -12,6 +12,7 @@
 
 #include "platform/Platform.h"
 #include "platform/sdl/SdlTestHooks.h"
+#include "support/BoundedRun.h"
 
 namespace {
 
@@ -19,9 +20,7 @@ constexpr const char* kTitle = "morvane fullscreen check";
 constexpr uint32_t kRed = 0xFF0000, kGreen = 0x00FF00, kBlue = 0x0000FF, kYellow = 0xFFFF00,
                    kBlack = 0;
 
-bool run(const std::string& command) {
-    return std::system((command + " >/dev/null 2>&1").c_str()) == 0;
-}
+bool run(const std::string& command) { return fRunBounded(command, 20).status == 0; }
 
 // The whole X screen, as pixels 0xRRGGBB.
 struct Screen {
@@ -79,7 +78,7 @@ void expectPictureAt(const Screen& s, int x, int y) {
 }
 
 TEST(FullscreenTest, AltEnterWithoutWindowManagerShowsTheWholePicture) {
-    ASSERT_NE(std::getenv("DISPLAY"), nullptr) << "run under Xvfb (xvfb-run)";
+    ASSERT_NE(std::getenv("DISPLAY"), nullptr) << "run under tests/support/with-xvfb.sh";
     SetMainWindowText(kTitle);
     SetGraphMode(640, 480, 32, 60);
     ChangeWindowMode(1);
@@ -87,7 +86,8 @@ TEST(FullscreenTest, AltEnterWithoutWindowManagerShowsTheWholePicture) {
     SetDrawScreen(kScreenBack);
     runFrames(10);
     ASSERT_TRUE(
-        run(std::string("xdotool search --sync --name '") + kTitle + "' windowfocus --sync"));
+        fWaitFor("the test's window to show and take the focus",
+                 std::string("xdotool search --sync --name '") + kTitle + "' windowfocus --sync"));
     const Screen windowed = grabScreen();
     ASSERT_GE(windowed.w, 1000) << "the screen is expected to be 1024x768";
     const int wx = (windowed.w - 640) / 2;

@@ -10,14 +10,13 @@
 
 #include "platform/Platform.h"
 #include "platform/WideChar.h"
+#include "support/BoundedRun.h"
 
 namespace {
 
 constexpr const char* kTitle = "morvane keyboard check";
 
-bool xdotool(const std::string& args) {
-    return std::system(("xdotool " + args + " >/dev/null 2>&1").c_str()) == 0;
-}
+bool xdotool(const std::string& args) { return fRunBounded("xdotool " + args, 10).status == 0; }
 
 // Runs the message loop until the key reads `down`, for at most a second.
 bool waitForKey(int code, bool down) {
@@ -33,15 +32,16 @@ bool waitForKey(int code, bool down) {
 class KeyboardTest : public ::testing::Test {
 protected:
     static void SetUpTestSuite() {
-        ASSERT_NE(std::getenv("DISPLAY"), nullptr) << "run under Xvfb (xvfb-run)";
+        ASSERT_NE(std::getenv("DISPLAY"), nullptr) << "run under tests/support/with-xvfb.sh";
         SetMainWindowText(kTitle);
         ASSERT_EQ(PlatformInit(), 0);
         for (int i = 0; i < 20; ++i) {
             ProcessMessage();
             ScreenFlip();
         }
-        ASSERT_TRUE(
-            xdotool(std::string("search --sync --name '") + kTitle + "' windowfocus --sync"));
+        ASSERT_TRUE(fWaitFor(
+            "the test's window to show and take the focus",
+            std::string("xdotool search --sync --name '") + kTitle + "' windowfocus --sync"));
     }
     static void TearDownTestSuite() { PlatformEnd(); }
 };

@@ -48,7 +48,7 @@ Opened openWith(ERendererChoice choice) {
 }
 
 TEST(RendererTest, AutoTakesSoftwareWhereGlIsASoftwareRasteriser) {
-    ASSERT_NE(std::getenv("DISPLAY"), nullptr) << "run under Xvfb (xvfb-run)";
+    ASSERT_NE(std::getenv("DISPLAY"), nullptr) << "run under tests/support/with-xvfb.sh";
     ::unsetenv("SDL_RENDER_DRIVER");
     // This machine has no GPU device node: auto decides without touching GL.
     fSetRendererProbeWithoutDevice(false);

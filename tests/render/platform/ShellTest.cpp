@@ -2,6 +2,7 @@
 // master volume (heard through the mixer's output), no display, and the game's face.
 #include <SDL.h>
 #include <SDL_mixer.h>
+#include <sys/stat.h>
 
 #include <algorithm>
 #include <atomic>
@@ -16,6 +17,7 @@
 
 #include "RenderSupport.h"
 #include "platform/PlatformShell.h"
+#include "support/ReservedDisplay.h"
 #include "util/Encoding.h"
 
 namespace render {
@@ -334,9 +336,13 @@ TEST_F(NoDisplayTest, FailsAtOnceNamingTheDisplayWhateverFallbacksSdlHas) {
         const char* wayland;
         const char* expected;
     };
+    // A display that no X server answers, kept so while the test runs.
+    const CReservedDisplay unanswered;
+    ASSERT_FALSE(unanswered.fName().empty()) << "no free display number";
+    const std::string named = "cannot open the display \"" + unanswered.fName() + "\" (DISPLAY)";
     const Case cases[] = {
         {nullptr, nullptr, "neither DISPLAY nor WAYLAND_DISPLAY is set"},
-        {":9723", nullptr, "cannot open the display \":9723\" (DISPLAY)"},
+        {unanswered.fName().c_str(), nullptr, named.c_str()},
         {"", "", "neither DISPLAY nor WAYLAND_DISPLAY is set"},
     };
     withEnv("SDL_VIDEODRIVER", nullptr);
@@ -414,6 +420,11 @@ TEST_F(NoFontTest, WithoutTheDefaultFaceAnotherThatHasTheGlyphsOrAClearFailure) 
         if (!c.starts) {
             EXPECT_EQ(result, -1);
             EXPECT_EQ(ProcessMessage(), -1) << "no window without a face";
+            // The reason the game tells the player (its error box, its log): the face
+            // and the package that has it.
+            const std::string why = PlatformLastError();
+            EXPECT_NE(why.find("IPAGothic"), std::string::npos) << why;
+            EXPECT_NE(why.find("fonts-ipafont-gothic"), std::string::npos) << why;
             continue;
         }
         ASSERT_EQ(result, 0);
@@ -479,6 +490,17 @@ TEST_F(NoFontTest, TheFaceFoundLastTimeIsCachedUntilItsFileOrTheConfigurationCha
     std::ofstream(cacheFile, std::ios::trunc) << "morvane font cache 1\ngarbage\n";
     EXPECT_FALSE(start("broken cache"));
     EXPECT_TRUE(start("rewritten cache"));
+    // A FIFO, or a link to /dev/zero, in its place: looked past at once (never waited on,
+    // never read without end), then replaced by the cache.
+    for (const bool fifo : {true, false}) {
+        std::filesystem::remove(cacheFile);
+        if (fifo)
+            ASSERT_EQ(::mkfifo(cacheFile.c_str(), 0600), 0);
+        else
+            std::filesystem::create_symlink("/dev/zero", cacheFile);
+        EXPECT_FALSE(start(fifo ? "cache a FIFO" : "cache a link to /dev/zero"));
+        EXPECT_TRUE(start("the cache written over it"));
+    }
 
     // Another configuration without a face for the texts: the cached face is not used.
     if (std::filesystem::exists("/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf")) {

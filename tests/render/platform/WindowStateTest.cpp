@@ -10,7 +10,6 @@
 #endif
 
 #include <chrono>
-#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -21,28 +20,16 @@
 
 #include "platform/Platform.h"
 #include "platform/PlatformShell.h"
+#include "support/BoundedRun.h"
 
 namespace {
 
 using Clock = std::chrono::steady_clock;
 constexpr const char* kTitle = "morvane window state check";
 
-// Runs a command and answers what it printed. Through a file, not a pipe: an error box
-// shows from a forked copy of this process, which would hold a pipe open.
-std::string run(const std::string& command) {
-    const std::string file = std::filesystem::temp_directory_path() /
-                             ("morvane_window_state_" + std::to_string(::getpid()));
-    if (std::system((command + " >" + file + " 2>/dev/null").c_str()) == -1) return "";
-    std::ifstream in(file);
-    std::string out((std::istreambuf_iterator<char>(in)), {});
-    std::filesystem::remove(file);
-    while (!out.empty() && (out.back() == '\n' || out.back() == ' ')) out.pop_back();
-    return out;
-}
-
 // The window of that title, waiting up to 5 s for it; "" when none came.
 std::string findWindow(const std::string& title) {
-    return run(std::string(X_PROBE) + " find '" + title + "'");
+    return fRunBounded(std::string(X_PROBE) + " find '" + title + "'", 10).out;
 }
 
 // Runs the message loop until the window's activity reads `active`, for at most 2 s.
@@ -81,7 +68,7 @@ private:
 class FocusTest : public ::testing::Test {
 protected:
     static void SetUpTestSuite() {
-        ASSERT_NE(std::getenv("DISPLAY"), nullptr) << "run under Xvfb (xvfb-run)";
+        ASSERT_NE(std::getenv("DISPLAY"), nullptr) << "run under tests/support/with-xvfb.sh";
         SetMainWindowText(kTitle);
         ASSERT_EQ(PlatformInit(), 0);
         for (int i = 0; i < 10; ++i) {
@@ -92,8 +79,19 @@ protected:
     static void TearDownTestSuite() { PlatformEnd(); }
     void SetUp() override {
         game_ = findWindow(kTitle);
-        ASSERT_FALSE(game_.empty());
-        run("xdotool windowmap --sync " + game_ + "; xdotool windowfocus --sync " + game_);
+        ASSERT_FALSE(game_.empty()) << "no window titled '" << kTitle << "'";
+        // Under a window manager (with-xvfb.sh --wm names it), the tests only mean
+        // something while it runs and has framed the game's window.
+        if (const char* wm = std::getenv("MORVANE_WM")) {
+            EXPECT_EQ(fRunBounded(std::string(X_PROBE) + " wm --now", 10).out, wm)
+                << "the window manager is not running";
+            EXPECT_EQ(fRunBounded(std::string(X_PROBE) + " framed " + game_, 10).out, "framed")
+                << "the window manager has not taken the game's window";
+        }
+        ASSERT_TRUE(
+            fWaitFor("the game's window to be mapped", "xdotool windowmap --sync " + game_));
+        ASSERT_TRUE(
+            fWaitFor("the game's window to take the focus", "xdotool windowfocus --sync " + game_));
         ASSERT_TRUE(waitActive(true)) << "focused";
     }
     std::string game_;
@@ -101,10 +99,12 @@ protected:
 
 TEST_F(FocusTest, FocusMovedToAnotherClientsWindowAndBack) {
     OtherClient other("morvane other client");
-    ASSERT_FALSE(other.id().empty());
-    run("xdotool windowfocus --sync " + other.id());
+    ASSERT_FALSE(other.id().empty()) << "the other client's window did not come";
+    ASSERT_TRUE(fWaitFor("the other client's window to take the focus",
+                         "xdotool windowfocus --sync " + other.id()));
     EXPECT_TRUE(waitActive(false)) << "another window has the keyboard";
-    run("xdotool windowfocus --sync " + game_);
+    ASSERT_TRUE(fWaitFor("the game's window to take the focus back",
+                         "xdotool windowfocus --sync " + game_));
     EXPECT_TRUE(waitActive(true)) << "the keyboard is back";
 }
 
@@ -123,18 +123,19 @@ TEST_F(FocusTest, MinimisedByUnmappingOrByTheWindowManagersStateIsInactive) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.how);
-        run(c.hide);
+        ASSERT_TRUE(fWaitFor("the game's window to be minimised", c.hide));
         EXPECT_TRUE(waitActive(false)) << "minimised";
-        run(c.show);
-        run("xdotool windowfocus --sync " + game_);
+        ASSERT_TRUE(fWaitFor("the game's window to be restored", c.show));
+        ASSERT_TRUE(
+            fWaitFor("the game's window to take the focus", "xdotool windowfocus --sync " + game_));
         EXPECT_TRUE(waitActive(true)) << "restored";
     }
 }
 
 constexpr const char* kBoxNeeds = "SDL's X11 box draws with the core X fonts (xfonts-base)";
 
-// An error box, closed by a person pressing Return on it. Answers the box's result, or
-// 99 when no box came up within 5 s.
+// An error box, closed by a person pressing Return on it. Answers the box's result, 99
+// when no box came up within 5 s, 98 when it did not close within 5 s of the key.
 int showAndDismissBox(const char* title) {
     auto result = std::make_shared<std::promise<int>>();
     std::future<int> box = result->get_future();
@@ -151,9 +152,10 @@ int showAndDismissBox(const char* title) {
         return 99;  // blocked with no box to be seen: left behind, the process ends it
     }
     for (int i = 0; i < 50; ++i) {
-        run("xdotool windowfocus --sync " + id + " key --window " + id + " Return");
+        fRunBounded("xdotool windowfocus --sync " + id + " key --window " + id + " Return", 5);
         if (box.wait_for(std::chrono::milliseconds(100)) == std::future_status::ready) break;
     }
+    if (box.wait_for(std::chrono::seconds(5)) != std::future_status::ready) return 98;
     return box.get();
 }
 

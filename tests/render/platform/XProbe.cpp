@@ -5,16 +5,26 @@
 //   x_probe window TITLE    maps a small window of its own and keeps it until killed
 //   x_probe wm-hide WINDOW  marks the window hidden the way a compositing window manager
 //   x_probe wm-show WINDOW  minimises and restores it (_NET_WM_STATE, no unmapping)
+//   x_probe wm [--now]      prints the name of the window manager that manages the screen,
+//                           waiting up to 10 s for one (--now: no wait); exit 1 without
+//   x_probe framed WINDOW   prints "framed" when a manager has put the window in a frame of
+//                           its own, "bare" when it is a child of the root window
+//   x_probe unanswered      prints a display name (":N") that no X server answers, and keeps
+//                           it so until ended (SIGTERM, SIGINT or SIGHUP)
 #include <X11/Xatom.h>
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
 #include <X11/extensions/Xfixes.h>
+#include <signal.h>
 #include <unistd.h>
 
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <string>
+#include <vector>
+
+#include "support/ReservedDisplay.h"
 
 namespace {
 
@@ -111,6 +121,123 @@ int wmState(const char* id, bool hidden) {
     return 0;
 }
 
+// The last X error this client was sent (its code), 0 when none: probing a manager's
+// window that has just gone must not end the probe.
+int lastError = 0;
+int noteError(Display*, XErrorEvent* e) {
+    lastError = e->error_code;
+    return 0;
+}
+
+// The values of a 32-bit property of window w of the given type; empty when it has none
+// or the window is gone.
+std::vector<unsigned long> longs(Display* d, Window w, const char* property, Atom type) {
+    Atom actual = 0;
+    int format = 0;
+    unsigned long count = 0;
+    unsigned long after = 0;
+    unsigned char* data = nullptr;
+    std::vector<unsigned long> values;
+    lastError = 0;
+    if (XGetWindowProperty(d, w, XInternAtom(d, property, False), 0, 64, False, type, &actual,
+                           &format, &count, &after, &data) == Success &&
+        lastError == 0 && actual == type && format == 32 && data != nullptr) {
+        const auto* v = reinterpret_cast<const unsigned long*>(data);
+        values.assign(v, v + count);
+    }
+    if (data != nullptr) XFree(data);
+    return values;
+}
+
+// Why no window manager manages the screen now, or "" when one does (its name in `name`):
+// the EWMH check window names itself, and the root window's redirect is held, which only
+// a running manager does.
+std::string noManager(Display* d, std::string& name) {
+    const Window root = DefaultRootWindow(d);
+    const auto onRoot = longs(d, root, "_NET_SUPPORTING_WM_CHECK", XA_WINDOW);
+    if (onRoot.size() != 1) return "no _NET_SUPPORTING_WM_CHECK on the root window";
+    const Window check = onRoot[0];
+    const auto onCheck = longs(d, check, "_NET_SUPPORTING_WM_CHECK", XA_WINDOW);
+    if (onCheck.size() != 1 || onCheck[0] != check) {
+        return "the manager's check window is gone (a manager that ended)";
+    }
+    XTextProperty text{};
+    name = "(unnamed)";
+    lastError = 0;
+    if (XGetTextProperty(d, check, &text, XInternAtom(d, "_NET_WM_NAME", False)) != 0 &&
+        text.value != nullptr) {
+        name.assign(reinterpret_cast<const char*>(text.value), text.nitems);
+        XFree(text.value);
+    }
+    lastError = 0;
+    XSelectInput(d, root, SubstructureRedirectMask);
+    XSync(d, False);
+    if (lastError != BadAccess) {
+        XSelectInput(d, root, NoEventMask);
+        XSync(d, False);
+        return "the root window's redirect is free: nothing places the windows";
+    }
+    return "";
+}
+
+int manager(bool wait) {
+    Display* d = open();
+    XSetErrorHandler(noteError);
+    std::string name;
+    std::string why;
+    for (int i = 0; i < (wait ? 200 : 1); ++i) {
+        why = noManager(d, name);
+        if (why.empty()) {
+            std::printf("%s\n", name.c_str());
+            XCloseDisplay(d);
+            return 0;
+        }
+        ::usleep(50000);
+    }
+    XCloseDisplay(d);
+    std::fprintf(stderr, "x_probe: %s: %s\n",
+                 wait ? "gave up after 10 s waiting for a window manager" : "no window manager",
+                 why.c_str());
+    return 1;
+}
+
+int framed(const char* id) {
+    Display* d = open();
+    Window root = 0;
+    Window parent = 0;
+    Window* children = nullptr;
+    unsigned int count = 0;
+    const Status ok =
+        XQueryTree(d, std::strtoul(id, nullptr, 0), &root, &parent, &children, &count);
+    if (children != nullptr) XFree(children);
+    XCloseDisplay(d);
+    if (ok == 0) return 2;
+    std::printf("%s\n", parent == root ? "bare" : "framed");
+    return 0;
+}
+
+CReservedDisplay* held = nullptr;
+
+void giveUp(int) {
+    if (held != nullptr) held->release();
+    ::_exit(0);
+}
+
+int unanswered() {
+    CReservedDisplay display;
+    if (display.fName().empty()) {
+        std::fprintf(stderr, "x_probe: no free display number in :100-:999\n");
+        return 1;
+    }
+    held = &display;
+    struct sigaction action {};
+    action.sa_handler = giveUp;
+    for (int sig : {SIGTERM, SIGINT, SIGHUP}) sigaction(sig, &action, nullptr);
+    std::printf("%s\n", display.fName().c_str());
+    std::fflush(stdout);
+    for (;;) ::pause();
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -120,8 +247,12 @@ int main(int argc, char** argv) {
     if (command == "window" && argc == 3) return window(argv[2]);
     if (command == "wm-hide" && argc == 3) return wmState(argv[2], true);
     if (command == "wm-show" && argc == 3) return wmState(argv[2], false);
-    std::fprintf(
-        stderr,
-        "usage: x_probe cursor | find TITLE | window TITLE | wm-hide WINDOW | wm-show WINDOW\n");
+    if (command == "wm" && argc == 2) return manager(true);
+    if (command == "wm" && argc == 3 && std::string(argv[2]) == "--now") return manager(false);
+    if (command == "framed" && argc == 3) return framed(argv[2]);
+    if (command == "unanswered" && argc == 2) return unanswered();
+    std::fprintf(stderr,
+                 "usage: x_probe cursor | find TITLE | window TITLE | wm-hide WINDOW | "
+                 "wm-show WINDOW | wm [--now] | framed WINDOW | unanswered\n");
     return 2;
 }

@@ -124,10 +124,12 @@ protected:
         fake::reset();
         fake::setRecording(false);  // thousands of frames: only state is checked
         fSession().settings = SSettings{};
-        CStage::fSetGameOverListener([this](int32_t score) { scores.push_back(score); });
+        observer = CStage::fAddObserver({nullptr, [this](const CStage& stage, const SGameOver&) {
+                                             scores.push_back(stage.fGetScore());
+                                         }});
     }
     void TearDown() override {
-        CStage::fSetGameOverListener(nullptr);
+        CStage::fRemoveObserver(observer);
         fSetSceneDrivers({});
         fResetGlobals();
         fake::reset();
@@ -166,6 +168,7 @@ protected:
 
     std::unique_ptr<CGameFolder> folder;
     std::vector<int32_t> scores;
+    int observer = 0;
 };
 
 // The recording and the score of an unpaused game, for each pausing variant to match.
@@ -319,10 +322,11 @@ TEST_F(PauseAndLeaveTest, ToTheTitleEndsTheGameUnfinishedAndKeepsTheLastFinished
     fWriteReplay(5, 40);
     const auto lastKeys = CTempFolder::fRead(CStage::kKeyFile);
     const auto lastSeed = CTempFolder::fRead(CStage::kSeedFile);
-    // Start, play 100 frames, Escape, Down to タイトルへ, Z held over several frames.
+    // Start, play 100 frames, Escape, Up to タイトルへ (the last entry), Z held over
+    // several frames.
     Script script{{}, {{kZ}}};
     for (int f = 0; f < 100; ++f) script.push_back({fGameKeys(f)});
-    for (const SInput& in : Script{{{kEscape}}, {}, {{kDown}}, {}, {{kZ}}, {{kZ}}, {{kZ}}, {}, {}})
+    for (const SInput& in : Script{{{kEscape}}, {}, {{kUp}}, {}, {{kZ}}, {{kZ}}, {{kZ}}, {}, {}})
         script.push_back(in);
     bool tempFileSeen = false;
     fRun(script, [&](size_t frame) {

@@ -1,8 +1,10 @@
 // Recording the key snapshots to a file and playing them back.
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include <array>
+#include <chrono>
 #include <cstdint>
 #include <filesystem>
 #include <functional>
@@ -15,6 +17,7 @@
 #include "support/TempFolder.h"
 #include "util/CKeyManager.h"
 #include "util/Define.h"
+#include "util/ReplayData.h"
 
 using ::testing::HasSubstr;
 using K = ENUM_GAME_KEY;
@@ -72,6 +75,15 @@ protected:
         std::vector<bool> v;
         for (int k = 0; k < KEY_COUNT; ++k) v.push_back(m.fIsPressed(static_cast<K>(k)));
         return v;
+    }
+    // A player of these bytes: from the record file they are written to, or in memory.
+    static std::unique_ptr<CKeyPlayer> fPlayerOf(const std::vector<unsigned char>& bytes,
+                                                 bool inMemory) {
+        if (inMemory)
+            return std::make_unique<CKeyPlayer>(
+                std::make_shared<const std::vector<unsigned char>>(bytes));
+        CTempFolder::fWrite(kFile, bytes);
+        return std::make_unique<CKeyPlayer>(kFile);
     }
     static std::vector<bool> fPressedOf(const Frame& f) {
         std::vector<bool> v;
@@ -165,6 +177,8 @@ TEST_F(KeyRecordingTest, EachFrameIs112LittleEndianBytes) {
     const std::vector<unsigned char> bytes = CTempFolder::fRead(kFile);
     ASSERT_EQ(bytes.size(), 5u * 112u);
     EXPECT_EQ(bytes, fBytes(expected));
+    // The same frames stay in memory for whoever keeps the game.
+    EXPECT_EQ(km.fGetRecordedFrames(), bytes);
     // Frame 2, key 8 (Z): offset 112 + 32, least significant byte first.
     EXPECT_EQ(bytes[144], 1);
     EXPECT_EQ(bytes[145], 0);
@@ -184,6 +198,8 @@ TEST_F(KeyRecordingTest, AppendKeepsWhatWasThereRewriteEmptiesIt) {
     const Frame z = fFrame({{K::KEY_Z, 1}});
     const Frame x = fFrame({{K::KEY_X, 1}});
     EXPECT_EQ(CTempFolder::fRead(kFile), fBytes({z, z, x, x, x}));
+    // In memory: this recording's frames only.
+    EXPECT_EQ(km.fGetRecordedFrames(), fBytes({x, x, x}));
 
     km.fStartRecording(kFile, false, false, 0);
     fFrameWith(km, {kX});
@@ -323,8 +339,9 @@ TEST_F(KeyRecordingTest, PlaybackReproducesEachFrameThenAllUp) {
 }
 
 // A whole game's file is far longer than what the player reads ahead: every frame still
-// comes in order across the refills, through a pause, and a cut last frame reads all up.
-TEST_F(KeyRecordingTest, LongFilePlaysEveryFrameInOrder) {
+// comes in order across the refills, through a pause, and a cut last frame reads all up;
+// the same stream held in memory plays the same.
+TEST_F(KeyRecordingTest, LongStreamPlaysEveryFrameInOrder) {
     constexpr int kFrames = 1000;
     std::vector<Frame> frames;
     for (int i = 0; i < kFrames; ++i) {
@@ -340,32 +357,34 @@ TEST_F(KeyRecordingTest, LongFilePlaysEveryFrameInOrder) {
     }
     std::vector<unsigned char> bytes = fBytes(frames);
     bytes.insert(bytes.end(), 57, 0x01);
-    CTempFolder::fWrite(kFile, bytes);
-    CKeyPlayer player(kFile);
-    player.fStartPlayback();
-    for (int i = 0; i < kFrames; ++i) {
-        if (i == 400) {
-            player.fPausePlayback();
-            player.fUpdate();  // paused: the frame stays, nothing is used up
-            EXPECT_EQ(fPressed(player), fPressedOf(frames[399]));
-            player.fStartPlayback();
+    for (const bool inMemory : {false, true}) {
+        SCOPED_TRACE(inMemory ? "in memory" : "from the file");
+        const auto player = fPlayerOf(bytes, inMemory);
+        player->fStartPlayback();
+        for (int i = 0; i < kFrames; ++i) {
+            if (i == 400) {
+                player->fPausePlayback();
+                player->fUpdate();  // paused: the frame stays, nothing is used up
+                EXPECT_EQ(fPressed(*player), fPressedOf(frames[399]));
+                player->fStartPlayback();
+            }
+            player->fUpdate();
+            ASSERT_EQ(fPressed(*player), fPressedOf(frames[static_cast<size_t>(i)]))
+                << "frame " << i + 1;
         }
-        player.fUpdate();
-        ASSERT_EQ(fPressed(player), fPressedOf(frames[static_cast<size_t>(i)]))
-            << "frame " << i + 1;
+        EXPECT_FALSE(player->fIsDataUsedUp());
+        player->fUpdate();
+        EXPECT_EQ(fPressed(*player), fPressedOf(fAll(0)));
+        EXPECT_TRUE(player->fIsDataUsedUp());
+        // Ended playback reads nothing more, even what was read ahead.
+        const auto ended = fPlayerOf(bytes, inMemory);
+        ended->fStartPlayback();
+        ended->fUpdate();
+        ended->fEndPlayback();
+        ended->fStartPlayback();
+        ended->fUpdate();
+        EXPECT_EQ(fPressed(*ended), fPressedOf(fAll(0)));
     }
-    EXPECT_FALSE(player.fIsDataUsedUp());
-    player.fUpdate();
-    EXPECT_EQ(fPressed(player), fPressedOf(fAll(0)));
-    EXPECT_TRUE(player.fIsDataUsedUp());
-    // Ended playback reads nothing more, even what was read ahead.
-    CKeyPlayer ended(kFile);
-    ended.fStartPlayback();
-    ended.fUpdate();
-    ended.fEndPlayback();
-    ended.fStartPlayback();
-    ended.fUpdate();
-    EXPECT_EQ(fPressed(ended), fPressedOf(fAll(0)));
 }
 
 TEST_F(KeyRecordingTest, RecordedGamePlaysBackAsItWasSeen) {
@@ -392,29 +411,30 @@ TEST_F(KeyRecordingTest, RecordedGamePlaysBackAsItWasSeen) {
     }
 }
 
-TEST_F(KeyRecordingTest, ShortOrCutFilesEndInAllKeysUp) {
+TEST_F(KeyRecordingTest, ShortOrCutStreamsEndInAllKeysUp) {
     Frame down = fAll(1);
     down[static_cast<size_t>(K::KEY_ESCAPE)] = 0;
     down[static_cast<size_t>(K::KEY_F1)] = 0;
-    // Trailing bytes after three whole frames, all 0x01 so a half-read frame would show
-    // keys down.
-    for (const size_t trailing : {0u, 8u, 10u, 11u, 50u, 111u}) {
-        std::vector<unsigned char> bytes = fBytes({down, down, down});
-        bytes.insert(bytes.end(), trailing, 0x01);
-        CTempFolder::fWrite(kFile, bytes);
-        CKeyPlayer player(kFile);
-        player.fStartPlayback();
-        for (int frame = 1; frame <= 6; ++frame) {
-            player.fUpdate();
-            EXPECT_EQ(fPressed(player), fPressedOf(frame <= 3 ? down : fAll(0)))
-                << trailing << " trailing bytes, frame " << frame;
+    for (const bool inMemory : {false, true}) {
+        SCOPED_TRACE(inMemory ? "in memory" : "from the file");
+        // Trailing bytes after three whole frames, all 0x01 so a half-read frame would
+        // show keys down.
+        for (const size_t trailing : {0u, 8u, 10u, 11u, 50u, 111u}) {
+            std::vector<unsigned char> bytes = fBytes({down, down, down});
+            bytes.insert(bytes.end(), trailing, 0x01);
+            const auto player = fPlayerOf(bytes, inMemory);
+            player->fStartPlayback();
+            for (int frame = 1; frame <= 6; ++frame) {
+                player->fUpdate();
+                EXPECT_EQ(fPressed(*player), fPressedOf(frame <= 3 ? down : fAll(0)))
+                    << trailing << " trailing bytes, frame " << frame;
+            }
         }
+        const auto empty = fPlayerOf({}, inMemory);
+        empty->fStartPlayback();
+        empty->fUpdate();
+        EXPECT_EQ(fPressed(*empty), fPressedOf(fAll(0)));
     }
-    CTempFolder::fWrite(kFile, {});
-    CKeyPlayer empty(kFile);
-    empty.fStartPlayback();
-    empty.fUpdate();
-    EXPECT_EQ(fPressed(empty), fPressedOf(fAll(0)));
 }
 
 TEST_F(KeyRecordingTest, EscapeAndF1AreAnsweredLive) {
@@ -526,13 +546,41 @@ TEST_F(KeyRecordingTest, PlayerRefusesTheSettingsOperations) {
     EXPECT_THROW(player.fIsPushed(static_cast<K>(-1), true), CError);
 }
 
-TEST_F(KeyRecordingTest, MissingRecordFileCannotBeOpened) {
-    try {
-        CKeyPlayer player(kFile);
-        FAIL() << "no error";
-    } catch (const CError& e) {
-        EXPECT_STREQ(e.what(), "Cannot open or create file 'dat/replay/replay_key.dat'");
+// Whatever sits at the record file's path, the player opens it at once or refuses it
+// with the one error the game knows: never waits on a FIFO, never takes a device or a
+// file longer than any game read.
+TEST_F(KeyRecordingTest, RecordFileThatIsNoneCannotBeOpened) {
+    const auto sized = [](size_t bytes) {
+        CTempFolder::fWriteText(kFile, "");
+        std::filesystem::resize_file(kFile, bytes);  // sparse: no disk is used
+    };
+    const struct {
+        const char* what;
+        std::function<void()> make;
+        bool opens;
+    } cases[] = {
+        {"missing", [] {}, false},
+        {"a FIFO", [] { ASSERT_EQ(::mkfifo(kFile, 0600), 0); }, false},
+        {"a link to /dev/zero", [] { std::filesystem::create_symlink("/dev/zero", kFile); }, false},
+        {"a folder", [] { std::filesystem::create_directory(kFile); }, false},
+        {"an hour of frames and a cut one", [&] { sized(kKeyFileLimit); }, true},
+        {"a byte more", [&] { sized(kKeyFileLimit + 1); }, false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        std::filesystem::remove_all(kFile);
+        c.make();
+        const auto start = std::chrono::steady_clock::now();
+        try {
+            CKeyPlayer player(kFile);
+            EXPECT_TRUE(c.opens);
+        } catch (const CError& e) {
+            EXPECT_FALSE(c.opens);
+            EXPECT_STREQ(e.what(), "Cannot open or create file 'dat/replay/replay_key.dat'");
+        }
+        EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::milliseconds(500));
     }
+    std::filesystem::remove_all(kFile);
 }
 
 }  // namespace

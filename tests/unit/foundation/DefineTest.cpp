@@ -1,5 +1,4 @@
 #include <gtest/gtest.h>
-#include <unistd.h>
 
 #include <cmath>
 #include <numbers>
@@ -7,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "os/Process.h"
 #include "util/Define.h"
 
 namespace {
@@ -167,26 +167,27 @@ TEST(RandomTest, RestoreDrawCountReturnsToAPlaceInTheStream) {
     EXPECT_EQ(random.fGetDrawCount(), 8);
 }
 
-TEST(RandomTest, UnpredictableSeedMixesPidClockAndCounter) {
-    // Within one millisecond only the counter tells two seeds apart.
-    bool pairSeen = false;
-    for (int attempt = 0; attempt < 100 && !pairSeen; ++attempt) {
-        const int64_t before = fUtcMilliseconds();
-        const auto first = static_cast<uint32_t>(fMakeUnpredictableSeed());
-        const auto second = static_cast<uint32_t>(fMakeUnpredictableSeed());
-        const int64_t after = fUtcMilliseconds();
-        if (before != after) continue;
-        pairSeen = true;
-        EXPECT_NE(first, second);
-        // What is left after the pid and the clock is a small, rising counter.
-        const uint32_t rest = static_cast<uint32_t>(::getpid()) ^
-                              static_cast<uint32_t>(static_cast<uint64_t>(before) & 0xFFFFFFFFu);
-        const uint32_t count = first ^ rest;
-        EXPECT_GT(count, 0u);
-        EXPECT_LT(count, 1000000u);
-        EXPECT_EQ(second ^ rest, count + 1);
-    }
-    EXPECT_TRUE(pairSeen);
+TEST(RandomTest, UnpredictableSeedMixesPidClockCounterAndSystemNoise) {
+    // Without noise the mix is the plain pid ^ ms ^ counter.
+    EXPECT_EQ(static_cast<uint32_t>(fMixSeed(0x1234, 0xABCD0000u, 7, 0)),
+              0x1234u ^ 0xABCD0000u ^ 7u);
+    // Two games that start in the same moment, in processes whose ids and clocks cancel
+    // out: the plain mix gives both the same seed (the same traffic); the system's
+    // random source tells them apart.
+    const uint32_t ms = 0x5F3A1C00u;
+    const uint32_t otherMs = ms ^ 4242u ^ 4243u;
+    EXPECT_EQ(fMixSeed(4242, ms, 1, 0), fMixSeed(4243, otherMs, 1, 0));
+    uint64_t noise[2] = {};
+    ASSERT_TRUE(os::fSystemRandom(noise, sizeof noise));
+    EXPECT_NE(fMixSeed(4242, ms, 1, noise[0]), fMixSeed(4243, otherMs, 1, noise[1]));
+    // Every bit of the noise reaches the seed: both halves fold in.
+    EXPECT_NE(fMixSeed(1, 2, 3, 1ull << 40), fMixSeed(1, 2, 3, 0));
+    EXPECT_NE(fMixSeed(1, 2, 3, 1ull << 7), fMixSeed(1, 2, 3, 0));
+
+    // The seeds one process draws in a burst (mostly within one millisecond) all differ.
+    std::set<int32_t> seeds;
+    for (int i = 0; i < 64; ++i) seeds.insert(fMakeUnpredictableSeed());
+    EXPECT_EQ(seeds.size(), 64u);
 
     CRandom fresh;
     CRandom replay(fresh.fGetSeed());

@@ -3,7 +3,6 @@
 #include <string>
 #include <vector>
 
-#include "GameMain.h"
 #include "platform/fake/FakePlatform.h"
 #include "util/CFpsTimer.h"
 
@@ -199,21 +198,19 @@ TEST_F(FpsTimerTest, ClosingTheWindowEndsTheWaitAtOnce) {
 
 TEST_F(FpsTimerTest, DrawInfoShowsTheRateOrTheSkipCount) {
     fake::setRecording(true);
-    gFontSmall = 7;
     {
-        CFpsTimer plain(false, true);
+        CFpsTimer plain(false, true, 7);
         plain.fDrawInfo();
         for (int i = 0; i < 97; ++i) fRunFrame(plain, 30);
         plain.fDrawInfo();
     }
     {
-        CFpsTimer skipping(true, true);
+        CFpsTimer skipping(true, true, 7);
         skipping.fDrawInfo();
         fRunFrame(skipping, 300);
         fLengths(skipping, 8);
         skipping.fDrawInfo();
     }
-    gFontSmall = -1;
     EXPECT_EQ(fake::callsNamed({"DrawStringToHandle"}),
               (std::vector<std::string>{
                   R"(DrawStringToHandle(100,460,"FPS60",16777215,7,0,0))",
@@ -225,12 +222,10 @@ TEST_F(FpsTimerTest, DrawInfoShowsTheRateOrTheSkipCount) {
 
 TEST_F(FpsTimerTest, FractionalRateUsesShortestForm) {
     fake::setRecording(true);
-    gFontSmall = 3;
-    CFpsTimer timer(false, true);
+    CFpsTimer timer(false, true, 3);
     fLengths(timer, 180);
     fake::clearCalls();
     timer.fDrawInfo();
-    gFontSmall = -1;
     EXPECT_EQ(
         fake::callsNamed({"DrawStringToHandle"}),
         (std::vector<std::string>{R"(DrawStringToHandle(100,460,"FPS59.6667",16777215,3,0,0))"}));

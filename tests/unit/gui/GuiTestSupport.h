@@ -11,9 +11,9 @@
 #include <string>
 #include <vector>
 
-#include "integrity/NamedFiles.h"
 #include "platform/fake/FakePlatform.h"
 #include "support/TempFolder.h"
+#include "util/NamedFiles.h"
 
 namespace guitest {
 

@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "integrity/ImageHeader.h"
+#include "util/ImageHeader.h"
 
 namespace {
 

@@ -13,7 +13,8 @@ check() {  # check NAME CONDITION...: reports and remembers a failure
     if "$@"; then echo "ok $name"; else echo "FAIL $name" >&2; failed=1; fi
 }
 
-# A fake install: the launcher, the data it links, and a game that reports where it ran.
+# A fake install: the launcher, the data it links, and a game that reports where it was
+# started and with what.
 prefix="$work/pre fix"
 mkdir -p "$prefix/bin" "$prefix/libexec/morvane" "$prefix/share/morvane/dat"/{image,mask,sound}
 touch "$prefix/share/morvane/dat/icon.png"
@@ -34,7 +35,12 @@ run() {
     code=$?
     set -e
 }
-ran_in() { [ "$code" = 0 ] && [ "$(head -n1 "$REPORT")" = "$1" ]; }
+# The game is given the per-user folder and works there (its --data-dir), started in the
+# folder the player stood in: a file named on the command line is found where they are.
+ran_in() {
+    [ "$code" = 0 ] && [ "$(sed -n 2,3p "$REPORT")" = "$(printf 'arg:--data-dir\narg:%s' "$1")" ] &&
+        [ "$(head -n1 "$REPORT")" = "$PWD" ]
+}
 linked() {
     for part in image mask sound icon.png; do
         [ "$(readlink -- "$1/dat/$part")" = "$prefix/share/morvane/dat/$part" ] || return 1
@@ -81,6 +87,18 @@ check "the player's file is kept aside" bash -c "cat '$repair'/morvane/dat/image
 check "says what it moved" grep -q "moved '$repair/morvane/dat/image' aside" "$work/err"
 run XDG_DATA_HOME="$repair" HOME="$home"
 check "a second start moves nothing" [ ! -s "$work/err" ]
+
+# An install without the (empty) mask folder, as the Debian package ships it: no link
+# is made for it, and one left from an install that had it goes.
+bare="$work/bare"
+run XDG_DATA_HOME="$bare" HOME="$home"
+mv "$prefix/share/morvane/dat/mask" "$work/mask.kept"
+run XDG_DATA_HOME="$bare" HOME="$home"
+check "no mask in the install: the game still starts" ran_in "$bare/morvane"
+check "no mask in the install: no link to it" bash -c "[ ! -L '$bare/morvane/dat/mask' ] && [ ! -e '$bare/morvane/dat/mask' ]"
+check "no mask in the install: the rest is linked" \
+    [ "$(readlink -- "$bare/morvane/dat/image")" = "$prefix/share/morvane/dat/image" ]
+mv "$work/mask.kept" "$prefix/share/morvane/dat/mask"
 
 # Started through a link to the launcher (as a desktop entry or ~/bin may do).
 ln -s "$prefix/bin/morvane" "$work/link"

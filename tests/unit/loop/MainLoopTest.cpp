@@ -9,10 +9,10 @@
 #include <vector>
 
 #include "GameMain.h"
-#include "integrity/DataCheck.h"
 #include "platform/Platform.h"
 #include "platform/fake/FakePlatform.h"
 #include "support/TempFolder.h"
+#include "util/NamedFiles.h"
 
 namespace fs = std::filesystem;
 
@@ -76,7 +76,7 @@ protected:
     std::unique_ptr<CTempFolder> folder;
 };
 
-TEST_F(LoopTest, StartUpCallsThePlatformInOrderAndCreatesTheFontsAsSpecified) {
+TEST_F(LoopTest, StartUpCallsThePlatformInOrderAndCreatesTheFiveFonts) {
     fake::setProcessMessageHook([] { return 1; });  // closed before the first frame
     EXPECT_EQ(fMain(), 0);
     std::vector<std::string> head(fake::calls().begin(), fake::calls().begin() + 15);
@@ -105,6 +105,10 @@ TEST_F(LoopTest, FailedPlatformStartEndsAtOnceWithExitCodeOne) {
     fake::setInitFails(true);
     EXPECT_EQ(fMain(), 1);
     EXPECT_EQ(fake::calls().back(), "PlatformInit()");  // nothing after it, not even PlatformEnd
+    // Logged as an error in play is: a player who started the game from the desktop finds it.
+    const std::vector<std::string> logs = logFiles();
+    ASSERT_EQ(logs.size(), 1u);
+    EXPECT_EQ(CTempFolder::fReadText(logs[0]), "the game window could not be opened");
 }
 
 TEST_F(LoopTest, CloseBeforeTheFirstFrameCallsNoSceneOperation) {

@@ -33,8 +33,12 @@ protected:
         play::fBuildServices();
         play::fWriteFile(CStage::kKeyFile, kOldKeys);
         play::fWriteFile(CStage::kSeedFile, kOldSeed);
+        // What each game over hands on.
+        observer = CStage::fAddObserver(
+            {nullptr, [this](const CStage&, const SGameOver& game) { handed.push_back(game); }});
     }
     void TearDown() override {
+        CStage::fRemoveObserver(observer);
         fResetGlobals();
         dat.reset();
     }
@@ -56,6 +60,8 @@ protected:
     std::vector<std::string> onlyFinishedFiles() const { return {"replay.dat", "replay_key.dat"}; }
 
     std::unique_ptr<play::CDatFolder> dat;
+    std::vector<SGameOver> handed;
+    int observer = 0;
 };
 
 TEST_F(PlayReplayFiles, FinishedGameReplacesBothFilesWithWholeOnes) {
@@ -84,6 +90,11 @@ TEST_F(PlayReplayFiles, FinishedGameReplacesBothFilesWithWholeOnes) {
               (Bytes{static_cast<unsigned char>(u), static_cast<unsigned char>(u >> 8),
                      static_cast<unsigned char>(u >> 16), static_cast<unsigned char>(u >> 24)}));
     EXPECT_EQ(dat->fReplayFiles(), onlyFinishedFiles());
+    // The game over hands on the same stream and seed, from memory.
+    ASSERT_EQ(handed.size(), 1u);
+    EXPECT_EQ(handed[0].seed, seed);
+    ASSERT_NE(handed[0].keys, nullptr);
+    EXPECT_EQ(*handed[0].keys, keys);
 
     // Game-over frames are not recorded.
     play(*stage, {{}, {}});
@@ -173,6 +184,7 @@ TEST_F(PlayReplayFiles, FaultsOfTheDiskLeaveTheGameUnrecordedNotEnded) {
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         fClearNotices();
+        handed.clear();
         c.breakIt();
         auto stage = std::make_shared<CStage>(false);
         {
@@ -188,9 +200,13 @@ TEST_F(PlayReplayFiles, FaultsOfTheDiskLeaveTheGameUnrecordedNotEnded) {
         EXPECT_TRUE(stage->fIsGameOver());
         play(*stage, {{}, {play::kScanZ}});  // back to the title as after any game
         EXPECT_NE(std::dynamic_pointer_cast<CStartMenu>(gCurrentScene), nullptr);
+        // A stream is handed on only for a game whose files are in place.
+        ASSERT_EQ(handed.size(), 1u);
+        EXPECT_EQ(handed[0].keys != nullptr, c.headline == nullptr);
         if (c.headline == nullptr) {
             EXPECT_TRUE(fNotices().empty());
             EXPECT_EQ(fs::file_size(CStage::kKeyFile), 300u * 112u);
+            EXPECT_EQ(*handed[0].keys, play::fReadFile(CStage::kKeyFile));
         } else {
             ASSERT_EQ(fNotices().size(), 1u);
             EXPECT_EQ(fNotices()[0].headline, c.headline);

@@ -1,0 +1,195 @@
+// The web build's figures, by hand (not part of the suite): what the page loads (as sent
+// and unpacked), the first frame against the bare reference page, and the browser's CPU
+// and frame pacing with each page, in one run, rounds interleaved.
+//
+//   node tests/web/measure.mjs [--site build/web] [--rounds 3] [--seconds 10]
+//                              [--renderer auto|software|accelerated]
+import { readdirSync, readFileSync, statSync } from "node:fs";
+import path from "node:path";
+import { launch, openPage, option, root, serve } from "./browser.mjs";
+
+const site = path.resolve(option("site", path.join(root, "build/web")));
+const rounds = Number(option("rounds", "3"));
+const seconds = Number(option("seconds", "10"));
+const renderer = option("renderer", "auto");
+const TICKS = 100; // USER_HZ: /proc's CPU times are in 1/100 s
+
+const kb = (n) => (n / 1024).toFixed(1) + " KB";
+
+// Every process below `pid` (the browser's), by /proc's parent links.
+function descendants(pid) {
+  const parents = new Map();
+  for (const entry of readdirSync("/proc")) {
+    if (!/^\d+$/.test(entry)) continue;
+    try {
+      const stat = readFileSync(`/proc/${entry}/stat`, "utf8");
+      const fields = stat.slice(stat.lastIndexOf(")") + 2).split(" ");
+      parents.set(Number(entry), Number(fields[1]));
+    } catch {
+      // gone meanwhile
+    }
+  }
+  const found = new Set([pid]);
+  let grew = true;
+  while (grew) {
+    grew = false;
+    for (const [child, parent] of parents) {
+      if (found.has(parent) && !found.has(child)) {
+        found.add(child);
+        grew = true;
+      }
+    }
+  }
+  return [...found];
+}
+
+// CPU seconds used so far by the processes below node itself (the browser it started),
+// all of them and by chromium's process type (renderer: the page's own; gpu-process: the
+// drawing, here on the processor; the browser and its helpers).
+function browserCpu() {
+  const byType = { all: 0 };
+  for (const pid of descendants(process.pid)) {
+    if (pid === process.pid) continue;
+    try {
+      const stat = readFileSync(`/proc/${pid}/stat`, "utf8");
+      const fields = stat.slice(stat.lastIndexOf(")") + 2).split(" ");
+      // utime, stime, cutime, cstime: fields 14-17 of stat, 12-15 after the name.
+      const t = (Number(fields[11]) + Number(fields[12]) + Number(fields[13]) + Number(fields[14])) / TICKS;
+      const cmdline = readFileSync(`/proc/${pid}/cmdline`, "utf8");
+      const type = (cmdline.match(/--type=([a-z-]+)/) || [null, "browser"])[1];
+      byType.all += t;
+      byType[type] = (byType[type] || 0) + t;
+    } catch {
+      // gone meanwhile
+    }
+  }
+  return byType;
+}
+
+function cpuSince(before, after, wall) {
+  const out = {};
+  for (const key of Object.keys(after)) out[key] = (after[key] - (before[key] || 0)) / wall;
+  return out;
+}
+
+function median(values) {
+  const s = [...values].sort((a, b) => a - b);
+  return s.length ? s[Math.floor(s.length / 2)] : NaN;
+}
+
+async function sizes(url) {
+  const browser = await launch();
+  const context = await browser.newContext({ viewport: { width: 800, height: 600 } });
+  const page = await context.newPage();
+  const client = await context.newCDPSession(page);
+  await client.send("Network.enable");
+  const requests = new Map();
+  client.on("Network.responseReceived", (e) => {
+    requests.set(e.requestId, {
+      url: e.response.url,
+      encoding: (e.response.headers["content-encoding"] || e.response.headers["Content-Encoding"] || "none"),
+    });
+  });
+  client.on("Network.dataReceived", (e) => {
+    const r = requests.get(e.requestId);
+    if (r) r.decoded = (r.decoded || 0) + e.dataLength;
+  });
+  client.on("Network.loadingFinished", (e) => {
+    const r = requests.get(e.requestId);
+    if (r) r.transferred = e.encodedDataLength;
+  });
+  const lines = [];
+  page.on("console", (m) => lines.push(m.text()));
+  await page.goto(url);
+  await page.waitForFunction(() => window.Module && Module.frameTimes && Module.frameTimes.length > 10);
+  await page.waitForTimeout(500);
+  const accept = await page.evaluate(async () => {
+    const r = await fetch("page.css", { cache: "no-store" });
+    return r.headers.get("content-encoding");
+  });
+  await browser.close();
+  let transferred = 0;
+  let decoded = 0;
+  console.log(`What the page loads (chromium's own Accept-Encoding on http://127.0.0.1 picked "${accept}"):`);
+  for (const r of requests.values()) {
+    transferred += r.transferred || 0;
+    decoded += r.decoded || 0;
+    console.log(`  ${path.basename(new URL(r.url).pathname) || "/"}: ${kb(r.transferred || 0)} sent (${r.encoding}), ${kb(r.decoded || 0)} unpacked`);
+  }
+  console.log(`  all: ${kb(transferred)} sent, ${kb(decoded)} unpacked`);
+  console.log("The site's files: as built / gzip -9 / brotli 11:");
+  for (const name of readdirSync(site).sort()) {
+    if (/\.(gz|br)$/.test(name)) continue;
+    const size = (suffix) => {
+      try {
+        return kb(statSync(path.join(site, name + suffix)).size);
+      } catch {
+        return "-";
+      }
+    };
+    console.log(`  ${name}: ${size("")} / ${size(".gz")} / ${size(".br")}`);
+  }
+}
+
+// One page in a browser of its own: the first frame's time, then CPU and pacing in play.
+async function run(url, label) {
+  const browser = await launch(["--autoplay-policy=no-user-gesture-required"]);
+  try {
+    const page = await openPage(await browser.newContext({ viewport: { width: 800, height: 600 } }));
+    await page.goto(url);
+    const line = await page.waitForLine(/^first frame at /, 20000);
+    const firstFrame = Number(line.match(/([\d.]+) ms/)[1]);
+    const load = await page.evaluate(() => performance.getEntriesByType("navigation")[0].loadEventEnd);
+    // Settle, then the measured stretch.
+    await page.waitForTimeout(1000);
+    const cpu0 = browserCpu();
+    const t0 = Date.now();
+    const n0 = await page.evaluate(() => Module.frameTimes.length);
+    await page.waitForTimeout(seconds * 1000);
+    const cpus = cpuSince(cpu0, browserCpu(), (Date.now() - t0) / 1000);
+    const cpu = cpus.all;
+    const times = await page.evaluate((n) => Module.frameTimes.slice(n), n0);
+    const gaps = times.slice(1).map((t, i) => t - times[i]);
+    // On target: within 1 ms of a 16 or 17 ms frame (the game's frame timer's steps).
+    const onTarget = gaps.filter((g) => g >= 15 && g <= 18).length / gaps.length;
+    const split = Object.entries(cpus).filter(([k]) => k !== "all").map(([k, v]) => `${k} ${v.toFixed(3)}`).join(", ");
+    return { label, firstFrame, sinceLoad: firstFrame - load, cpu, split, fps: gaps.length / seconds, onTarget };
+  } finally {
+    await browser.close();
+  }
+}
+
+async function main() {
+  const server = await serve(site);
+  try {
+    await sizes(server.url);
+    const results = { bare: [], probe: [] };
+    for (let r = 0; r < rounds; ++r) {
+      for (const [label, page] of [["bare", `bare.html?renderer=${renderer}`], ["probe", `?renderer=${renderer}`]]) {
+        const result = await run(server.url + page, label);
+        results[label].push(result);
+        console.log(
+          `round ${r + 1} ${label}: first frame ${result.firstFrame.toFixed(0)} ms after navigation ` +
+            `(${result.sinceLoad.toFixed(0)} ms after load), browser CPU ${result.cpu.toFixed(3)} core (${result.split}), ` +
+            `${result.fps.toFixed(1)} frames/s, ${(result.onTarget * 100).toFixed(1)}% of frames 16-17 ms +-1`,
+        );
+      }
+    }
+    for (const label of ["bare", "probe"]) {
+      const rs = results[label];
+      console.log(
+        `${label} (median of ${rounds}): first frame ${median(rs.map((r) => r.firstFrame)).toFixed(0)} ms, ` +
+          `CPU ${median(rs.map((r) => r.cpu)).toFixed(3)} core, on target ${(median(rs.map((r) => r.onTarget)) * 100).toFixed(1)}%`,
+      );
+    }
+    const ratio = (f) => median(results.probe.map(f)) / median(results.bare.map(f));
+    console.log(`probe / bare: first frame ${ratio((r) => r.firstFrame).toFixed(2)}x, CPU ${ratio((r) => r.cpu).toFixed(2)}x`);
+  } finally {
+    server.stop();
+  }
+}
+
+main().catch((error) => {
+  console.error(error);
+  process.exit(1);
+});

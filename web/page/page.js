@@ -1,0 +1,335 @@
+// The page around the game's canvas: scaling to the window, full screen, keyboard focus,
+// the sound hint, touch controls and the page's language. The program is loaded last,
+// with the Module this script sets up.
+//
+// The game tells the page its settings through MorvanePage.setLanguage / setScale; the
+// page keeps the last ones it was told (so that the next visit's page starts in them), and
+// ?lang=ja|en and ?scale=integer|sharp|smooth in the address override both for one visit.
+"use strict";
+
+(function () {
+  const WIDTH = 640;
+  const HEIGHT = 480;
+  const STORE = "morvane.page";
+  const SCALES = ["integer", "sharp", "smooth"];
+  // The game's renderer setting, as SDL's render driver. "auto" takes WebGL where it has
+  // a graphics processor and SDL's software renderer where WebGL itself draws on the
+  // processor (SwiftShader, llvmpipe): there, two full-screen quads a frame cost some
+  // five times the processor time of copying the finished frame to a 2D canvas.
+  const RENDERERS = { auto: null, software: "software", accelerated: "opengles2" };
+  const SOFTWARE_GL = /swiftshader|llvmpipe|softpipe|software/i;
+  const LANGUAGES = ["ja", "en"];
+
+  const TEXTS = {
+    ja: {
+      loading: "読み込み中…",
+      soundHint: "クリックかキーを押すと音が出ます",
+      fullscreen: "全画面",
+      laneUp: "▲",
+      laneDown: "▼",
+      siren: "サイレン",
+      livery: "黄色",
+      failed: "ゲームを始められませんでした:",
+      noWasm: "このブラウザでは遊べません (WebAssembly がありません)。",
+    },
+    en: {
+      loading: "Loading…",
+      soundHint: "Click or press a key to start sound",
+      fullscreen: "Full screen",
+      laneUp: "▲",
+      laneDown: "▼",
+      siren: "Siren",
+      livery: "Yellow",
+      failed: "The game could not start:",
+      noWasm: "This browser cannot run the game (no WebAssembly).",
+    },
+  };
+
+  // The game's keys for the touch controls: what a keyboard would send.
+  const KEYS = {
+    up: { key: "ArrowUp", code: "ArrowUp", keyCode: 38 },
+    down: { key: "ArrowDown", code: "ArrowDown", keyCode: 40 },
+    z: { key: "z", code: "KeyZ", keyCode: 90 },
+    x: { key: "x", code: "KeyX", keyCode: 88 },
+  };
+
+  const script = document.currentScript;
+  const stage = document.getElementById("stage");
+  const canvas = document.getElementById("canvas");
+  const status = document.getElementById("status");
+  const soundHint = document.getElementById("sound-hint");
+  const touch = document.getElementById("touch");
+  const fullscreenButton = document.getElementById("fullscreen");
+
+  function readStore() {
+    try {
+      return JSON.parse(localStorage.getItem(STORE)) || {};
+    } catch (e) {
+      return {};
+    }
+  }
+
+  function writeStore(settings) {
+    try {
+      localStorage.setItem(STORE, JSON.stringify(settings));
+    } catch (e) {
+      // Storage refused (private mode, quota): the settings last this visit only.
+    }
+  }
+
+  const query = new URLSearchParams(location.search);
+  const stored = readStore();
+  const settings = {
+    language: LANGUAGES.includes(stored.language) ? stored.language : "ja",
+    scale: SCALES.includes(stored.scale) ? stored.scale : "integer",
+  };
+  if (LANGUAGES.includes(query.get("lang"))) settings.language = query.get("lang");
+  if (SCALES.includes(query.get("scale"))) settings.scale = query.get("scale");
+  settings.renderer = stored.renderer in RENDERERS ? stored.renderer : "auto";
+  if (query.get("renderer") in RENDERERS) settings.renderer = query.get("renderer");
+
+  // What WebGL draws with, or null without WebGL.
+  function webglRenderer() {
+    try {
+      const gl = document.createElement("canvas").getContext("webgl");
+      if (!gl) return null;
+      const info = gl.getExtension("WEBGL_debug_renderer_info");
+      const name = String(gl.getParameter(info ? info.UNMASKED_RENDERER_WEBGL : gl.RENDERER));
+      const lose = gl.getExtension("WEBGL_lose_context");
+      if (lose) lose.loseContext();
+      return name;
+    } catch (e) {
+      return null;
+    }
+  }
+
+  // The render driver for the setting, and why.
+  function chooseRenderer() {
+    const named = RENDERERS[settings.renderer];
+    if (named) return { driver: named, why: "setting " + settings.renderer };
+    const gl = webglRenderer();
+    if (gl === null) return { driver: "software", why: "no WebGL" };
+    if (SOFTWARE_GL.test(gl)) return { driver: "software", why: "WebGL on the processor: " + gl };
+    return { driver: "opengles2", why: "WebGL: " + gl };
+  }
+
+  function text(name) {
+    return TEXTS[settings.language][name];
+  }
+
+  function showTexts() {
+    document.documentElement.lang = settings.language;
+    for (const element of document.querySelectorAll("[data-text]")) {
+      element.textContent = text(element.dataset.text);
+    }
+  }
+
+  // The canvas's box: "integer" the largest whole multiple of 640x480 in device pixels
+  // (below one, the largest fit), "sharp" and "smooth" the largest fit with the aspect
+  // kept; the rest of the window stays black. "integer" and "smooth" are the browser's
+  // own scaling of the 640x480 canvas (hard edges, bilinear). "sharp" is two steps: the
+  // program draws its frame blown up by the whole multiple at or above the box (hard
+  // edges, frameScale() tells it which) and the browser scales that down to the box
+  // (bilinear), so each edge softens by at most one pixel.
+  let frameScale = 1;
+
+  function layout() {
+    const ratio = window.devicePixelRatio || 1;
+    const width = stage.clientWidth;
+    const height = stage.clientHeight;
+    const fit = Math.min(width / WIDTH, height / HEIGHT);
+    let scale = fit;
+    if (settings.scale === "integer") {
+      const whole = Math.floor(Math.min((width * ratio) / WIDTH, (height * ratio) / HEIGHT));
+      if (whole >= 1) scale = whole / ratio;
+    }
+    canvas.style.width = WIDTH * scale + "px";
+    canvas.style.height = HEIGHT * scale + "px";
+    stage.dataset.scale = settings.scale;
+    frameScale = settings.scale === "sharp" ? Math.max(1, Math.ceil(fit * ratio - 1e-9)) : 1;
+  }
+
+  function focusCanvas() {
+    if (document.activeElement !== canvas) canvas.focus({ preventScroll: true });
+  }
+
+  // Sound: a browser may hold an audio context back until the player clicks or presses a
+  // key. Every context the program opens is watched, and while one is held back the hint
+  // shows; a click or key resumes them all.
+  const contexts = new Set();
+
+  function updateSoundHint() {
+    let held = false;
+    for (const context of contexts) held = held || context.state === "suspended";
+    soundHint.hidden = !held;
+  }
+
+  function resumeSound() {
+    for (const context of contexts) {
+      if (context.state === "suspended") context.resume().then(updateSoundHint, updateSoundHint);
+    }
+  }
+
+  function watchAudioContexts() {
+    const Native = window.AudioContext || window.webkitAudioContext;
+    if (!Native) return;
+    class WatchedAudioContext extends Native {
+      constructor(...args) {
+        super(...args);
+        contexts.add(this);
+        this.addEventListener("statechange", updateSoundHint);
+        // The state settles after construction: look again once it has.
+        setTimeout(updateSoundHint, 0);
+        updateSoundHint();
+      }
+    }
+    window.AudioContext = WatchedAudioContext;
+    if (window.webkitAudioContext) window.webkitAudioContext = WatchedAudioContext;
+  }
+
+  // Touch controls, only where the screen is touched: each button holds its game key
+  // down while it is pressed, as a keyboard would.
+  function isTouchDevice() {
+    return navigator.maxTouchPoints > 0 || "ontouchstart" in window;
+  }
+
+  function sendKey(type, name) {
+    const k = KEYS[name];
+    const event = new KeyboardEvent(type, { key: k.key, code: k.code, bubbles: true, cancelable: true });
+    // keyCode is not settable through the constructor; the program reads it too.
+    Object.defineProperty(event, "keyCode", { get: () => k.keyCode });
+    Object.defineProperty(event, "which", { get: () => k.keyCode });
+    canvas.dispatchEvent(event);
+  }
+
+  function setUpTouch() {
+    if (!isTouchDevice()) return;
+    touch.hidden = false;
+    for (const button of touch.querySelectorAll("button[data-key]")) {
+      const name = button.dataset.key;
+      const release = (event) => {
+        if (!button.classList.contains("held")) return;
+        event.preventDefault();
+        button.classList.remove("held");
+        sendKey("keyup", name);
+      };
+      button.addEventListener("pointerdown", (event) => {
+        event.preventDefault();
+        resumeSound();
+        if (button.classList.contains("held")) return;
+        button.classList.add("held");
+        sendKey("keydown", name);
+      });
+      button.addEventListener("pointerup", release);
+      button.addEventListener("pointercancel", release);
+      button.addEventListener("pointerleave", release);
+    }
+  }
+
+  function toggleFullscreen() {
+    const current = document.fullscreenElement || document.webkitFullscreenElement;
+    if (current) {
+      (document.exitFullscreen || document.webkitExitFullscreen).call(document);
+    } else {
+      const request = stage.requestFullscreen || stage.webkitRequestFullscreen;
+      if (request) Promise.resolve(request.call(stage)).catch(() => {});
+    }
+    focusCanvas();
+  }
+
+  function showError(message) {
+    status.classList.add("error");
+    status.textContent = text("failed") + "\n" + message;
+  }
+
+  // What the game calls (later, from its options) and the tests read.
+  window.MorvanePage = {
+    setLanguage(language) {
+      if (!LANGUAGES.includes(language)) return false;
+      settings.language = language;
+      writeStore(settings);
+      showTexts();
+      return true;
+    },
+    setScale(scale) {
+      if (!SCALES.includes(scale)) return false;
+      settings.scale = scale;
+      writeStore(settings);
+      layout();
+      return true;
+    },
+    // Takes effect at the next start of the program (the next visit).
+    setRenderer(renderer) {
+      if (!(renderer in RENDERERS)) return false;
+      settings.renderer = renderer;
+      writeStore(settings);
+      return true;
+    },
+    settings() {
+      return { language: settings.language, scale: settings.scale, renderer: settings.renderer };
+    },
+    // The render driver the program was started with, and why.
+    renderer() {
+      return { driver: renderer.driver, why: renderer.why };
+    },
+    // The whole multiple the program draws its 640x480 frame at, the canvas's size.
+    frameScale() {
+      return frameScale;
+    },
+    soundHeld() {
+      return !soundHint.hidden;
+    },
+  };
+
+  showTexts();
+  layout();
+  window.addEventListener("resize", layout);
+  document.addEventListener("fullscreenchange", layout);
+  document.addEventListener("webkitfullscreenchange", layout);
+  fullscreenButton.addEventListener("click", toggleFullscreen);
+  soundHint.addEventListener("click", () => {
+    resumeSound();
+    focusCanvas();
+  });
+  for (const type of ["pointerdown", "keydown"]) {
+    document.addEventListener(type, resumeSound, true);
+  }
+  stage.addEventListener("pointerdown", (event) => {
+    if (event.target === canvas || event.target === stage) focusCanvas();
+  });
+  watchAudioContexts();
+  setUpTouch();
+
+  if (typeof WebAssembly !== "object") {
+    showError(text("noWasm"));
+    return;
+  }
+
+  const renderer = chooseRenderer();
+  window.Module = {
+    canvas: canvas,
+    preRun: [
+      function () {
+        // The program's keys come from the canvas (which keeps the focus), and the video
+        // driver is the browser's own.
+        ENV.SDL_EMSCRIPTEN_KEYBOARD_ELEMENT = "#canvas";
+        ENV.SDL_VIDEODRIVER = "emscripten";
+        ENV.SDL_RENDER_DRIVER = renderer.driver;
+      },
+    ],
+    print: (line) => console.log(line),
+    printErr: (line) => console.error(line),
+    setStatus: () => {},
+    onRuntimeInitialized: () => {
+      if (!status.classList.contains("error")) status.textContent = "";
+      focusCanvas();
+    },
+    onAbort: (what) => showError(String(what)),
+  };
+
+  const program = document.createElement("script");
+  program.src = script.dataset.program;
+  program.onerror = () => showError(script.dataset.program);
+  document.body.appendChild(program);
+  focusCanvas();
+})();
