@@ -9,17 +9,19 @@
 # Every program runs on an X server of its own (-displayfd). The two programs a ratio
 # compares run side by side, measured over the same seconds, so that the machine's load
 # (shared, it varies by half from minute to minute) weighs on both alike; the rounds
-# repeat every pair in turn. Play: Z pressed once to start a game, then measured. Processor time is
+# repeat every pair in turn. Play: Z pressed once to start a game, measured from 2 s on
+# for 14 s by default: the first stage ends some 18 s in, and its result window (a still
+# frame, drawn once) would make the game look cheaper than it is. Processor time is
 # every thread's (/proc/PID/task/*/schedstat).
 #
-#   bench/ratios.sh GAME BARE_DIR DAT_DIR [rounds, default 3] [seconds, default 20]
+#   bench/ratios.sh GAME BARE_DIR DAT_DIR [rounds, default 3] [seconds, default 14]
 #
 # BARE_DIR holds bench_bare_window and bench_first_pixel (build/<preset>/bench). With
 # OTHER_GAME set, that build (an older one, say) is paired with the bare program too,
 # and its ratios are printed as well. FIRST_PIXEL_RUNS (default 5) starts of each program a round.
 set -euo pipefail
 game=$(realpath "$1") bench=$(realpath "$2") dat=$(realpath "$3")
-rounds=${4:-3} secs=${5:-20} pixelRuns=${FIRST_PIXEL_RUNS:-5}
+rounds=${4:-3} secs=${5:-14} pixelRuns=${FIRST_PIXEL_RUNS:-5}
 other=${OTHER_GAME:+$(realpath "$OTHER_GAME")}
 bare="$bench/bench_bare_window" probe="$bench/bench_first_pixel"
 for tool in "$bare" "$probe" "$game" ${other:+"$other"}; do
