@@ -45,6 +45,9 @@ int fCreateForWriting(const std::string& path);
 long long fReadSome(int fd, void* buffer, size_t size);
 // Reads until size bytes or the end: how many were read.
 size_t fReadUpTo(int fd, void* buffer, size_t size);
+// Reads up to size bytes from offset on, the descriptor's own position aside (pread):
+// the bytes read, 0 at the end, -1 with errno set.
+long long fReadAt(int fd, void* buffer, size_t size, long long offset);
 void fClose(int fd);
 // Whether this process may open the file for reading.
 bool fCanRead(const std::string& path);

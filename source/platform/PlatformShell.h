@@ -78,12 +78,12 @@ const char* PlatformLastError();
 // bytes, false (bytes untouched) for a file not to be loaded. Safe to call on any thread.
 using TPlatformFileReader = bool (*)(const std::string& path, std::string& bytes);
 
-// Starts decoding these picture files on a worker thread, so that their loads take the
+// Starts decoding these picture files on worker threads, so that their loads take the
 // pixels ready instead of decoding them then: called before PlatformInit, the decoding
-// overlaps the window's opening. The first load (or the icon) waits for the worker,
-// which then ends; a path not given here, or loaded a second time, is decoded at its
+// overlaps the window's opening. The first load (or the icon) waits for the workers,
+// which then end; a path not given here, or loaded a second time, is decoded at its
 // load as always. A file that fails to decode answers -1 at its load. read, when given,
-// reads each of these files and the window's icon (on the worker, or when the icon is
+// reads each of these files and the window's icon (on a worker, or when the icon is
 // shown without it): one it refuses is not decoded, nor opened by the platform at all.
 void PlatformPrefetchImages(const std::vector<std::string>& paths,
                             TPlatformFileReader read = nullptr);

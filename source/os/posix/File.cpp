@@ -60,6 +60,14 @@ long long fReadSome(int fd, void* buffer, size_t size) {
     }
 }
 
+long long fReadAt(int fd, void* buffer, size_t size, long long offset) {
+    for (;;) {
+        const ssize_t got = ::pread(fd, buffer, size, static_cast<off_t>(offset));
+        if (got < 0 && errno == EINTR) continue;
+        return static_cast<long long>(got);
+    }
+}
+
 void fClose(int fd) {
     if (fd >= 0) ::close(fd);
 }

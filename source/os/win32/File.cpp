@@ -91,6 +91,26 @@ long long fReadSome(int fd, void* buffer, size_t size) {
     return _read(fd, buffer, most);
 }
 
+long long fReadAt(int fd, void* buffer, size_t size, long long offset) {
+    const auto handle = reinterpret_cast<HANDLE>(_get_osfhandle(fd));
+    if (handle == INVALID_HANDLE_VALUE) {
+        errno = EBADF;
+        return -1;
+    }
+    // The offset rides in the request (the handle's own position moves, which no reader
+    // of this descriptor relies on).
+    OVERLAPPED at{};
+    at.Offset = static_cast<DWORD>(static_cast<unsigned long long>(offset) & 0xFFFFFFFFu);
+    at.OffsetHigh = static_cast<DWORD>(static_cast<unsigned long long>(offset) >> 32);
+    const DWORD most = size > 0x40000000u ? 0x40000000u : static_cast<DWORD>(size);
+    DWORD got = 0;
+    if (ReadFile(handle, buffer, most, &got, &at)) return got;
+    const DWORD error = GetLastError();
+    if (error == ERROR_HANDLE_EOF) return 0;
+    errno = win32::fErrnoOf(error);
+    return -1;
+}
+
 void fClose(int fd) {
     if (fd >= 0) _close(fd);
 }

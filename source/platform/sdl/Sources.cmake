@@ -20,6 +20,7 @@ add_library(platform_sdl OBJECT
   platform/sdl/SdlRotate.cpp
   platform/sdl/SdlRotateSpans.cpp
   platform/sdl/SdlText.cpp
+  platform/sdl/SdlFontFile.cpp
   platform/sdl/SdlSound.cpp
   platform/sdl/SdlInput.cpp
   platform/sdl/SdlShell.cpp
