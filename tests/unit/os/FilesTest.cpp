@@ -96,6 +96,40 @@ TEST(FilesTest, StreamsAndDescriptorsTakeUtf8Paths) {
     EXPECT_FALSE(os::fCanRead("none"));
 }
 
+// Reads at an offset take the bytes there whatever was read before (a font's blocks are
+// read in any order), and end at the file's end; a stream on a descriptor reads on from
+// where the descriptor stands.
+TEST(FilesTest, ReadsAtAnOffsetAndStreamsOnDescriptors) {
+    CTempFolder folder;
+    CTempFolder::fWriteText("face.ttf", "0123456789");
+    const int fd = os::fOpenForReading("face.ttf");
+    ASSERT_GE(fd, 0);
+    const struct {
+        long long offset;
+        size_t size;
+        const char* bytes;
+    } cases[] = {{6, 3, "678"}, {0, 4, "0123"}, {8, 10, "89"}, {10, 4, ""}, {40, 4, ""}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.offset);
+        char bytes[16] = {};
+        const long long got = os::fReadAt(fd, bytes, c.size, c.offset);
+        EXPECT_EQ(got, static_cast<long long>(std::string(c.bytes).size()));
+        EXPECT_EQ(std::string(bytes), c.bytes);
+    }
+    os::fClose(fd);
+
+    const int again = os::fOpenForReading("face.ttf");
+    ASSERT_GE(again, 0);
+    char first[3] = {};
+    ASSERT_EQ(os::fReadUpTo(again, first, 2), 2u);
+    std::FILE* stream = os::fStreamOf(again, "rb");
+    ASSERT_NE(stream, nullptr);
+    char rest[16] = {};
+    EXPECT_EQ(std::fread(rest, 1, sizeof rest, stream), 8u);
+    EXPECT_EQ(std::string(rest), "23456789");
+    std::fclose(stream);  // the descriptor with it
+}
+
 // The install's folder as the user's folder sees it: the same files, kept in step (a
 // link follows by itself; a copy is brought up to date), and a real folder already in
 // the link's place left alone on POSIX.
