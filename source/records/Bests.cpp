@@ -23,7 +23,12 @@ struct SVerdictKey {
     std::string metaPath;
     uintmax_t metaSize, keysSize;
     fs::file_time_type metaTime, keysTime;
-    auto operator<=>(const SVerdictKey&) const = default;
+    // By tie, not by a defaulted <=>: the web build's standard library has no <=> for
+    // std::string yet.
+    bool operator<(const SVerdictKey& o) const {
+        return std::tie(metaPath, metaSize, keysSize, metaTime, keysTime) <
+               std::tie(o.metaPath, o.metaSize, o.keysSize, o.metaTime, o.keysTime);
+    }
 };
 
 std::optional<SVerdictKey> fVerdictKey(const SLibraryEntry& e) {

@@ -14,6 +14,7 @@
 #include "platform/Platform.h"
 #include "platform/PlatformShell.h"
 #include "records/ReplayDrivers.h"
+#include "shell/Announcer.h"
 #include "shell/CommandLine.h"
 #include "shell/NoticeOverlay.h"
 #include "shell/PlayDrivers.h"
@@ -27,6 +28,7 @@ void fApplySettings(const SSettings& settings) {
     options.vsync = settings.vsync;
     PlatformSetOptions(options);
     fSetLanguage(settings.language);
+    PlatformSetLanguage(settings.language == ELanguage::EN ? "en" : "ja");
     PlatformSetMasterVolume(settings.volume, settings.mute);
     fSetKeyBindings(settings.bindings);
 }
@@ -93,6 +95,7 @@ int fShellMain(int argc, char** argv) {
     for (auto& d : fMakeReplayDrivers()) drivers.push_back(std::move(d));
     drivers.push_back(fMakeNoticeDriver());  // last: a fault's notice shows over every layer
     fSetSceneDrivers(std::move(drivers));
+    fInstallAnnouncer();
 
     const int code = fMain();
     fSetSceneDrivers({});

@@ -60,6 +60,8 @@
   const soundHint = document.getElementById("sound-hint");
   const touch = document.getElementById("touch");
   const fullscreenButton = document.getElementById("fullscreen");
+  const announcer = document.getElementById("announce");
+  const opened = [];
 
   function readStore() {
     try {
@@ -279,6 +281,24 @@
     soundHeld() {
       return !soundHint.hidden;
     },
+    toggleFullscreen() {
+      toggleFullscreen();
+    },
+    isFullscreen() {
+      return Boolean(document.fullscreenElement || document.webkitFullscreenElement);
+    },
+    // A line the game tells in words (a game's end and its score), for assistive
+    // technology: the canvas itself says nothing.
+    announce(line) {
+      announcer.textContent = line;
+    },
+    showError(message) {
+      showError(message);
+    },
+    // The next file the player opened on the page, as a path in the program's files.
+    takeOpenedFile() {
+      return opened.length ? opened.shift() : null;
+    },
   };
 
   showTexts();
@@ -315,13 +335,19 @@
         ENV.SDL_EMSCRIPTEN_KEYBOARD_ELEMENT = "#canvas";
         ENV.SDL_VIDEODRIVER = "emscripten";
         ENV.SDL_RENDER_DRIVER = renderer.driver;
+        // ?framelog: each frame's start kept in Module.frameTimes, as MORVANE_FRAME_LOG
+        // keeps them in a file on the desktop.
+        if (query.has("framelog")) ENV.MORVANE_FRAME_LOG = "page";
       },
     ],
     print: (line) => console.log(line),
     printErr: (line) => console.error(line),
     setStatus: () => {},
     onRuntimeInitialized: () => {
-      if (!status.classList.contains("error")) status.textContent = "";
+      if (!status.classList.contains("error")) {
+        delete status.dataset.text;  // a change of language no longer brings it back
+        status.textContent = "";
+      }
       focusCanvas();
     },
     onAbort: (what) => showError(String(what)),

@@ -54,5 +54,8 @@ void toggleFullscreen();
 bool soundPaused();
 int masterVolume();
 bool masterMute();
+// The language and the announcements the shell gave the platform, oldest first.
+const std::string& language();
+const std::vector<std::string>& announcements();
 
 }  // namespace fake

@@ -5,6 +5,7 @@
 #include <cstdio>
 #include <cstring>
 #include <string>
+#include <vector>
 
 #include "platform/PlatformShell.h"
 #include "platform/fake/FakePlatform.h"
@@ -18,6 +19,8 @@ struct ShellState {
     bool soundPaused = false;
     int volume = 100;
     bool mute = false;
+    std::string language;
+    std::vector<std::string> announcements;
 };
 
 ShellState& shell() {
@@ -54,6 +57,8 @@ void toggleFullscreen() {
 bool soundPaused() { return shell().soundPaused; }
 int masterVolume() { return shell().volume; }
 bool masterMute() { return shell().mute; }
+const std::string& language() { return shell().language; }
+const std::vector<std::string>& announcements() { return shell().announcements; }
 
 }  // namespace fake
 
@@ -82,6 +87,9 @@ const char* PlatformKeyNameFromScanCode(int scanCode) {
     }
     return "";
 }
+
+void PlatformSetLanguage(const char* language) { shell().language = language; }
+void PlatformAnnounce(const char* text) { shell().announcements.emplace_back(text); }
 
 int PlatformShowErrorBox(const char* /*title*/, const char* /*message*/) { return -1; }
 

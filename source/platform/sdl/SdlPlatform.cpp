@@ -1,7 +1,9 @@
 // The platform's start and end: every part opened in order, and closed in reverse.
 #include <SDL.h>
 #include <SDL_image.h>
+#ifdef __linux__
 #include <sys/prctl.h>
+#endif
 
 #include <cstdio>
 
@@ -82,8 +84,10 @@ int PlatformInit() {
     fSetInitialised(true);
     fStartLoop();
     fInitShell();
+#ifdef __linux__
     // The frame wait's sleeps end on time rather than up to the default 50 us slack late.
     ::prctl(PR_SET_TIMERSLACK, 1UL, 0UL, 0UL, 0UL);
+#endif
     fInitInput();
     fInitSound();
     return 0;

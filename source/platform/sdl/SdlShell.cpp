@@ -12,6 +12,9 @@
 #include "platform/PlatformShell.h"
 #include "platform/sdl/SdlTestHooks.h"
 #include "platform/sdl/SdlWindow.h"
+#ifdef __EMSCRIPTEN__
+#include "platform/sdl/SdlWeb.h"
+#endif
 
 using namespace sdlplat;
 
@@ -36,12 +39,14 @@ const char* envOrNull(const char* name) {
     return v != nullptr && *v != '\0' ? v : nullptr;
 }
 
+#ifndef __EMSCRIPTEN__
 // True when a driver list names one of SDL's invisible drivers.
 bool namesInvisibleDriver(const char* drivers) {
     std::string list = drivers;
     for (char& c : list) c = static_cast<char>(SDL_tolower(c));
     return list.find("offscreen") != std::string::npos || list.find("dummy") != std::string::npos;
 }
+#endif
 
 // Whom the no-display messages name.
 std::string displayNames() {
@@ -69,7 +74,8 @@ bool fChooseVideoDriver() {
         const char* name = SDL_GetVideoDriver(i);
         const bool wanted =
             (SDL_strcmp(name, "x11") == 0 && envOrNull("DISPLAY") != nullptr) ||
-            (SDL_strcmp(name, "wayland") == 0 && envOrNull("WAYLAND_DISPLAY") != nullptr);
+            (SDL_strcmp(name, "wayland") == 0 && envOrNull("WAYLAND_DISPLAY") != nullptr) ||
+            SDL_strcmp(name, "emscripten") == 0;  // the browser's canvas
         if (!wanted) continue;
         if (!drivers.empty()) drivers += ",";
         drivers += name;
@@ -160,6 +166,28 @@ bool PlatformIsWindowActive() {
            (flags & (SDL_WINDOW_MINIMIZED | SDL_WINDOW_HIDDEN)) == 0;
 }
 
+void PlatformSetLanguage(const char* language) {
+#ifdef __EMSCRIPTEN__
+    fWebTellLanguage(language);
+#else
+    (void)language;  // the desktop window shows no text of the platform's own
+#endif
+}
+
+void PlatformAnnounce(const char* text) {
+#ifdef __EMSCRIPTEN__
+    fWebTellAnnouncement(text);
+#else
+    (void)text;
+#endif
+}
+
+#ifdef __EMSCRIPTEN__
+// The page shows it in place of the game (a browser's alert box would block the page).
+int PlatformShowErrorBox(const char* title, const char* message) {
+    return fWebShowError(title, message) ? 0 : -1;
+}
+#else
 int PlatformShowErrorBox(const char* title, const char* message) {
     SDL_Window* window = fWindow();
     // Only on the display the game is (or would be) on: SDL's invisible drivers have
@@ -178,6 +206,7 @@ int PlatformShowErrorBox(const char* title, const char* message) {
     shell().cursorShown = true;
     return SDL_ShowSimpleMessageBox(SDL_MESSAGEBOX_ERROR, title, message, window) == 0 ? 0 : -1;
 }
+#endif
 
 // --- Test hooks ------------------------------------------------------------------
 bool fCursorShown() { return SDL_ShowCursor(SDL_QUERY) == SDL_ENABLE; }

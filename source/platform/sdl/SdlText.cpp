@@ -3,8 +3,10 @@
 #include "platform/sdl/SdlText.h"
 
 #include <SDL_ttf.h>
-#include <fontconfig/fontconfig.h>
 #include <unistd.h>
+#ifndef __EMSCRIPTEN__
+#include <fontconfig/fontconfig.h>
+#endif
 
 #include <algorithm>
 #include <cstdio>
@@ -20,7 +22,9 @@
 #include "platform/Platform.h"
 #include "platform/WideChar.h"
 #include "platform/sdl/SdlDraw.h"
+#ifndef __EMSCRIPTEN__
 #include "platform/sdl/SdlFontCache.h"
+#endif
 #include "platform/sdl/SdlScreen.h"
 #include "platform/sdl/SdlSoftDraw.h"
 #include "platform/sdl/SdlSwitches.h"
@@ -206,6 +210,20 @@ void forEachCodePoint(const std::string& s, F f) {
     }
 }
 
+#ifdef __EMSCRIPTEN__
+// The browser has no fonts of its own for the game: its face is packed with the data.
+constexpr const char* kPackedFace = "/fonts/ipag.ttf";
+
+bool findGameFont(FontFile& out) {
+    if (::access(kPackedFace, R_OK) != 0) return false;
+    out = FontFile{kPackedFace, 0, kDefaultFamily, true};
+    return true;
+}
+
+bool findFont(const char* family, FontFile& out) {
+    return SDL_strcmp(family, kDefaultFamily) == 0 && findGameFont(out);
+}
+#else
 FcCharSet* gameCharSet() {
     FcCharSet* chars = FcCharSetCreate();
     for (const char* t : kGameTexts) {
@@ -301,6 +319,7 @@ bool findFont(const char* family, FontFile& out) {
     if (match != nullptr) FcPatternDestroy(match);
     return ok;
 }
+#endif
 
 // Opens a font made earlier, once; false when its face cannot be opened.
 bool openFont(Font& font) {
@@ -425,6 +444,9 @@ RenderedText rasterise(Font& font, const std::string& utf8, uint32_t color, uint
 void lookUpGameFont(TextState& t) {
     t.haveDefault = false;
     t.fromCache = false;
+#ifdef __EMSCRIPTEN__
+    t.haveDefault = findGameFont(t.defaultFile);
+#else
     const std::string cacheFile = fFontCacheFile();
     const uint64_t key =
         fFontCacheKey(kDefaultFamily, kGameTexts, static_cast<int>(std::size(kGameTexts)));
@@ -442,6 +464,7 @@ void lookUpGameFont(TextState& t) {
         fWriteFontCache(cacheFile, key,
                         FontChoice{t.defaultFile.path, t.defaultFile.index, t.defaultFile.family});
     }
+#endif
 }
 
 }  // namespace
@@ -489,8 +512,10 @@ void fEndText() {
     t.fonts.clear();
     t.openedFaces.clear();
     if (t.ready) TTF_Quit();
+#ifndef __EMSCRIPTEN__
     // Fontconfig keeps its configuration until told otherwise; it starts afresh on next use.
     FcFini();
+#endif
     t.ready = false;
     t.haveDefault = false;
 }
