@@ -77,6 +77,9 @@ mergeInto(LibraryManager.library, {
       case "announce":
         page.announce(v);
         break;
+      case "ended":
+        page.ended();
+        break;
     }
   },
 

@@ -31,6 +31,8 @@
       livery: "黄色",
       failed: "ゲームを始められませんでした:",
       noWasm: "このブラウザでは遊べません (WebAssembly がありません)。",
+      ended: "ゲームを終了しました。ページを読み込み直すと、また遊べます。",
+      open: "リプレイを開く",
     },
     en: {
       loading: "Loading…",
@@ -42,6 +44,8 @@
       livery: "Yellow",
       failed: "The game could not start:",
       noWasm: "This browser cannot run the game (no WebAssembly).",
+      ended: "The game has ended. Reload the page to play again.",
+      open: "Open a replay",
     },
   };
 
@@ -239,6 +243,124 @@
     focusCanvas();
   }
 
+  // Every game kept: the game's writable folders (the replays, the last game's and the
+  // library's, and the settings) live in the browser's storage (IndexedDB) between
+  // visits. They are read in before the program starts, and written out after each
+  // change the game makes there (its files are written aside and renamed into place, so
+  // a rename or a removal is the moment), and when the page is hidden or left.
+  const KEPT = ["/dat/replay", "/home/web_user/.config/morvane"];
+  // Where the game puts the files it makes for the player (its exports): each is handed
+  // to the browser as a download.
+  const DOCUMENTS = "/home/web_user";
+  const storage = { syncs: 0, syncing: false, again: false, failed: null, scheduled: false };
+
+  function under(path, folder) {
+    return path === folder || path.startsWith(folder + "/");
+  }
+
+  function syncKept() {
+    storage.scheduled = false;
+    if (storage.syncing) {
+      storage.again = true;
+      return;
+    }
+    storage.syncing = true;
+    FS.syncfs(false, (error) => {
+      storage.syncing = false;
+      storage.syncs += 1;
+      if (error) {
+        storage.failed = String(error);
+        console.error("morvane: the replays could not be kept in the browser's storage: " + error);
+      }
+      if (storage.again) {
+        storage.again = false;
+        syncKept();
+      }
+    });
+  }
+
+  function scheduleSync(path) {
+    if (!KEPT.some((folder) => under(path, folder)) || storage.scheduled) return;
+    storage.scheduled = true;
+    setTimeout(syncKept, 0);  // once for a burst of changes (an entry is two files)
+  }
+
+  function offerDownload(path) {
+    const name = path.slice(path.lastIndexOf("/") + 1);
+    const blob = new Blob([FS.readFile(path)], { type: "application/octet-stream" });
+    const link = document.createElement("a");
+    link.href = URL.createObjectURL(blob);
+    link.download = name;
+    document.body.appendChild(link);
+    link.click();
+    link.remove();
+    setTimeout(() => URL.revokeObjectURL(link.href), 60000);
+  }
+
+  function keepFiles() {
+    if (typeof IDBFS === "undefined") return;  // a program that keeps nothing (the probe)
+    addRunDependency("morvane-kept");
+    for (const folder of KEPT) {
+      FS.mkdirTree(folder);
+      FS.mount(IDBFS, {}, folder);
+    }
+    FS.syncfs(true, (error) => {
+      if (error) console.error("morvane: the kept replays could not be read: " + error);
+      FS.trackingDelegate.onMovePath = (from, to) => {
+        scheduleSync(to);
+        if (to.slice(0, to.lastIndexOf("/")) === DOCUMENTS && to.endsWith(".morvane")) {
+          offerDownload(to);
+        }
+      };
+      FS.trackingDelegate.onDeletePath = scheduleSync;
+      removeRunDependency("morvane-kept");
+    });
+    document.addEventListener("visibilitychange", () => {
+      if (document.visibilityState === "hidden") syncKept();
+    });
+    window.addEventListener("pagehide", syncKept);
+  }
+
+  // Files the player opens on the page (the picker or a drop): written into the
+  // program's files, for the game to take (takeOpenedFile) and watch.
+  const OPENED = "/tmp/opened";
+  const OPEN_LIMIT = 32 << 20;  // far more than an hour of play
+  let openedCount = 0;
+
+  async function openFiles(files) {
+    for (const file of files) {
+      if (file.size > OPEN_LIMIT || typeof FS === "undefined") continue;
+      const bytes = new Uint8Array(await file.arrayBuffer());
+      const name = file.name.replace(/[^A-Za-z0-9._-]/g, "_").slice(-100) || "replay";
+      FS.mkdirTree(OPENED);
+      const path = `${OPENED}/${++openedCount}-${name}`;
+      FS.writeFile(path, bytes);
+      opened.push(path);
+    }
+    focusCanvas();
+  }
+
+  function setUpOpening() {
+    const picker = document.getElementById("open-file");
+    document.getElementById("open").addEventListener("click", () => picker.click());
+    picker.addEventListener("change", () => {
+      openFiles([...picker.files]);
+      picker.value = "";
+    });
+    stage.addEventListener("dragover", (event) => {
+      if (!event.dataTransfer || ![...event.dataTransfer.types].includes("Files")) return;
+      event.preventDefault();
+      event.dataTransfer.dropEffect = "copy";
+      stage.classList.add("dropping");
+    });
+    stage.addEventListener("dragleave", () => stage.classList.remove("dropping"));
+    stage.addEventListener("drop", (event) => {
+      event.preventDefault();
+      stage.classList.remove("dropping");
+      openFiles([...event.dataTransfer.files]);
+    });
+  }
+
   function showError(message) {
     status.classList.add("error");
     status.textContent = text("failed") + "\n" + message;
@@ -299,37 +421,35 @@
     takeOpenedFile() {
       return opened.length ? opened.shift() : null;
     },
+    // The browser's storage: how many times it was written, whether a write is under way
+    // or due, the last failure.
+    storage() {
+      return {
+        syncs: storage.syncs,
+        busy: storage.syncing || storage.scheduled || storage.again,
+        failed: storage.failed,
+      };
+    },
+    ended() {
+      status.classList.add("ended");
+      status.textContent = text("ended");
+    },
   };
 
-  showTexts();
-  layout();
-  window.addEventListener("resize", layout);
-  document.addEventListener("fullscreenchange", layout);
-  document.addEventListener("webkitfullscreenchange", layout);
-  fullscreenButton.addEventListener("click", toggleFullscreen);
-  soundHint.addEventListener("click", () => {
-    resumeSound();
-    focusCanvas();
-  });
-  for (const type of ["pointerdown", "keydown"]) {
-    document.addEventListener(type, resumeSound, true);
-  }
-  stage.addEventListener("pointerdown", (event) => {
-    if (event.target === canvas || event.target === stage) focusCanvas();
-  });
-  watchAudioContexts();
-  setUpTouch();
-
   if (typeof WebAssembly !== "object") {
+    showTexts();
     showError(text("noWasm"));
     return;
   }
 
-  const renderer = chooseRenderer();
+  // The program first: it comes over the network while the page sets itself up.
+  let renderer = null;
   window.Module = {
     canvas: canvas,
     preRun: [
+      keepFiles,
       function () {
+        if (!renderer) renderer = chooseRenderer();
         // The program's keys come from the canvas (which keeps the focus), and the video
         // driver is the browser's own.
         ENV.SDL_EMSCRIPTEN_KEYBOARD_ELEMENT = "#canvas";
@@ -352,10 +472,42 @@
     },
     onAbort: (what) => showError(String(what)),
   };
-
   const program = document.createElement("script");
   program.src = script.dataset.program;
   program.onerror = () => showError(script.dataset.program);
   document.body.appendChild(program);
+
+  showTexts();
+  layout();
+  window.addEventListener("resize", layout);
+  document.addEventListener("fullscreenchange", layout);
+  document.addEventListener("webkitfullscreenchange", layout);
+  fullscreenButton.addEventListener("click", toggleFullscreen);
+  soundHint.addEventListener("click", () => {
+    resumeSound();
+    focusCanvas();
+  });
+  for (const type of ["pointerdown", "keydown"]) {
+    document.addEventListener(type, resumeSound, true);
+  }
+  stage.addEventListener("pointerdown", (event) => {
+    if (event.target === canvas || event.target === stage) focusCanvas();
+  });
+  watchAudioContexts();
+  setUpTouch();
+  setUpOpening();
+
   focusCanvas();
+
+  // Once the program's script has run (and so asked for its code and data), while they
+  // come: what costs tens of milliseconds the first time in a browser, asking WebGL what
+  // it draws with (the renderer's choice) and making the sound's context, which the
+  // program's sound takes up when it opens (Module.SDL2.audioContext).
+  program.onload = () => {
+    if (!renderer) renderer = chooseRenderer();
+    const Context = window.AudioContext || window.webkitAudioContext;
+    if (!Context) return;
+    const sdl = Module.SDL2 || (Module.SDL2 = {});
+    if (!sdl.audioContext) sdl.audioContext = new Context();
+  };
 })();

@@ -1,5 +1,7 @@
 #include "platform/sdl/SdlWeb.h"
 
+#include <SDL.h>
+
 #include <string>
 
 // web/js/platform.js.
@@ -43,6 +45,12 @@ const char* rendererName(ERendererChoice choice) {
 
 }  // namespace
 
+void fWebPrepare() {
+    // The frame wait's sleep is the browser's turn to draw: SDL's own sleep after each
+    // present of the software renderer would be a second one a frame.
+    SDL_SetHint(SDL_HINT_EMSCRIPTEN_ASYNCIFY, "0");
+}
+
 void fWebSleep(double seconds) {
     if (seconds > 0) morvane_web_sleep(seconds * 1000.0);
 }
@@ -62,6 +70,8 @@ void fWebTellOptions(const SPlatformOptions& options) {
 void fWebTellLanguage(const char* language) { morvane_web_tell("language", language); }
 
 void fWebTellAnnouncement(const char* text) { morvane_web_tell("announce", text); }
+
+void fWebTellEnded() { morvane_web_tell("ended", ""); }
 
 bool fWebIsFullscreen() { return morvane_web_fullscreen(0) != 0; }
 

@@ -10,6 +10,8 @@
 
 namespace sdlplat {
 
+// What SDL is told before its video starts in the browser.
+void fWebPrepare();
 // Sleeps this long, the browser running meanwhile (its events, timers, drawing). The
 // game's loop blocks; the sleep unwinds it and comes back (emscripten's asyncify).
 void fWebSleep(double seconds);
@@ -24,6 +26,8 @@ int fWebFrameScale();
 void fWebTellOptions(const SPlatformOptions& options);
 void fWebTellLanguage(const char* language);
 void fWebTellAnnouncement(const char* text);
+// The game has ended (PlatformEnd): the page says so over its last picture.
+void fWebTellEnded();
 // The page's full screen (its canvas with the page's own bar and touch buttons).
 bool fWebIsFullscreen();
 void fWebToggleFullscreen();
