@@ -1,5 +1,6 @@
 # cmake --install: the game and the verifier, dat/, a launcher, a .desktop file, the
-# AppStream metainfo, the manual pages and the icon at 64, 128 and 256 px.
+# replay files' type, the AppStream metainfo, the manual pages and the icon at 64, 128
+# and 256 px.
 include(GNUInstallDirs)
 
 # The launcher reaches the game and the data from its own folder, so these paths are
@@ -19,6 +20,9 @@ install(DIRECTORY ${CMAKE_BINARY_DIR}/dat/image ${CMAKE_BINARY_DIR}/dat/mask ${C
 install(FILES ${CMAKE_BINARY_DIR}/dat/icon.png DESTINATION ${CMAKE_INSTALL_DATADIR}/morvane/dat)
 configure_file(${CMAKE_CURRENT_LIST_DIR}/morvane.desktop.in ${CMAKE_BINARY_DIR}/packaging/morvane.desktop @ONLY)
 install(FILES ${CMAKE_BINARY_DIR}/packaging/morvane.desktop DESTINATION ${CMAKE_INSTALL_DATADIR}/applications)
+# Replay files open in the game by double-click: their type (signature and ending).
+install(FILES ${CMAKE_CURRENT_LIST_DIR}/morvane-mime.xml DESTINATION ${CMAKE_INSTALL_DATADIR}/mime/packages
+        RENAME morvane.xml)
 install(FILES ${CMAKE_BINARY_DIR}/dat/icon.png DESTINATION ${CMAKE_INSTALL_DATADIR}/icons/hicolor/64x64/apps
         RENAME morvane.png)
 foreach(size 128 256)
@@ -29,3 +33,20 @@ install(FILES ${CMAKE_CURRENT_LIST_DIR}/morvane.metainfo.xml
         DESTINATION ${CMAKE_INSTALL_DATADIR}/metainfo RENAME org.morvane.Morvane.metainfo.xml)
 install(FILES ${CMAKE_CURRENT_LIST_DIR}/morvane.6 ${CMAKE_CURRENT_LIST_DIR}/morvane-replay.6
         DESTINATION ${CMAKE_INSTALL_MANDIR}/man6)
+# A local install (cmake --install --prefix ~/.local) is seen by the desktop at once: the
+# file types' and the handlers' caches are brought up to date where their tools are
+# there. A package (DESTDIR) leaves that to the system's own triggers.
+install(CODE "
+  if(\"\$ENV{DESTDIR}\" STREQUAL \"\")
+    find_program(MORVANE_UPDATE_MIME update-mime-database)
+    find_program(MORVANE_UPDATE_DESKTOP update-desktop-database)
+    if(MORVANE_UPDATE_MIME)
+      execute_process(COMMAND \${MORVANE_UPDATE_MIME} \"\${CMAKE_INSTALL_PREFIX}/${CMAKE_INSTALL_DATADIR}/mime\"
+                      OUTPUT_QUIET ERROR_QUIET)
+    endif()
+    if(MORVANE_UPDATE_DESKTOP)
+      execute_process(COMMAND \${MORVANE_UPDATE_DESKTOP} \"\${CMAKE_INSTALL_PREFIX}/${CMAKE_INSTALL_DATADIR}/applications\"
+                      OUTPUT_QUIET ERROR_QUIET)
+    endif()
+  endif()
+")

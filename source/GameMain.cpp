@@ -7,6 +7,7 @@
 #include "integrity/DataCheck.h"
 #include "integrity/StartUp.h"
 #include "platform/Platform.h"
+#include "platform/PlatformShell.h"
 #include "scenes/CStartMenu.h"
 #include "util/CFpsTimer.h"
 #include "util/CImageManager.h"
@@ -58,6 +59,16 @@ void fReportError(const std::string& what) {
     fTellFatalError(text);
 }
 
+// The platform did not start: its reason logged and told as an error in play is.
+void fReportStartFailure() {
+    const std::string reason = PlatformLastError();
+    const std::string text =
+        "the game window could not be opened" + (reason.empty() ? "" : ": " + reason);
+    fDebugPrint(EDebugPrintType::LOG_FILE, text);
+    std::fprintf(stderr, "morvane: %s\n", text.c_str());
+    fTellFatalError(text);
+}
+
 int fCreateFont(int size, int fontType) {
     return CreateFontToHandle(nullptr, size, 0, fontType, -1, -1, 0, -1, -1);
 }
@@ -72,8 +83,7 @@ int fMain() {
     SetGraphMode(640, 480, 32, 60);
     ChangeWindowMode(1);
     if (PlatformInit() == -1) {
-        std::fprintf(stderr, "morvane: the game window could not be opened\n");
-        fTellFatalError("the game window could not be opened");
+        fReportStartFailure();
         return 1;
     }
     SetTransColor(255, 0, 255);

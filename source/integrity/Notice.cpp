@@ -25,10 +25,34 @@ std::string fEnglish(const std::string& headline) {
 
 }  // namespace
 
-void fNotice(const std::string& headline, const std::string& detail) {
-    fWarn(fEnglish(headline) + ": " + detail);
-    fList().push_back(SNotice{headline, detail, 0});
+void fNoticeOnScreen(const std::string& headline, const std::string& detail,
+                     const std::vector<std::string>& args) {
+    SNotice notice{headline, fFillPattern(fEnglish(detail), args), detail, args, 0};
+    fList().push_back(std::move(notice));
 }
+
+void fNotice(const std::string& headline, const std::string& detail,
+             const std::vector<std::string>& args) {
+    fNoticeOnScreen(headline, detail, args);
+    fWarn(fEnglish(headline) + ": " + fList().back().detail);
+}
+
+std::string fFillPattern(const std::string& pattern, const std::vector<std::string>& args) {
+    std::string out;
+    size_t next = 0;
+    for (size_t i = 0; i < pattern.size(); ++i) {
+        if (pattern.compare(i, 2, "{}") == 0) {
+            if (next < args.size()) out += args[next];
+            ++next;
+            ++i;
+        } else {
+            out += pattern[i];
+        }
+    }
+    return out;
+}
+
+std::string SNotice::fShownDetail() const { return fFillPattern(fTr(pattern), args); }
 
 const std::vector<SNotice>& fNotices() { return fList(); }
 void fClearNotices() { fList().clear(); }

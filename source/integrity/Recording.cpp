@@ -27,14 +27,14 @@ bool fStartGameRecording(CKeyManager& recorder, const std::string& fileName) {
     if (!folder.empty() && !fs::is_directory(folder, ec)) {
         fs::create_directories(folder, ec);
         if (ec) {
-            fNotice(kNotRecorded,
-                    "cannot make the folder '" + folder.string() + "': " + ec.message());
+            fNotice(kNotRecorded, "フォルダ「{}」を作れません: {}",
+                    {folder.string(), ec.message()});
             return false;
         }
     }
     const std::string problem = fCannotCreate(fileName);
     if (!problem.empty()) {
-        fNotice(kNotRecorded, "cannot create '" + fileName + "': " + problem);
+        fNotice(kNotRecorded, "「{}」を作れません: {}", {fileName, problem});
         return false;
     }
     try {
@@ -44,7 +44,7 @@ bool fStartGameRecording(CKeyManager& recorder, const std::string& fileName) {
         return false;
     }
     recorder.fSetWriteFailureHandler([](const std::string& name, const std::string& reason) {
-        fNotice(kNotRecorded, "cannot write '" + name + "': " + reason);
+        fNotice(kNotRecorded, "「{}」に書き込めません: {}", {name, reason});
         // The partial file is of no use, and on a full disk its space is wanted.
         std::error_code ignored;
         fs::remove(name, ignored);

@@ -4,6 +4,7 @@
 #pragma once
 
 #include <string>
+#include <vector>
 
 // The notice headline when a chosen replay cannot be played.
 inline constexpr const char* kReplayNotPlayable = "リプレイを再生できません";
@@ -12,6 +13,9 @@ struct SReplayFilesCheck {
     bool usable = false;
     // The damage, naming the file: "dat/replay/replay.dat: 3 bytes, a seed is exactly 4".
     std::string problem;
+    // The same as a notice's pattern (Japanese, through the language table) and places.
+    std::string pattern;
+    std::vector<std::string> args;
 };
 
 // Looks at folder + "dat/replay/replay_key.dat" and folder + "dat/replay/replay.dat"

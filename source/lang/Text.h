@@ -9,5 +9,6 @@ enum class ELanguage { JA, EN };
 void fSetLanguage(ELanguage language);
 ELanguage fGetLanguage();
 
-// text in "ja"; its English form in "en" (text itself when the table has none).
-const std::string& fTr(const std::string& text);
+// text in "ja"; its English form in "en" (text itself when the table has none). A copy:
+// callers often pass a temporary, which a returned reference would outlive.
+std::string fTr(const std::string& text);

@@ -24,6 +24,27 @@ void PlatformSetOptions(const SPlatformOptions& options);
 // The options in force, with fullscreen as the window is now (Alt+Enter changes it).
 SPlatformOptions PlatformGetOptions();
 
+// The window's place out of full screen: its client area's size and top left corner on
+// the desktop (placed: x and y hold a place; width 0: no size).
+struct SWindowPlacement {
+    int x = 0;
+    int y = 0;
+    int width = 0;
+    int height = 0;
+    bool placed = false;
+    bool operator==(const SWindowPlacement&) const = default;
+};
+// Taken by PlatformInit: where the window opens. Without a size, or with one that does
+// not fit the desktop's usable area, it opens at the largest whole multiple of the frame
+// whose window, frame included, fits there; without a place, or with one on no display
+// now, centred in that area.
+void PlatformSetWindowPlacement(const SWindowPlacement& placement);
+// The window's place as last seen out of full screen and not maximised; kept after
+// PlatformEnd. Empty (width 0) before a window opened.
+SWindowPlacement PlatformGetWindowPlacement();
+// The path (UTF-8) of a file dropped on the window since the last call; "" when none.
+std::string PlatformTakeDroppedFile();
+
 // Counts Alt+Enter toggles since start: the shell saves the setting when it changes.
 int PlatformFullscreenToggleCount();
 // True while the window has the keyboard focus and is neither minimised nor hidden.
@@ -51,7 +72,9 @@ void PlatformAnnounce(const char* text);
 
 // A blocking message box (UTF-8 texts) where a display is there to show it, also when
 // PlatformInit failed or was never called; it leaves full screen first. Answers 0 when
-// shown, -1 at once where there is no display (or only an invisible one).
+// shown, -1 at once where there is no display (or only an invisible one). The box never
+// outlives the game, and a termination request (SIGTERM, SIGINT, SIGHUP) ends it and then
+// the game as it would have without the box.
 int PlatformShowErrorBox(const char* title, const char* message);
 
 // The library's reason for the last failure (a load that answered -1), and forgets it,

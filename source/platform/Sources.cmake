@@ -19,8 +19,9 @@ else()
 endif()
 target_link_libraries(morvane_core PUBLIC platform_text)
 
-# The frame scaled to the window on the processor: pixels in, pixels out, no SDL.
-add_library(platform_scale STATIC platform/FrameScale.cpp)
+# The frame scaled to the window on the processor (pixels in, pixels out) and its fit in
+# windows and on desktops: no SDL.
+add_library(platform_scale STATIC platform/FrameScale.cpp platform/WindowFit.cpp)
 target_include_directories(platform_scale PUBLIC ${CMAKE_CURRENT_SOURCE_DIR})
 target_link_libraries(platform_scale PUBLIC morvane_warnings)
 

@@ -6,6 +6,7 @@
 #include "lang/Text.h"
 #include "platform/Platform.h"
 #include "records/GameRecorder.h"
+#include "records/ReplayExport.h"
 #include "scenes/CStage.h"
 #include "scenes/CStartMenu.h"
 #include "util/CImageManager.h"
@@ -14,6 +15,7 @@
 namespace {
 
 constexpr const char* kBackId = "back";
+constexpr int kPictureDim = 150;
 
 // "YYYY-MM-DD HH:MM" of an ISO 8601 date.
 std::string fShortDate(const std::string& iso) {
@@ -68,6 +70,19 @@ void CRecordsScene::fProcessInput() {
         fBackToTitle({ENUM_GAME_KEY::KEY_X});
         return;
     }
+    if (keys.fIsPushed(ENUM_GAME_KEY::KEY_ESCAPE, true)) {
+        fBackToTitle({ENUM_GAME_KEY::KEY_ESCAPE});
+        return;
+    }
+    if (keys.fIsPushed(ENUM_GAME_KEY::KEY_C, true)) {
+        // The chosen game as one file, to share.
+        const std::string id = mainWindow->fGetFocusId();
+        if (id != kBackId && id.starts_with("entry")) {
+            const size_t i = std::stoul(id.substr(5));
+            if (i < bests.ranked.size()) fExportForPlayer(bests.ranked[i]);
+        }
+        return;
+    }
     if (keys.fIsPushed(ENUM_GAME_KEY::KEY_Z, true)) {
         const std::string id = mainWindow->fGetFocusId();
         if (id == kBackId) {
@@ -81,8 +96,12 @@ void CRecordsScene::fProcessInput() {
 
 void CRecordsScene::fDraw() {
     background->fDraw(CPointT<double>(0.0, 0.0));
+    // The title picture steps back (its logo lies under the header), and the header
+    // stands on a panel of its own that nothing shows through.
+    fDimScreen(kPictureDim);
     const unsigned int white = GetColor(255, 255, 255);
-    fDrawPanel(130, 30, 510, 106, fRecordsPanel());
+    fDrawPanel(130, 30, 510, 106, SPanelLook{GetColor(20, 20, 30), 240});
+    fDrawPanel(130, 66, 510, 67, SPanelLook{GetColor(208, 182, 166), 255});
     fDrawTextAt(150, 38, fTr("きろく") + "  -  " + fTr("ベスト10"), white, gFontHud);
     // Over the columns of the window's lines, which start at its left margin.
     const int x = 175;
@@ -92,6 +111,12 @@ void CRecordsScene::fDraw() {
     fDrawTextAt(scoreX, 78, fTr("スコア"), white, gFontMenu);
     fDrawTextAt(dateX, 78, fTr("日付"), white, gFontMenu);
     mainWindow->fDraw();
+    if (!bests.ranked.empty()) {
+        const COverlayText hint(fTr("C: ファイルに書き出す"), gFontSmall);
+        const int top =
+            static_cast<int>(mainWindow->fGetPosition()->fGetY()) + mainWindow->fGetHeight() + 6;
+        hint.fDrawOnPanel(160, top, white, {8, 2, 8, 20}, fRecordsPanel());
+    }
     if (bests.ranked.empty()) {
         fDrawPanel(140, 420, 500, 446, fRecordsPanel());
         fDrawTextAt(150, 424, fTr("確かめられた記録はまだありません"), white, gFontSmall);

@@ -13,7 +13,8 @@
 #include <nlohmann/json.hpp>
 #include <system_error>
 
-#include "records/EntryNumbers.h"
+#include "records/EntryMeta.h"
+#include "records/KeyCodec.h"
 #include "util/Define.h"
 #include "util/ReplayData.h"
 
@@ -188,18 +189,7 @@ std::optional<SLibraryEntry> fLoadEntry(const std::string& pathOrName, const std
     entry.metaPath = base + kMetaEnding;
     entry.keysPath = base + kKeysEnding;
     try {
-        const json meta = json::parse(fReadFile(entry.metaPath));
-        entry.date = meta.at("date").get<std::string>();
-        entry.version = meta.at("version").get<std::string>();
-        entry.claimed.seed = fEntryInt32(meta, "seed");
-        // At most the frames whose bytes an int64 can count.
-        entry.claimed.frames = fEntryInt64(meta, "frames", 0, INT64_MAX / kFrameBytes);
-        entry.claimed.score = fEntryInt32(meta, "score");
-        for (const json& s : meta.at("stages"))
-            entry.claimed.stages.push_back({fEntryInt32(s, "cleared", 0),
-                                            fEntryInt32(s, "missed", 0),
-                                            fEntryInt32(s, "longest_combo", 0)});
-        entry.claimed.gameOver = true;
+        fReadEntryMeta(fReadFile(entry.metaPath), entry);
     } catch (const std::exception& e) {
         if (error) *error = "'" + entry.metaPath + "': " + e.what();
         return std::nullopt;
@@ -241,21 +231,7 @@ bool fLibraryHasEntries(const std::string& folder) {
 }
 
 std::vector<unsigned char> fReadKeys(const SLibraryEntry& entry) {
-    const std::string packed = fReadFile(entry.keysPath);
-    const unsigned long long size = ZSTD_getFrameContentSize(packed.data(), packed.size());
-    if (size == ZSTD_CONTENTSIZE_ERROR || size == ZSTD_CONTENTSIZE_UNKNOWN)
-        throw CError("'" + entry.keysPath + "' is not a compressed key stream");
-    // Divided, not multiplied: no frame count can wrap to the stream's size.
-    if (size % kFrameBytes != 0 || entry.claimed.frames < 0 ||
-        size / kFrameBytes != static_cast<unsigned long long>(entry.claimed.frames))
-        throw CError("'" + entry.keysPath + "' holds " + std::to_string(size / kFrameBytes) +
-                     " frames, its metadata " + std::to_string(entry.claimed.frames));
-    std::vector<unsigned char> keys(size);
-    const size_t got = ZSTD_decompress(keys.data(), keys.size(), packed.data(), packed.size());
-    if (ZSTD_isError(got) || got != size)
-        throw CError("'" + entry.keysPath +
-                     "' is damaged: " + (ZSTD_isError(got) ? ZSTD_getErrorName(got) : "short"));
-    return keys;
+    return fUnpackKeys(fReadFile(entry.keysPath), entry.claimed.frames, "'" + entry.keysPath + "'");
 }
 
 SReplayInput fEntryReplay(const SLibraryEntry& entry) {

@@ -5,12 +5,16 @@
 #include <exception>
 #include <optional>
 
+#include "integrity/Notice.h"
 #include "lang/Text.h"
 #include "objects/CMedrover.h"
+#include "os/Printable.h"
 #include "platform/Platform.h"
+#include "platform/PlatformShell.h"
 #include "records/CRecordsScene.h"
 #include "records/GameRecorder.h"
 #include "records/Library.h"
+#include "records/ReplayFile.h"
 #include "records/ReplayRun.h"
 #include "scenes/CStage.h"
 #include "scenes/CStartMenu.h"
@@ -21,6 +25,55 @@ namespace {
 constexpr int64_t kBackFrames = 5 * 60;
 
 std::optional<SLibraryEntry> startupEntry;
+std::optional<SReplayFile> startupFile;
+
+// A replay file made the current scene, and its first update run as the title menu runs
+// it for a replay it starts.
+void fPlayReplayFile(const SReplayFile& file) {
+    gCurrentScene = std::make_shared<CStage>(fReplayFileInput(file));
+    gCurrentScene->fUpdate();
+}
+
+// The replay the game was started with, or a file just dropped on the window, made the
+// current scene; true when one was. A dropped file waits for no one: it takes the place
+// of the title, the records or another replay, but not of a game being played.
+bool fStartWaitingReplay() {
+    const bool atTitle = std::dynamic_pointer_cast<CStartMenu>(gCurrentScene) != nullptr;
+    if (startupEntry && atTitle) {
+        // Opened before the title menu is ever drawn.
+        const SLibraryEntry entry = *startupEntry;
+        startupEntry.reset();
+        try {
+            fPlayEntry(entry);
+            gCurrentScene->fUpdate();
+        } catch (const std::exception& e) {
+            std::fprintf(stderr, "morvane: cannot play '%s': %s\n", entry.metaPath.c_str(),
+                         e.what());
+        }
+        return true;
+    }
+    if (startupFile && atTitle) {
+        const SReplayFile file = std::move(*startupFile);
+        startupFile.reset();
+        fPlayReplayFile(file);
+        return true;
+    }
+    const std::string dropped = PlatformTakeDroppedFile();
+    if (dropped.empty()) return false;
+    const std::shared_ptr<CStage> stage = fCurrentStage();
+    if (stage != nullptr && !stage->fIsReplay() && !stage->fIsGameOver()) {
+        fNotice("ゲームを終えてから開いてください", os::fPrintable(dropped));
+        return false;
+    }
+    std::string error;
+    const auto file = fReadReplayFile(dropped, &error);
+    if (!file) {
+        fNotice("リプレイを再生できません", error);
+        return false;
+    }
+    fPlayReplayFile(*file);
+    return true;
+}
 
 std::shared_ptr<CStage> fCurrentReplay() {
     std::shared_ptr<CStage> stage = fCurrentStage();
@@ -113,20 +166,7 @@ bool CReplayControls::fSeek(int64_t frame) {
 }
 
 int CReplayControls::fSteps() {
-    if (startupEntry && std::dynamic_pointer_cast<CStartMenu>(gCurrentScene)) {
-        // Opened before the title menu is ever drawn; the stage's first update as the menu
-        // would run it.
-        const SLibraryEntry entry = *startupEntry;
-        startupEntry.reset();
-        try {
-            fPlayEntry(entry);
-            gCurrentScene->fUpdate();
-        } catch (const std::exception& e) {
-            std::fprintf(stderr, "morvane: cannot play '%s': %s\n", entry.metaPath.c_str(),
-                         e.what());
-        }
-        return 0;
-    }
+    if (fStartWaitingReplay()) return 0;
     auto stage = fCurrentReplay();
     if (!stage) {
         run.reset();
@@ -161,7 +201,7 @@ int CReplayControls::fSteps() {
 void CReplayControls::fDrawOver() {
     auto stage = fCurrentReplay();
     if (!stage || !run || run->fStage() != stage) return;
-    std::string text = "REPLAY " + std::to_string(speed) + "x";
+    std::string text = fTr("リプレイ中") + " " + std::to_string(speed) + "x";
     if (paused) text += "  " + fTr("一時停止");
     if (!stage->fIsGameOver())
         text += "  " + fTr("ステージ") + std::to_string(stage->fGetStageIndex() + 1) + " " +
@@ -189,6 +229,15 @@ void fRemoveReplayHooks() {
 
 bool fRequestStartupReplay(const std::string& entry) {
     std::string error;
+    if (fNamesReplayFile(entry)) {
+        auto file = fReadReplayFile(entry, &error);
+        if (!file) {
+            std::fprintf(stderr, "morvane: cannot open the replay %s\n", error.c_str());
+            return false;
+        }
+        startupFile = std::move(*file);
+        return true;
+    }
     auto loaded = fLoadEntry(entry, kLibraryFolder, &error);
     if (!loaded) {
         std::fprintf(stderr, "morvane: cannot open the replay %s\n", error.c_str());
@@ -196,4 +245,13 @@ bool fRequestStartupReplay(const std::string& entry) {
     }
     startupEntry = std::move(*loaded);
     return true;
+}
+
+void fRequestStartupReplayFile(const std::string& path) {
+    std::string error;
+    if (auto file = fReadReplayFile(path, &error)) {
+        startupFile = std::move(*file);
+    } else {
+        fNotice("リプレイを再生できません", error);
+    }
 }

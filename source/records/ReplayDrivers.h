@@ -1,5 +1,6 @@
-// The replay controls around a replay: speed, pause, single steps, seeking; and the
-// game-over summary with the game's rank among the personal bests.
+// The replay controls around a replay: speed, pause, single steps, seeking; the game-over
+// summary with the game's rank among the personal bests; replays started from outside
+// (the command line, a replay file dropped on the window).
 #pragma once
 
 #include <cstdint>
@@ -28,9 +29,12 @@ std::vector<std::shared_ptr<CSceneDriver>> fMakeReplayDrivers();
 void fRemoveReplayHooks();
 
 // Makes the game open straight into the replay of a library entry (morvane --replay
-// ENTRY: its .json file, or its name in dat/replay/library/) instead of the title menu.
-// False, with a message on stderr, when it cannot.
+// ENTRY: its .json file, or its name in dat/replay/library/) or of a replay file instead
+// of the title menu. False, with a message on stderr, when it cannot.
 bool fRequestStartupReplay(const std::string& entry);
+// The same for a replay file opened from the desktop (morvane FILE): one that cannot be
+// played gives a notice over the title instead.
+void fRequestStartupReplayFile(const std::string& path);
 
 // The replay controls alone, for tests: the frame the replay is at (frames of input since
 // its stage was built), and a seek to a frame by re-simulation.

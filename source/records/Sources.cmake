@@ -6,6 +6,10 @@ endif()
 add_library(morvane_records STATIC
   records/ReplayRun.cpp
   records/Library.cpp
+  records/KeyCodec.cpp
+  records/EntryMeta.cpp
+  records/ReplayFile.cpp
+  records/ReplayExport.cpp
   records/EntryNumbers.cpp
   records/Bests.cpp
   records/GameRecorder.cpp

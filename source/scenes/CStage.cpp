@@ -25,6 +25,11 @@
 namespace fs = std::filesystem;
 
 std::vector<std::pair<int, CStage::SObserver>> CStage::observers;
+std::function<const std::string&()> CStage::keyHelpSource;
+
+void CStage::fSetKeyHelpSource(std::function<const std::string&()> source) {
+    keyHelpSource = std::move(source);
+}
 
 namespace {
 
@@ -423,8 +428,13 @@ void CStage::fDrawHud() {
                                          [&] { return fTr("Combo:") + std::to_string(combo); });
         fDrawText(400, 0, text, black, gFontHud);
     }
-    const auto& keyHelp = hudKeyHelp.fFor(
-        {language, 0, 0, 0}, [] { return fTr("Z:サイレン X:黄色くなる 上下:車線変更"); });
+    static const std::string kOwnKeyHelp = "Z:サイレン X:黄色くなる 上下:車線変更";
+    const std::string& help = keyHelpSource ? keyHelpSource() : fTr(kOwnKeyHelp);
+    if (help != keyHelpShown) {
+        keyHelpShown = help;
+        hudKeyHelp.built = false;
+    }
+    const auto& keyHelp = hudKeyHelp.fFor({0, 0, 0, 0}, [this] { return keyHelpShown; });
     fDrawText(0, 455, keyHelp, black, gFontHud);
     if (isGameOver) {
         const auto& gameOver =

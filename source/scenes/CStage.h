@@ -83,6 +83,10 @@ public:
     static int fAddObserver(SObserver observer);
     static void fRemoveObserver(int id);
 
+    // The key help line's text, asked each drawn frame (the shell's names the player's
+    // keys); none gives the game's own line. Drawing only: no rule reads it.
+    static void fSetKeyHelpSource(std::function<const std::string&()> source);
+
     // The numbers of the current stage, as the stage-clear window shows them.
     int32_t fGetKillCount() const { return killCount; }
     int32_t fGetMissCount() const { return missCount; }
@@ -175,10 +179,12 @@ private:
     };
     SHudText hudStatus;
     SHudText hudCombo;
+    std::string keyHelpShown;  // the text hudKeyHelp was last built from
     SHudText hudKeyHelp;
     SHudText hudGameOver;
 
     static std::vector<std::pair<int, SObserver>> observers;
+    static std::function<const std::string&()> keyHelpSource;
 };
 
 // The stage that is the current scene, or null when another scene is.

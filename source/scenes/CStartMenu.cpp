@@ -24,6 +24,18 @@ void fSetupTitleMenuLook(CSetupWindowInfo& info, PointD at, int font, int fillAl
                         true);
 }
 
+MainWindowPtr fMakeTitleLookFrame(int x, int y, int width, int height, int fillAlpha) {
+    CSetupWindowInfo info;
+    fSetupTitleMenuLook(info, fNewPoint(x, y), gFontMenu, fillAlpha);
+    for (const WindowBgInfoPtr& layer : info.backgrounds) {
+        layer->width = width;
+        layer->height = height;
+    }
+    auto frame = std::make_shared<CMainWindow>(info.backgrounds);
+    frame->fSetPosition(info.position);
+    return frame;
+}
+
 FocusBgInfoPtr fMakeTitleMenuFocusStyle() {
     // The focused entry: light text on an opaque dark brown box.
     const unsigned int darkBrown = GetColor(67, 36, 18);
@@ -52,8 +64,12 @@ bool fMoveMenuFocus(CMainWindow& window, CKeyRepeatManager& repeat, CKeyManagerB
 }
 
 void fBackToTitle(std::initializer_list<ENUM_GAME_KEY> held) {
+    fReturnTo(std::make_shared<CStartMenu>(), held);
+}
+
+void fReturnTo(std::shared_ptr<CScene> scene, std::initializer_list<ENUM_GAME_KEY> held) {
     const std::shared_ptr<CSoundManager> sound = gSoundManager;
-    gCurrentScene = std::make_shared<CStartMenu>();
+    gCurrentScene = std::move(scene);
     if (dynamic_cast<CKeyManager*>(gKeyManager.get()) == nullptr)
         gKeyManager = std::make_shared<CKeyManager>();
     for (const ENUM_GAME_KEY key : held) gKeyManager->pushLatch[static_cast<size_t>(key)] = true;
@@ -114,7 +130,7 @@ void CStartMenu::fProcessInput() {
             if (replay.usable) {
                 gCurrentScene = std::make_shared<CStage>(true);
             } else {
-                fNotice(kReplayNotPlayable, replay.problem);
+                fNotice(kReplayNotPlayable, replay.pattern, replay.args);
             }
         } else if (id == "quit") {
             fRequestQuit();  // ends the game as closing its window does

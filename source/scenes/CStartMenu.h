@@ -24,6 +24,8 @@ class CSetupWindowInfo;
 void fSetupTitleMenuLook(CSetupWindowInfo& info, PointD at);
 void fSetupTitleMenuLook(CSetupWindowInfo& info, PointD at, int font, int fillAlpha);
 FocusBgInfoPtr fMakeTitleMenuFocusStyle();
+// A frame of that look without labels, for a screen that lays out its own text.
+MainWindowPtr fMakeTitleLookFrame(int x, int y, int width, int height, int fillAlpha);
 // The menus' key repeat (UP and DOWN held), and the focus move it drives: answers true
 // when UP or DOWN moved the focus this frame, which ends the frame's input.
 std::unique_ptr<CKeyRepeatManager> fMakeMenuKeyRepeat();
@@ -34,6 +36,8 @@ bool fMoveMenuFocus(CMainWindow& window, CKeyRepeatManager& repeat, CKeyManagerB
 // pushed (the menu must not take the push that led here), and every effect stops.
 // Storing the menu may release the scene that calls this: callers use only locals after.
 void fBackToTitle(std::initializer_list<ENUM_GAME_KEY> held = {ENUM_GAME_KEY::KEY_Z});
+// The same way back to another menu scene (the records screen a replay was started from).
+void fReturnTo(std::shared_ptr<CScene> scene, std::initializer_list<ENUM_GAME_KEY> held);
 
 class CStartMenu : public CScene {
 public:

@@ -61,8 +61,10 @@ SCommandLine fParseCommandLine(int argc, const char* const* argv, std::ostream& 
         ->option_text("FILE");
     app.add_flag("--no-error-dialog", line.noErrorDialog,
                  "Report a fatal error on standard error and in the log only");
-    app.add_option("--replay", line.replayEntry, "Open straight into a replay of the library")
+    app.add_option("--replay", line.replayEntry,
+                   "Open straight into a replay of the library (or a replay file)")
         ->option_text("ENTRY");
+    app.add_option("FILE", line.replayFile, "A replay file (.morvane) to play")->type_name("");
     // The launcher passes --data-dir before the player's arguments: the last one counts.
     for (CLI::Option* o : app.get_options())
         o->multi_option_policy(CLI::MultiOptionPolicy::TakeLast);

@@ -19,6 +19,7 @@ struct SCommandLine {
     std::string dataDir;     // the folder that holds dat/; "" for the working folder
     std::string configFile;  // "" for the default settings file
     std::string replayEntry;
+    std::string replayFile;  // a replay file to play (the desktop opens one so)
     bool noErrorDialog = false;
 };
 

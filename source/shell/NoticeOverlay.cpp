@@ -6,6 +6,7 @@
 #include "integrity/Notice.h"
 #include "lang/Text.h"
 #include "platform/Platform.h"
+#include "scenes/CStage.h"
 
 namespace {
 
@@ -24,8 +25,10 @@ public:
         if (shown.empty()) return;
         const int font = gFontSmall;
         const int lines = 2 * static_cast<int>(shown.size());
-        // Just above the stage's key help (y 455), which stays readable.
-        const int bottom = kKeyHelpTop - 3;
+        // In play just above the stage's key help (y 455), which stays readable; over a
+        // menu at the top, above its window.
+        const bool inPlay = fCurrentStage() != nullptr;
+        const int bottom = inPlay ? kKeyHelpTop - 3 : 4 + lines * kLineHeight;
         const int top = bottom - 2 - lines * kLineHeight;
         fDrawPanel(0, top - 2, kScreenWidth, bottom, fShade(220));
         int y = top;
@@ -33,7 +36,7 @@ public:
             fDrawTextAt(6, y, fTr(n->headline), GetColor(255, 220, 120), font);
             y += kLineHeight;
             // A file name in a script the code page cannot hold shows as "?".
-            fDrawTextAt(14, y, n->detail, GetColor(255, 255, 255), font);
+            fDrawTextAt(14, y, n->fShownDetail(), GetColor(255, 255, 255), font);
             y += kLineHeight;
         }
     }

@@ -7,6 +7,7 @@
 #include "scenes/CStage.h"
 #include "scenes/CStartMenu.h"
 #include "shell/Session.h"
+#include "shell/options/ShellScreens.h"
 #include "util/CKeyManager.h"
 
 namespace {
@@ -53,6 +54,20 @@ int CPauseDriver::fSteps() {
             fPauseNow();
             return 0;
         case EState::Paused:
+            if (fIsShellScreenOpen()) {
+                underScreen = true;
+                return 0;
+            }
+            if (underScreen) {
+                // Back from the options: their language and keys hold from here; the
+                // entry that opened them keeps the focus.
+                underScreen = false;
+                const std::string focused = window->fGetFocusId();
+                fBuildWindow();
+                for (int i = 0; i < 4 && window->fGetFocusId() != focused; ++i)
+                    window->fMoveFocus(DIRECTION_DOWN);
+                return 0;
+            }
             if (window) window->fUpdate();
             if (focusLost) return 0;
             if (pausePushed) {
@@ -62,11 +77,7 @@ int CPauseDriver::fSteps() {
             } else if (downPushed) {
                 window->fMoveFocus(DIRECTION_DOWN);
             } else if (choosePushed) {
-                if (window->fGetFocusId() == "title") {
-                    fLeaveToTitle();
-                } else {
-                    fContinue();
-                }
+                fChoose();
             }
             return 0;
         case EState::Releasing:
@@ -86,15 +97,37 @@ void CPauseDriver::fPauseNow() {
     if (state == EState::Running) PlatformPauseAllSound(true);
     state = EState::Paused;
     pausedScene = gCurrentScene;
+    fBuildWindow();
+}
 
+void CPauseDriver::fBuildWindow() {
     // The title menu's look in the larger font, centred; built anew so that it shows the
     // language in force.
     CSetupWindowInfo info;
     fSetupTitleMenuLook(info, fNewPoint(0.0, 0.0), gFontHud, kWindowFillAlpha);
     info.fAddLabel("continue", fTr("つづける"));
+    info.fAddLabel("options", fTr("せってい"));
+    info.fAddLabel("howto", fTr("あそびかた"));
     info.fAddLabel("title", fTr("タイトルへ"));
     fCentreOnScreen(info);
     window = fCreateWindow(info, std::nullopt, std::nullopt, fMakeTitleMenuFocusStyle());
+    // Edges made anew start as held: the key that chose stays no push.
+    up = CShellKeyEdge(fShellKeyOf(ENUM_GAME_KEY::UP));
+    down = CShellKeyEdge(fShellKeyOf(ENUM_GAME_KEY::DOWN));
+    choose = CShellKeyEdge(fShellKeyOf(ENUM_GAME_KEY::KEY_Z));
+}
+
+void CPauseDriver::fChoose() {
+    const std::string id = window->fGetFocusId();
+    if (id == "title") {
+        fLeaveToTitle();
+    } else if (id == "options") {
+        fOpenOptions();
+    } else if (id == "howto") {
+        fOpenHowToPlay();
+    } else {
+        fContinue();
+    }
 }
 
 void CPauseDriver::fContinue() {
@@ -120,5 +153,6 @@ bool CPauseDriver::fAnyWindowKeyDown() const {
 void CPauseDriver::fDrawOver() {
     if (state != EState::Paused) return;
     fDimScreen(kDimAlpha);
-    if (window) window->fDraw();
+    // Under a screen the window waits unseen: the screen draws its own panel.
+    if (window && !fIsShellScreenOpen()) window->fDraw();
 }

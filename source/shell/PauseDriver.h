@@ -1,7 +1,8 @@
 // Pause in a normal game: Escape, P, the Pause key or the pad's Start, or the window
 // losing its focus. While paused the stage is held (not updated, no key snapshot taken,
 // so nothing is recorded), its picture stays dimmed under a small window
-// ("つづける" / "タイトルへ"), and every sound is paused.
+// ("つづける", "せってい", "あそびかた", "タイトルへ"), and every sound is paused. The
+// options and how to play open over it; the window waits under them.
 #pragma once
 
 #include <memory>
@@ -27,6 +28,9 @@ private:
     // (the stage must not see them as new pushes).
     enum class EState { Running, Paused, Releasing };
 
+    // The window in the language in force, the keys as the player has them bound.
+    void fBuildWindow();
+    void fChoose();
     void fContinue();
     void fLeaveToTitle();
     bool fAnyWindowKeyDown() const;
@@ -38,4 +42,5 @@ private:
     CShellKeyEdge up;
     CShellKeyEdge down;
     CShellKeyEdge choose;
+    bool underScreen = false;  // a shell screen was open over the window last frame
 };

@@ -1,4 +1,5 @@
-// The shell's layers around play: pause, leaving a replay, volume and mute keys.
+// The shell's layers around play: the colour aid, leaving a replay, pause, the options
+// and how to play, volume and mute keys.
 #pragma once
 
 #include <memory>

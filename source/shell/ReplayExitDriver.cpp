@@ -5,6 +5,7 @@
 #include "gui/Overlay.h"
 #include "lang/Text.h"
 #include "platform/Platform.h"
+#include "records/CRecordsScene.h"
 #include "scenes/CStage.h"
 #include "scenes/CStartMenu.h"
 #include "util/CKeyManager.h"
@@ -30,15 +31,16 @@ int CReplayExitDriver::fSteps() {
     const std::shared_ptr<CStage> stage = fReplayStage();
     if (stage == nullptr) {
         noticeFrames = 0;
+        fromRecords = std::dynamic_pointer_cast<CRecordsScene>(gCurrentScene) != nullptr;
         return 1;
     }
     if (leavePushed) {
         noticeFrames = 0;
-        fBackToTitle();
+        fLeave();
         return 0;
     }
     if (noticeFrames > 0) {
-        if (--noticeFrames == 0) fBackToTitle();
+        if (--noticeFrames == 0) fLeave();
         return 0;
     }
     const auto player = std::dynamic_pointer_cast<CKeyPlayer>(gKeyManager);
@@ -49,6 +51,15 @@ int CReplayExitDriver::fSteps() {
         return 0;
     }
     return 1;
+}
+
+void CReplayExitDriver::fLeave() {
+    // The leaving key (Escape) may still be held: the menu must not take it as a push.
+    if (fromRecords) {
+        fReturnTo(std::make_shared<CRecordsScene>(), {ENUM_GAME_KEY::KEY_ESCAPE});
+    } else {
+        fBackToTitle({ENUM_GAME_KEY::KEY_Z, ENUM_GAME_KEY::KEY_ESCAPE});
+    }
 }
 
 void CReplayExitDriver::fDrawOver() {

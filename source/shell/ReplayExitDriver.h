@@ -1,6 +1,6 @@
-// Leaving a replay: Escape or the pad's Start or Back returns to the title at any
-// moment; a replay whose key data run out before the game is over ends by itself after
-// a short notice over its held picture.
+// Leaving a replay: Escape or the pad's Start or Back returns at any moment to where the
+// replay was started (the records screen, else the title); a replay whose key data run
+// out before the game is over ends by itself after a short notice over its held picture.
 #pragma once
 
 #include "GameMain.h"
@@ -16,6 +16,9 @@ public:
     void fDrawOver() override;
 
 private:
+    void fLeave();
+
     CShellKeyEdge leaveKey;
-    int noticeFrames = 0;  // left of the "data are over" notice; 0 while none is shown
+    bool fromRecords = false;  // the scene before the replay was the records screen
+    int noticeFrames = 0;      // left of the "data are over" notice; 0 while none is shown
 };

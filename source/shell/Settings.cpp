@@ -76,6 +76,10 @@ constexpr SPadName kPadNames[] = {
 // The mask of a game key that no pad button serves (see util/CKeyManager.cpp).
 constexpr int kNoPadButton = static_cast<int>(0x80000000u);
 
+// The window's size and place a file may give.
+constexpr int64_t kWindowSideLimit = 16384;
+constexpr int64_t kWindowCoordinateLimit = 65536;
+
 constexpr const char* kScaleNames[] = {"integer", "sharp", "smooth"};
 constexpr const char* kRendererNames[] = {"auto", "software", "accelerated"};
 constexpr const char* kLanguageNames[] = {"ja", "en"};
@@ -84,8 +88,8 @@ constexpr const char* kLanguageNames[] = {"ja", "en"};
 // file's order, when it goes.
 class CReport {
 public:
-    CReport(const std::string& fileName, bool* broken, bool quiet)
-        : fileName(os::fPrintable(fileName)), broken(broken), quiet(quiet) {}
+    CReport(const std::string& fileName, bool* broken, bool quiet, SSettingsFaults* faults)
+        : fileName(os::fPrintable(fileName)), broken(broken), quiet(quiet), faults(faults) {}
     CReport(const CReport&) = delete;
     CReport& operator=(const CReport&) = delete;
     ~CReport() {
@@ -114,16 +118,19 @@ public:
                                      ": setting '" + setting + "': " + why +
                                      "; the default is used\n");
         if (broken != nullptr) *broken = true;
+        if (faults != nullptr) faults->settings.push_back(setting);
     }
     void fWhole(const std::string& why) {
         lines.emplace_back(INT64_MAX, "morvane: " + fileName + ": " + why + "\n");
         if (broken != nullptr) *broken = true;
+        if (faults != nullptr) faults->wholeFile = true;
     }
 
 private:
     const std::string fileName;
     bool* broken;
     bool quiet;  // the file read again to save over it: its faults were told at start-up
+    SSettingsFaults* faults;
     std::vector<std::pair<int64_t, std::string>> lines;
 };
 
@@ -239,6 +246,36 @@ void fReadKeys(const toml::table& table, bool pad, SSettings& settings, CReport&
     }
 }
 
+// window_size = [W, H] or window_position = [X, Y]: two whole numbers in range.
+template <class F>
+void fReadWindow(const toml::node& node, bool size, SWindowPlacement& window, F broken) {
+    const auto* array = node.as_array();
+    const toml::value<int64_t>* a = nullptr;
+    const toml::value<int64_t>* b = nullptr;
+    if (array != nullptr && array->size() == 2) {
+        a = array->get(0)->as_integer();
+        b = array->get(1)->as_integer();
+    }
+    const int64_t low = size ? 1 : -kWindowCoordinateLimit;
+    const int64_t high = size ? kWindowSideLimit : kWindowCoordinateLimit;
+    auto inRange = [&](const toml::value<int64_t>* v) {
+        return v != nullptr && v->get() >= low && v->get() <= high;
+    };
+    if (!inRange(a) || !inRange(b)) {
+        broken(size ? "must be [width, height], each a whole number from 1 to 16384"
+                    : "must be [x, y], each a whole number from -65536 to 65536");
+        return;
+    }
+    if (size) {
+        window.width = static_cast<int>(a->get());
+        window.height = static_cast<int>(b->get());
+    } else {
+        window.x = static_cast<int>(a->get());
+        window.y = static_cast<int>(b->get());
+        window.placed = true;
+    }
+}
+
 void fReadTable(const toml::table& root, SSettings& settings, CReport& report) {
     for (const auto& entry : root) {
         // Named, not bound: the lambda below takes node, which clang 14 cannot do for a
@@ -261,6 +298,8 @@ void fReadTable(const toml::table& root, SSettings& settings, CReport& report) {
             flag(settings.mute);
         } else if (name == "pause_on_focus_loss") {
             flag(settings.pauseOnFocusLoss);
+        } else if (name == "colour_aid") {
+            flag(settings.colourAid);
         } else if (name == "volume") {
             const auto* i = node.as_integer();
             if (i != nullptr && i->get() >= 0 && i->get() <= 100) {
@@ -286,6 +325,9 @@ void fReadTable(const toml::table& root, SSettings& settings, CReport& report) {
             } else {
                 report.fBroken(line, name, "must be " + fChoices(kLanguageNames, 2));
             }
+        } else if (name == "window_size" || name == "window_position") {
+            fReadWindow(node, name == "window_size", settings.window,
+                        [&](const char* why) { report.fBroken(line, name, why); });
         } else if (name == "keys" || name == "pad") {
             if (const auto* table = node.as_table()) {
                 fReadKeys(*table, name == "pad", settings, report);
@@ -448,12 +490,13 @@ std::string fDefaultSettingsPath() {
 
 namespace {
 
-SSettings fParse(std::string_view text, const std::string& fileName, bool* broken, bool quiet) {
+SSettings fParse(std::string_view text, const std::string& fileName, bool* broken, bool quiet,
+                 SSettingsFaults* faults) {
     if (broken != nullptr) *broken = false;
     // A byte-order mark, as some editors write: not a character of the settings.
     constexpr std::string_view kByteOrderMark = "\xEF\xBB\xBF";
     if (text.starts_with(kByteOrderMark)) text.remove_prefix(kByteOrderMark.size());
-    CReport report(fileName, broken, quiet);
+    CReport report(fileName, broken, quiet, faults);
     // A syntax error costs only its line: the line is reported, left out, and the rest
     // read again. Past a few errors the file is given up on as a whole. Lines the parser
     // would misread are found before each reading, since leaving out a line can move
@@ -503,11 +546,12 @@ SSettings fParse(std::string_view text, const std::string& fileName, bool* broke
 
 }  // namespace
 
-SSettings fParseSettings(std::string_view text, const std::string& fileName, bool* broken) {
-    return fParse(text, fileName, broken, false);
+SSettings fParseSettings(std::string_view text, const std::string& fileName, bool* broken,
+                         SSettingsFaults* faults) {
+    return fParse(text, fileName, broken, false, faults);
 }
 
-SSettings fLoadSettings(const std::string& path, bool* broken) {
+SSettings fLoadSettings(const std::string& path, bool* broken, SSettingsFaults* faults) {
     if (broken != nullptr) *broken = false;
     if (path.empty()) return SSettings{};
     const os::SReadResult file = os::fReadUntrustedFile(path, os::kSettingsFileLimit);
@@ -515,9 +559,10 @@ SSettings fLoadSettings(const std::string& path, bool* broken) {
     if (!file.fOk()) {
         std::fprintf(stderr, "morvane: %s; every setting takes its default\n", file.error.c_str());
         if (broken != nullptr) *broken = true;
+        if (faults != nullptr) faults->wholeFile = true;
         return SSettings{};
     }
-    return fParseSettings(file.bytes, path, broken);
+    return fParseSettings(file.bytes, path, broken, faults);
 }
 
 std::string fSettingsText(const SSettings& s) {
@@ -531,7 +576,13 @@ std::string fSettingsText(const SSettings& s) {
         << "volume = " << s.volume << "\n"
         << "mute = " << flag(s.mute) << "\n"
         << "pause_on_focus_loss = " << flag(s.pauseOnFocusLoss) << "\n"
-        << "language = " << fQuoted(kLanguageNames[static_cast<int>(s.language)]) << "\n";
+        << "language = " << fQuoted(kLanguageNames[static_cast<int>(s.language)]) << "\n"
+        << "colour_aid = " << flag(s.colourAid) << "\n";
+    // Only once the player has moved or resized the window: until then it opens as the
+    // desktop allows.
+    if (s.window.width > 0)
+        out << "window_size = [" << s.window.width << ", " << s.window.height << "]\n";
+    if (s.window.placed) out << "window_position = [" << s.window.x << ", " << s.window.y << "]\n";
     out << "\n# The keyboard keys of each game key, by their SDL names.\n[keys]\n";
     for (int k = 0; k < KEY_COUNT; ++k) {
         out << kGameKeyNames[k] << " = [";
@@ -599,6 +650,8 @@ SSettings fMergeSettings(const SSettings& base, const SSettings& mine, const SSe
     take(&SSettings::mute);
     take(&SSettings::pauseOnFocusLoss);
     take(&SSettings::language);
+    take(&SSettings::colourAid);
+    take(&SSettings::window);
     for (size_t k = 0; k < out.bindings.size(); ++k) {
         const SKeyBinding& was = base.bindings[k];
         const SKeyBinding& now = mine.bindings[k];
@@ -618,7 +671,7 @@ bool fSaveSettingsChanges(const SSettings& base, const SSettings& mine, const st
     }
     SSettings disk = base;
     if (file.status == os::EReadStatus::Missing) disk = SSettings{};
-    if (file.fOk()) disk = fParse(file.bytes, path, nullptr, true);
+    if (file.fOk()) disk = fParse(file.bytes, path, nullptr, true, nullptr);
     const SSettings merged = fMergeSettings(base, mine, disk);
     if (!fSaveSettings(merged, path)) return false;
     if (written != nullptr) *written = merged;

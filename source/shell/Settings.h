@@ -21,6 +21,9 @@ struct SSettings {
     bool mute = false;
     bool pauseOnFocusLoss = true;
     ELanguage language = ELanguage::JA;
+    bool colourAid = false;  // a shape on the player's vehicle for its yellow livery
+    // The window's size and place as the player left them (none: the first start's fit).
+    SWindowPlacement window;
     // Per ENUM_GAME_KEY (SKeyBinding, util/CKeyManager.h); the defaults are the game's own table.
     std::array<SKeyBinding, KEY_COUNT> bindings = fDefaultBindings();
     // A new field is also merged by fMergeSettings.
@@ -46,10 +49,17 @@ std::string fDefaultSettingsPath();
 // any settings file or one that cannot be read gives every default, with a line on stderr
 // naming it and why; it is never waited on. broken is set when anything was broken (the
 // file is then kept until a change).
-SSettings fLoadSettings(const std::string& path, bool* broken);
+// faults, when given, gets what was left out, for the player's notice.
+struct SSettingsFaults {
+    std::vector<std::string> settings;  // each broken setting's name ("volume", "keys.z")
+    bool wholeFile = false;             // every setting took its default
+    bool fAny() const { return wholeFile || !settings.empty(); }
+};
+SSettings fLoadSettings(const std::string& path, bool* broken, SSettingsFaults* faults = nullptr);
 // The same from the file's text (a UTF-8 byte-order mark before it is passed over);
 // fileName only names the file in messages.
-SSettings fParseSettings(std::string_view text, const std::string& fileName, bool* broken);
+SSettings fParseSettings(std::string_view text, const std::string& fileName, bool* broken,
+                         SSettingsFaults* faults = nullptr);
 // Writes the file atomically (temporary file + rename). False, with a line on stderr,
 // when it could not be written.
 bool fSaveSettings(const SSettings& settings, const std::string& path);

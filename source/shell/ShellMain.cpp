@@ -10,15 +10,20 @@
 #include <iostream>
 #include <string>
 
+#include "integrity/Notice.h"
 #include "lang/Text.h"
 #include "platform/Platform.h"
 #include "platform/PlatformShell.h"
 #include "records/ReplayDrivers.h"
+#include "scenes/CStage.h"
 #include "shell/Announcer.h"
 #include "shell/CommandLine.h"
+#include "shell/KeyHints.h"
 #include "shell/NoticeOverlay.h"
 #include "shell/PlayDrivers.h"
+#include "shell/ReplayHint.h"
 #include "shell/Session.h"
+#include "shell/WindowPlace.h"
 
 void fApplySettings(const SSettings& settings) {
     SPlatformOptions options;
@@ -30,7 +35,25 @@ void fApplySettings(const SSettings& settings) {
     fSetLanguage(settings.language);
     PlatformSetLanguage(settings.language == ELanguage::EN ? "en" : "ja");
     PlatformSetMasterVolume(settings.volume, settings.mute);
+    PlatformSetWindowPlacement(settings.window);
     fSetKeyBindings(settings.bindings);
+}
+
+void fNoticeSettingsFaults(const SSettingsFaults& faults, const std::string& path) {
+    if (!faults.fAny()) return;
+    const std::string file = std::filesystem::path(path).filename().string();
+    if (faults.wholeFile) {
+        fNoticeOnScreen("設定ファイルを読めませんでした", "{}: すべての設定を初期値にしました",
+                        {file});
+        return;
+    }
+    constexpr size_t kNamed = 4;
+    std::string names;
+    for (size_t i = 0; i < faults.settings.size() && i < kNamed; ++i)
+        names += (i > 0 ? ", " : "") + faults.settings[i];
+    if (faults.settings.size() > kNamed)
+        names += " +" + std::to_string(faults.settings.size() - kNamed);
+    fNoticeOnScreen("無視した設定があります", "{}: {}", {file, names});
 }
 
 bool fWantsErrorBox(bool noErrorDialogFlag, bool stderrIsTerminal) {
@@ -65,39 +88,56 @@ int fShellMain(int argc, char** argv) {
     session.settingsPath = line.configFile.empty()
                                ? fDefaultSettingsPath()
                                : std::filesystem::absolute(line.configFile, ec).string();
+    // Files named on the command line are where the player stood, not in --data-dir.
+    const std::string replayFile =
+        line.replayFile.empty() ? "" : std::filesystem::absolute(line.replayFile, ec).string();
+    std::string replayEntry = line.replayEntry;
+    if (!replayEntry.empty() && std::filesystem::exists(replayEntry, ec))
+        replayEntry = std::filesystem::absolute(replayEntry, ec).string();
     if (!line.dataDir.empty() && chdir(line.dataDir.c_str()) != 0) {
         std::fprintf(stderr, "morvane: --data-dir %s: %s\n", line.dataDir.c_str(),
                      std::strerror(errno));
         return 1;
     }
     bool broken = false;
-    session.saved = fLoadSettings(session.settingsPath, &broken);
+    SSettingsFaults faults;
+    session.saved = fLoadSettings(session.settingsPath, &broken, &faults);
     session.base = session.saved;
     session.fileBroken = broken;
     session.settings = fWithFlags(session.saved, line);
     fApplySettings(session.settings);
+    fNoticeSettingsFaults(faults, session.settingsPath);
 
     if (fWantsErrorBox(line.noErrorDialog, isatty(2) == 1)) {
         fSetFatalErrorListener([](const std::string& text) {
             std::string message = "Morvane stopped because of an error:\n\n" + text;
             std::error_code ignored;
-            if (text.rfind("exception:", 0) == 0) {
-                message += "\n\nThe same text is in a .log file in " +
-                           std::filesystem::current_path(ignored).string() + ".";
-            }
+            message += "\n\nThe same text is in a .log file in " +
+                       std::filesystem::current_path(ignored).string() + ".";
             PlatformShowErrorBox("Morvane", message.c_str());
         });
     }
-    if (!line.replayEntry.empty() && !fRequestStartupReplay(line.replayEntry)) return 1;
+    if (!replayEntry.empty() && !fRequestStartupReplay(replayEntry)) return 1;
+    if (!replayFile.empty()) fRequestStartupReplayFile(replayFile);
 
-    std::vector<std::shared_ptr<CSceneDriver>> drivers = {std::make_shared<CSettingsDriver>()};
+    const auto windowPlace = std::make_shared<CWindowPlaceDriver>();
+    std::vector<std::shared_ptr<CSceneDriver>> drivers = {std::make_shared<CSettingsDriver>(),
+                                                          windowPlace};
     for (auto& d : fMakePlayDrivers()) drivers.push_back(std::move(d));
-    for (auto& d : fMakeReplayDrivers()) drivers.push_back(std::move(d));
+    std::shared_ptr<const CReplayControls> controls;
+    for (auto& d : fMakeReplayDrivers()) {
+        if (auto c = std::dynamic_pointer_cast<CReplayControls>(d)) controls = c;
+        drivers.push_back(std::move(d));
+    }
+    drivers.push_back(fMakeReplayHintDriver(controls));
     drivers.push_back(fMakeNoticeDriver());  // last: a fault's notice shows over every layer
     fSetSceneDrivers(std::move(drivers));
     fInstallAnnouncer();
+    CStage::fSetKeyHelpSource(fCurrentKeyHelp);
 
     const int code = fMain();
+    CStage::fSetKeyHelpSource(nullptr);
+    windowPlace->fSaveIfChanged();
     fSetSceneDrivers({});
     fSetFatalErrorListener(nullptr);
     return code;

@@ -3,6 +3,7 @@
 #pragma once
 
 #include <memory>
+#include <string>
 
 #include "GameMain.h"
 #include "shell/Settings.h"
@@ -11,6 +12,10 @@ int fShellMain(int argc, char** argv);
 
 // Puts settings in force: window options, language, master volume, key bindings.
 void fApplySettings(const SSettings& settings);
+
+// The settings a broken file made the game leave out, told on screen (standard error,
+// which a game started from the desktop never shows, had the details).
+void fNoticeSettingsFaults(const SSettingsFaults& faults, const std::string& path);
 
 // A fatal error also gets a message box when nobody watches standard error (started
 // from the desktop), unless --no-error-dialog or MORVANE_NO_ERROR_DIALOG (tests) say no.

@@ -1,4 +1,5 @@
-# The shell around the game: settings, command line, pause, errors a player sees.
+# The shell around the game: settings, command line, pause, the options and hints, errors
+# a player sees; and help/, how to play and the colour aid's cue, drawn for the shell.
 add_library(morvane_shell STATIC
   shell/Settings.cpp
   shell/Session.cpp
@@ -10,6 +11,17 @@ add_library(morvane_shell STATIC
   shell/ReplayExitDriver.cpp
   shell/VolumeKeys.cpp
   shell/NoticeOverlay.cpp
+  shell/KeyHints.cpp
+  shell/ColourAid.cpp
+  shell/ReplayHint.cpp
+  shell/options/OptionsModel.cpp
+  shell/options/OptionsView.cpp
+  shell/options/OptionsWindow.cpp
+  shell/options/MenuKeys.cpp
+  shell/options/ShellScreens.cpp
+  help/LiveryCue.cpp
+  help/HowToPlay.cpp
+  shell/WindowPlace.cpp
   shell/Announcer.cpp
 )
 target_compile_definitions(morvane_shell PRIVATE MORVANE_VERSION="${PROJECT_VERSION}")

@@ -8,6 +8,7 @@
 #include "platform/Platform.h"
 #include "platform/PlatformShell.h"
 #include "shell/Session.h"
+#include "shell/options/ShellScreens.h"
 
 namespace {
 
@@ -26,6 +27,7 @@ int CVolumeDriver::fSteps() {
     const bool raisePushed = raise.fUpdate();
     const bool mutePushed = mute.fUpdate();
     if (!lowerPushed && !raisePushed && !mutePushed) return 1;
+    if (fIsCapturingKey()) return 1;  // the key is being bound, not pressed for the sound
 
     const SSettings& now = fSession().settings;
     int volume = now.volume;

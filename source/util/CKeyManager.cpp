@@ -85,9 +85,13 @@ const TKeyBindings& fKeyBindings() { return fBindingTable(); }
 
 // --- CKeyManager ---------------------------------------------------------------
 
-CKeyManager::CKeyManager() : bindings(fBindingTable()) {
+CKeyManager::CKeyManager() { fUseBindings(fBindingTable()); }
+
+void CKeyManager::fUseBindings(const TKeyBindings& newBindings) {
+    bindings = newBindings;
     // Which game keys each keyboard key serves. Codes outside the platform's range never
     // read down (CheckHitKey answers 0 for them), so they have no place here.
+    codeKeys.fill(0);
     for (size_t k = 0; k < static_cast<size_t>(KEY_COUNT); ++k) {
         for (const int32_t code : bindings[k].scanCodes) {
             if (code >= 0 && code < kKeyCodeCount) codeKeys[static_cast<size_t>(code)] |= 1u << k;

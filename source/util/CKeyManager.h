@@ -116,6 +116,10 @@ public:
     int32_t fGetPressedJoypadButton() override;
     void fSetupPadButtonFromSetting() override;
 
+    // Reads these bindings from now on (the player changed them during a game); the
+    // snapshot, the latches and any recording carry on.
+    void fUseBindings(const TKeyBindings& newBindings);
+
     virtual int32_t fIsKeyboardDown(ENUM_GAME_KEY key);
     virtual int32_t fIsJoypadDown(ENUM_GAME_KEY key);
     // The first keyboard key bound (-1 when none); every bound key is tested.

@@ -145,6 +145,7 @@ std::vector<ImageCase> imageCases() {
         {"ui_parts/window3_bg.png", 64, 640, 64, 480, false, Key::Some},
         {"ui_parts/window3_waku.png", 64, 640, 64, 480, false, Key::Some},
         {"../icon.png", 32, 256, 32, 256, true, Key::None},
+        {"aid_yellow.png", 20, 64, 8, 32, false, Key::None},
     };
     for (int i = 1; i <= 16; ++i) {
         cases.push_back({explosionName(i), 64, 256, 64, 256, true, Key::Some});
@@ -211,6 +212,30 @@ TEST(Vehicles, PoliceWearsTheNormalLiveryAndTaxisTheYellowOne) {
     EXPECT_GT(yellow.g, 150);
     EXPECT_LT(yellow.b, 100) << "the taxi must read as yellow";
     EXPECT_GT(difference(normal, yellow), 150) << "the two liveries must be told apart at a glance";
+}
+
+// The colour aid's cue, drawn at (10, 10) over the vehicle in either yellow picture: on
+// the bare rear of the roof (nothing of the vehicle under it, its roof right below it),
+// and as a shape it reads without colour (its lettering well darker than its face).
+TEST(ColourAid, TheCueSitsOnTheBareRoofAndReadsInGrey) {
+    const Image cue = image("aid_yellow.png");
+    ASSERT_FALSE(cue.px.empty());
+    for (const char* name : {"medrover_yellow.png", "medrover_yellow_on.png"}) {
+        const Image vehicle = image(name);
+        int covered = 0, roof = 0;
+        for (int x = 0; x < cue.w; ++x) {
+            for (int y = 0; y < cue.h; ++y) covered += vehicle.opaque(10 + x, 10 + y) ? 1 : 0;
+            roof += vehicle.opaque(10 + x, 10 + cue.h) ? 1 : 0;
+        }
+        EXPECT_EQ(covered, 0) << name << ": the cue would hide part of the vehicle";
+        EXPECT_EQ(roof, cue.w) << name << ": the cue does not stand on the roof";
+    }
+    int darkest = 255, brightest = 0;
+    for (const Rgb c : cue.px) {
+        darkest = std::min(darkest, luminance(c));
+        brightest = std::max(brightest, luminance(c));
+    }
+    EXPECT_GT(brightest - darkest, 150);
 }
 
 TEST(Vehicles, AllSpritesShareOneSize) {

@@ -94,7 +94,7 @@ leave_title)
     expect_moving play "in play"
     press Escape
     expect_paused play_a paused "Escape"
-    press Down
+    press Up  # from つづける round to the last entry
     press z  # タイトルへ
     title_shown title || fail "タイトルへ did not return to the title ($m)"
     sleep 0.5
@@ -130,6 +130,38 @@ replay_end)
     shot notice
     title_shown title || fail "the replay did not end by itself ($m)"
     (( $(date +%s) - t0 <= 8 )) || fail "the replay took too long to end"
+    ;;
+options_rebind)
+    # The siren (and choice) moved from Z to Return in the options window: saved in the
+    # settings file at once, and from then on Return starts the game and sounds the siren.
+    settings="$XDG_CONFIG_HOME/morvane/settings.toml"
+    start_x
+    start_game
+    at_title
+    press F2
+    sleep 0.3
+    shot options
+    title_shown options_check && fail "F2 did not open the options over the title"
+    # From the first row (volume): eight settings, how to play, up, down, then the siren.
+    for _ in $(seq 11); do press Down; done
+    press z
+    press Return
+    for _ in $(seq 50); do
+        [ -f "$settings" ] && sed -n '/^\[keys\]/,/^\[pad\]/p' "$settings" | grep -qx 'z = \["Return"\]' && break
+        sleep 0.1
+    done
+    sed -n '/^\[keys\]/,/^\[pad\]/p' "$settings" | grep -qx 'z = \["Return"\]' ||
+        fail "the settings file does not bind the siren to Return: $(cat "$settings" 2>/dev/null)"
+    press Escape
+    title_shown closed || fail "Escape did not close the options ($m)"
+    press z
+    sleep 0.5
+    title_shown still_title || fail "Z, no longer bound, still chose an entry ($m)"
+    press Return
+    seen start medrover_normal.png 40 100 || fail "Return did not start a game ($m)"
+    press Return
+    seen siren medrover_normal_on.png 40 100 || fail "Return did not sound the siren ($m)"
+    close_game "after the rebinding"
     ;;
 pause_shots)
     # The pause window in both languages, kept for a look when MORVANE_SHOTS is set.

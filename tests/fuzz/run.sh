@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Builds the fuzz targets with clang (coverage instrumentation, AddressSanitizer and
 # UndefinedBehaviorSanitizer) in BUILD, then runs each for SECONDS on its seed corpus.
-#   run.sh BUILD SECONDS [TARGET...]      (TARGET: keyfile serializer encoding settings imageheader)
+#   run.sh BUILD SECONDS [TARGET...]      (TARGET: keyfile serializer encoding settings imageheader
+#                                         replayfile)
 #   run.sh BUILD build                    (only the build)
 # Prints per target the runs and executions reached; exit 1 on any finding.
 set -euo pipefail
@@ -11,7 +12,7 @@ build=$(realpath -m -- "$1")
 seconds=$2
 shift 2
 targets=("$@")
-[ ${#targets[@]} -gt 0 ] || targets=(keyfile serializer encoding settings imageheader)
+[ ${#targets[@]} -gt 0 ] || targets=(keyfile serializer encoding settings imageheader replayfile)
 cxx=${MORVANE_FUZZ_CXX:-$(command -v clang++-14 || command -v clang++ || true)}
 [ -n "$cxx" ] || { echo "run.sh: no clang++ to build the fuzz targets (scripts/deps --test)" >&2; exit 1; }
 

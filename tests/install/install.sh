@@ -54,7 +54,7 @@ tree)
     for f in bin/morvane bin/morvane-replay share/applications/morvane.desktop \
         share/metainfo/org.morvane.Morvane.metainfo.xml \
         share/man/man6/morvane.6 share/man/man6/morvane-replay.6 \
-        share/morvane/dat/icon.png; do
+        share/morvane/dat/icon.png share/mime/packages/morvane.xml; do
         [ -e "$prefix/$f" ] || fail "no $f"
     done
     for size in 64 128 256; do
@@ -70,6 +70,11 @@ tree)
     fi
     appstreamcli validate --no-net "$prefix/share/metainfo/org.morvane.Morvane.metainfo.xml" >/dev/null ||
         fail "the installed metainfo does not validate"
+    # The desktop file opens replay files (their type and its handler: e2e_desktop_double_click).
+    desktop="$prefix/share/applications/morvane.desktop"
+    out=$(desktop-file-validate "$desktop" 2>&1) || fail "the desktop file does not validate: $out"
+    grep -qx 'MimeType=application/x-morvane-replay;' "$desktop" || fail "the desktop file names no type"
+    xmllint --noout "$prefix/share/mime/packages/morvane.xml" || fail "the type's file is not XML"
     # The launcher passes the player's options on: --version answers without a display.
     version=$(env -u DISPLAY XDG_DATA_HOME="$work/xdg" "$prefix/bin/morvane" --version) ||
         fail "the installed morvane --version failed"

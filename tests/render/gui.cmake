@@ -8,6 +8,7 @@ if(TARGET platform_sdl)
     gui/RenderSupport.cpp
     gui/GuiRenderTest.cpp
     gui/PictureTest.cpp
+    gui/ShellScreensPictureTest.cpp
   )
   target_link_libraries(render_gui PRIVATE morvane_shell morvane_core platform_sdl morvane_core GTest::gtest
     GTest::gmock ZLIB::ZLIB)

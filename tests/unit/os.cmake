@@ -3,6 +3,7 @@
 add_executable(unit_os
   os/UntrustedFileTest.cpp
   os/PrintableTest.cpp
+  os/UserFoldersTest.cpp
 )
 target_link_libraries(unit_os PRIVATE morvane_os GTest::gtest_main)
 # A read that blocks would otherwise hold the suite: each case must end well before.

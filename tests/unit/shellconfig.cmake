@@ -2,6 +2,8 @@
 add_executable(unit_shellconfig
   shellconfig/SettingsTest.cpp
   shellconfig/CommandLineTest.cpp
+  shellconfig/KeyHintsTest.cpp
+  shellconfig/OptionsModelTest.cpp
 )
 target_link_libraries(unit_shellconfig PRIVATE morvane_shell platform_fake GTest::gtest_main
   GTest::gmock)

@@ -49,7 +49,8 @@ void run(const fs::path& src, const fs::path& out) {
 
     const PixelMap sedan(src / "sedan.pxm", palette);
     const PixelMap medrover(src / "medrover.pxm", palette);
-    for (const PixelMap* map : {&sedan, &medrover}) {
+    const PixelMap aid(src / "aid.pxm", palette);
+    for (const PixelMap* map : {&sedan, &medrover, &aid}) {
         for (const std::string& variant : map->variants()) {
             add(variant, map->render(variant));
         }

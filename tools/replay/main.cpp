@@ -23,6 +23,7 @@
 #include "os/Printable.h"
 #include "records/Bests.h"
 #include "records/Library.h"
+#include "records/ReplayFile.h"
 #include "records/ReplayRun.h"
 #include "scenes/CStage.h"
 #include "util/Define.h"
@@ -36,7 +37,8 @@ constexpr const char* kDescription =
     "Replays the last finished game of Morvane from DIR/dat/replay/ without a window or\n"
     "sound, and prints one line each: the seed, the number of frames in the key file,\n"
     "each stage's cleared and missed cars and longest combo, and the final score.\n"
-    "With --list or --verify it reads the replay library, DIR/dat/replay/library/.\n"
+    "With --list or --verify it reads the replay library, DIR/dat/replay/library/;\n"
+    "--verify also proves replay files (FILE.morvane), --export writes one.\n"
     "DIR defaults to the current folder, which must hold the game's dat/ folder; for the\n"
     "installed tool, to the installed game's folder ($XDG_DATA_HOME/morvane).\n"
     "\n"
@@ -198,6 +200,21 @@ int fList(bool asJson) {
     return 0;
 }
 
+// One entry of the library as one replay file.
+int fExport(const std::string& name, const std::string& file) {
+    std::string error;
+    const auto entry = fLoadEntry(name, kLibraryFolder, &error);
+    if (!entry) return failure("cannot read the entry " + error);
+    try {
+        fExportEntry(*entry, file);
+    } catch (const std::exception& e) {
+        return failure(e.what());
+    }
+    std::printf("exported %s to %s\n", os::fPrintable(entry->metaPath).c_str(),
+                os::fPrintable(file).c_str());
+    return 0;
+}
+
 int fVerify(const std::vector<std::string>& named, bool asJson) {
     fInitHeadlessServices();
     std::vector<SLibraryEntry> entries;
@@ -228,10 +245,20 @@ int fVerify(const std::vector<std::string>& named, bool asJson) {
         for (const std::string& name : named) {
             if (name.empty()) continue;
             std::string error;
-            if (auto e = fLoadEntry(name, kLibraryFolder, &error))
+            if (fNamesReplayFile(name)) {
+                const auto file = fReadReplayFile(name, &error);
+                if (!file) {
+                    report(name, error, nullptr);
+                    continue;
+                }
+                SGameFigures replayed;
+                const std::string problem = fVerifyEntry(file->entry, file->keys, &replayed);
+                report(name, problem, replayed.frames > 0 ? &replayed : nullptr);
+            } else if (auto e = fLoadEntry(name, kLibraryFolder, &error)) {
                 entries.push_back(std::move(*e));
-            else
+            } else {
                 report(name, "unreadable: " + error, nullptr);
+            }
         }
     }
     for (const SLibraryEntry& e : entries) {
@@ -266,6 +293,12 @@ int main(int argc, char** argv) {
                        "figures they claim")
             ->expected(0, -1)
             ->type_name("ENTRY");
+    std::vector<std::string> exportArgs;
+    app.add_option("--export", exportArgs,
+                   "write a library entry to FILE as one replay file, to share (FILE is "
+                   "relative to the folder the tool was started in)")
+        ->expected(2)
+        ->type_name("ENTRY FILE");
     app.add_flag("--json", asJson, "print the summary as JSON");
     try {
         app.parse(argc, argv);
@@ -273,12 +306,19 @@ int main(int argc, char** argv) {
         return app.exit(e) == 0 ? 0 : 2;
     }
 
+    // Files named on the command line are where the player stood, whatever --dir says.
+    std::error_code ec;
+    for (std::string& name : verifyEntries)
+        if (fNamesReplayFile(name)) name = fs::absolute(name, ec).string();
+    if (exportArgs.size() == 2) exportArgs[1] = fs::absolute(exportArgs[1], ec).string();
+
     if (dir.empty() && fIsInstalled()) dir = fInstalledDataDir();
     if (!dir.empty() && chdir(dir.c_str()) != 0)
         return failure("cannot enter the folder '" + dir + "': " + std::strerror(errno));
 
     try {
         if (list) return fList(asJson);
+        if (exportArgs.size() == 2) return fExport(exportArgs[0], exportArgs[1]);
         if (verify->count() > 0) return fVerify(verifyEntries, asJson);
     } catch (const std::exception& e) {
         fResetGlobals();

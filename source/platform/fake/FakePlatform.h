@@ -6,6 +6,8 @@
 #include <string>
 #include <vector>
 
+#include "platform/PlatformShell.h"
+
 namespace fake {
 
 // Back to a fresh state: no calls, no handles, clock 0, all keys up, window open.
@@ -57,5 +59,9 @@ bool masterMute();
 // The language and the announcements the shell gave the platform, oldest first.
 const std::string& language();
 const std::vector<std::string>& announcements();
+// The window as the player moved or resized it (what PlatformGetWindowPlacement answers
+// from then on; before, the place the shell asked for), and a file dropped on it.
+void setWindowPlacement(const SWindowPlacement& placement);
+void dropFile(const std::string& path);
 
 }  // namespace fake

@@ -4,6 +4,7 @@
 
 #include <cstdio>
 #include <cstring>
+#include <deque>
 #include <string>
 #include <vector>
 
@@ -21,6 +22,8 @@ struct ShellState {
     bool mute = false;
     std::string language;
     std::vector<std::string> announcements;
+    SWindowPlacement placement;
+    std::deque<std::string> dropped;
 };
 
 ShellState& shell() {
@@ -59,6 +62,8 @@ int masterVolume() { return shell().volume; }
 bool masterMute() { return shell().mute; }
 const std::string& language() { return shell().language; }
 const std::vector<std::string>& announcements() { return shell().announcements; }
+void setWindowPlacement(const SWindowPlacement& placement) { shell().placement = placement; }
+void dropFile(const std::string& path) { shell().dropped.push_back(path); }
 
 }  // namespace fake
 
@@ -90,6 +95,18 @@ const char* PlatformKeyNameFromScanCode(int scanCode) {
 
 void PlatformSetLanguage(const char* language) { shell().language = language; }
 void PlatformAnnounce(const char* text) { shell().announcements.emplace_back(text); }
+void PlatformSetWindowPlacement(const SWindowPlacement& placement) {
+    shell().placement = placement;
+}
+SWindowPlacement PlatformGetWindowPlacement() { return shell().placement; }
+
+std::string PlatformTakeDroppedFile() {
+    std::deque<std::string>& dropped = shell().dropped;
+    if (dropped.empty()) return "";
+    std::string file = std::move(dropped.front());
+    dropped.pop_front();
+    return file;
+}
 
 int PlatformShowErrorBox(const char* /*title*/, const char* /*message*/) { return -1; }
 

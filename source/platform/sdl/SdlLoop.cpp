@@ -62,6 +62,7 @@ void handleEvent(const SDL_Event& e) {
             fHandleShellEvent(e);
             break;
         case SDL_MOUSEMOTION:
+        case SDL_DROPFILE:
             fHandleShellEvent(e);
             break;
         case SDL_KEYDOWN:

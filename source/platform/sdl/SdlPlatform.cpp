@@ -6,6 +6,7 @@
 #endif
 
 #include <cstdio>
+#include <string>
 
 #include "platform/Platform.h"
 #include "platform/sdl/SdlCopy.h"
@@ -29,11 +30,14 @@ using namespace sdlplat;
 
 namespace {
 
-// After SDL's video started: what a start that fails leaves to undo.
+// After SDL's video started: what a start that fails leaves to undo. SDL forgets its
+// reason as it quits: it is kept for PlatformLastError.
 void abandonVideo() {
+    const std::string why = SDL_GetError();
     fEndPrefetch();
     SDL_Quit();
     fRestoreEnvironment();
+    if (!why.empty()) SDL_SetError("%s", why.c_str());
 }
 
 // The window, then the renderer and the back buffer; told on stderr when they cannot be

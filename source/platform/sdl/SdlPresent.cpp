@@ -9,10 +9,10 @@
 #include <SDL.h>
 
 #include <algorithm>
-#include <cmath>
 #include <vector>
 
 #include "platform/FrameScale.h"
+#include "platform/WindowFit.h"
 #include "platform/sdl/SdlCopy.h"
 #include "platform/sdl/SdlImage.h"
 #include "platform/sdl/SdlScreen.h"
@@ -48,25 +48,10 @@ PresentState& present() {
 // Whether the window shows the back buffer pixel for pixel.
 bool unscaled(int outW, int outH) { return outW == fFrameWidth() && outH == fFrameHeight(); }
 
-// The picture's size in the window: the whole multiple for "integer" (when it is at
-// least 1x), else the largest fit with the aspect kept.
+// The picture's place in the window (platform/WindowFit.h).
 SDL_Rect placePicture(int outW, int outH, EScaleMode mode, bool& nearest) {
-    const int width = fFrameWidth();
-    const int height = fFrameHeight();
-    const double fit =
-        std::min(static_cast<double>(outW) / width, static_cast<double>(outH) / height);
-    double scale = fit;
-    nearest = false;
-    if (mode == EScaleMode::Integer && fit >= 1.0) {
-        scale = std::floor(fit);
-        nearest = true;
-    }
-    const int dw = static_cast<int>(std::lround(width * scale));
-    const int dh = static_cast<int>(std::lround(height * scale));
-    // A whole multiple is sharp in any mode.
-    const int whole = dw / width;
-    if (whole >= 1 && dw == width * whole && dh == height * whole) nearest = true;
-    return SDL_Rect{(outW - dw) / 2, (outH - dh) / 2, dw, dh};
+    const SFitRect r = fPlacePicture(outW, outH, fFrameWidth(), fFrameHeight(), mode, &nearest);
+    return SDL_Rect{r.x, r.y, r.w, r.h};
 }
 
 // The blow-up "sharp" scales down from: the next whole multiple above the picture.

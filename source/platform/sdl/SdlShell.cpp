@@ -10,6 +10,8 @@
 #include <string>
 
 #include "platform/PlatformShell.h"
+#include "platform/sdl/SdlErrorBox.h"
+#include "platform/sdl/SdlPlacement.h"
 #include "platform/sdl/SdlTestHooks.h"
 #include "platform/sdl/SdlWindow.h"
 #ifdef __EMSCRIPTEN__
@@ -129,6 +131,7 @@ void fEndShell() {
 }
 
 void fHandleShellEvent(const SDL_Event& e) {
+    fNotePlacementEvent(e);
     ShellState& sh = shell();
     if (e.type == SDL_MOUSEMOTION) sh.lastMouseMove = SDL_GetTicks64();
     // The pointer coming in over the window counts as a movement.
@@ -204,7 +207,20 @@ int PlatformShowErrorBox(const char* title, const char* message) {
     }
     SDL_ShowCursor(SDL_ENABLE);
     shell().cursorShown = true;
-    return SDL_ShowSimpleMessageBox(SDL_MESSAGEBOX_ERROR, title, message, window) == 0 ? 0 : -1;
+    if (window != nullptr) return fShowBoundErrorBox(title, message, window);
+    // No game window (it could not be opened): SDL tries every box it knows in turn, a
+    // helper program last where one is installed, which answers as if shown even for a
+    // display that does not answer. Only a display the video can open gets a box.
+    const bool ownVideo = SDL_WasInit(SDL_INIT_VIDEO) == 0;
+    if (ownVideo && SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) return -1;
+    const char* driver = SDL_GetCurrentVideoDriver();
+    if (driver == nullptr || namesInvisibleDriver(driver)) {
+        if (ownVideo) SDL_QuitSubSystem(SDL_INIT_VIDEO);
+        return -1;
+    }
+    const int shown = fShowBoundErrorBox(title, message, nullptr);
+    if (ownVideo) SDL_QuitSubSystem(SDL_INIT_VIDEO);
+    return shown;
 }
 #endif
 

@@ -10,7 +10,8 @@ namespace sdlplat {
 bool fChooseVideoDriver();
 // Tells why SDL_Init failed, naming the display.
 void fReportVideoFailure();
-// The mouse arrow: movement events from ProcessMessage, and its showing once a frame.
+// The mouse arrow: movement events from ProcessMessage, and its showing once a frame;
+// the window's moves and resizes, and files dropped on it (SdlPlacement.h).
 void fInitShell();
 void fEndShell();
 void fHandleShellEvent(const SDL_Event& event);

@@ -12,6 +12,7 @@
 
 #include "platform/Platform.h"
 #include "platform/PlatformShell.h"
+#include "platform/sdl/SdlQuietAlsa.h"
 #include "platform/sdl/SdlTestHooks.h"
 #include "platform/sdl/SdlWindow.h"
 
@@ -93,8 +94,12 @@ namespace sdlplat {
 void fInitSound() {
     SoundState& s = soundState();
     // Apart from video: a missing audio device must not cost the window.
-    s.subsystem = SDL_InitSubSystem(SDL_INIT_AUDIO) == 0;
-    s.open = s.subsystem && Mix_OpenAudio(MIX_DEFAULT_FREQUENCY, MIX_DEFAULT_FORMAT, 2, 1024) == 0;
+    {
+        const CQuietAlsa quiet;
+        s.subsystem = SDL_InitSubSystem(SDL_INIT_AUDIO) == 0;
+        s.open =
+            s.subsystem && Mix_OpenAudio(MIX_DEFAULT_FREQUENCY, MIX_DEFAULT_FORMAT, 2, 1024) == 0;
+    }
     if (!s.open) {
         std::fprintf(stderr, "morvane: no audio device, playing silently: %s\n", SDL_GetError());
         return;

@@ -50,6 +50,94 @@ constexpr const char* kGameTexts[] = {
     "このゲームは記録されません", "リプレイを保存できませんでした", "リプレイを再生できません",
     "きろく", "もどる", "ベスト10の圏外", "一時停止", "順位", "日付",
     "改ざんされた記録を除外:", "確かめられた記録はまだありません",
+    "リプレイ中",
+    "{}: フォルダで、ふつうのファイルではありません",
+    "{}: FIFO で、ふつうのファイルではありません",
+    "{}: ソケットで、ふつうのファイルではありません",
+    "{}: デバイスで、ふつうのファイルではありません",
+    "{}: ふつうのファイルではありません",
+    "{}: {} バイト、シードはちょうど {} バイトです",
+    "フォルダ「{}」を作れません: {}",
+    "「{}」を作れません: {}",
+    "「{}」に書き込めません: {}",
+    "設定ファイルを読めませんでした",
+    "{}: すべての設定を初期値にしました",
+    "無視した設定があります",
+    "十字上",
+    "十字下",
+    "十字左",
+    "十字右",
+    "十字上下",
+    "せってい",
+    "あそびかた",
+    "オン",
+    "オフ",
+    "上（車線・カーソル）",
+    "下（車線・カーソル）",
+    "矢印 左",
+    "矢印 上",
+    "矢印 右",
+    "矢印 下",
+    "サイレン・決定",
+    "色の切り替え・もどる",
+    "スペース",
+    "音と画面",
+    "キー1",
+    "キー2",
+    "パッド",
+    "？",
+    "十字:えらぶ・かえる  A:決定  B:もどる  X:消す",
+    "上下:えらぶ  左右:かえる",
+    "決定",
+    "全画面",
+    "拡大のしかた",
+    "垂直同期",
+    "言語 / Language",
+    "ほかのウィンドウに移ったら一時停止",
+    "色の手がかり（形で示す）",
+    "キーとボタンをすべて元に戻す",
+    "整数倍",
+    "くっきり",
+    "日本語",
+    "ボタンを押してください",
+    "キーを押してください",
+    "やめる",
+    "同じキーを使っています:",
+    "▲",
+    "▼",
+    "キーとボタン",
+    "ゲームでは使わないキー",
+    "→",
+    "←",
+    "同じ色の車は消せて、ちがう色の車とはぶつかる",
+    "黄色とタクシー: 同じ色",
+    "消える +100×ステージ",
+    "ふつうとパトカー: 同じ色",
+    "消える +300×ステージ",
+    "ぶつかる -1000",
+    "色の手がかり: 黄色のときは屋根にタクシーの表示",
+    "色を切り替える（ふつう・黄色）",
+    "当たるのは同じ車線の車だけ。",
+    "よけて通りすぎた車も見逃し: コンボが切れる。",
+    "つぎへ",
+    "↑",
+    "↓",
+    "車線を変える（3車線）",
+    "音と光だけで、",
+    "当たりには関係ない",
+    "4ステージ、1ステージ25秒",
+    "ステージごとに速く、得点も倍に",
+    "パトカー",
+    "ぶつかる: -1000（どのステージでも）",
+    "ステージの終わりに結果: 倒した数・逃した数・最大コンボ数",
+    "次のステージへ",
+    "4ステージのあとで、げーむおーばー",
+    "まえへ",
+    "早送り",
+    "一時停止・再開",
+    "コマ送り",
+    "C: ファイルに書き出す", "リプレイをファイルに書き出しました", "リプレイを書き出せませんでした",
+    "ゲームを終えてから開いてください",
 };
 // clang-format on
 
@@ -407,9 +495,47 @@ void composite(SDL_Surface* edge, SDL_Surface* fill, int dx, int dy) {
     }
 }
 
+// The underscore of the game's face lies below the line at most sizes (two rows below
+// the baseline at 16 px, whose line ends one row below it), and the renderer cuts every
+// glyph at the foot of its line: "replay_key.dat" came out as "replay key.dat". Each
+// underscore is painted here as the solid bar it is in the face, at its pen position,
+// the surface grown down to hold it.
+SDL_Surface* withUnderscores(Font& font, const std::string& utf8, SDL_Surface* surface,
+                             uint32_t color) {
+    if (surface == nullptr || utf8.find('_') == std::string::npos) return surface;
+    int minX = 0, maxX = 0, minY = 0, maxY = 0, advance = 0;
+    if (TTF_GlyphMetrics32(font.plain, '_', &minX, &maxX, &minY, &maxY, &advance) != 0)
+        return surface;
+    const int top = TTF_FontAscent(font.plain) - maxY;
+    const int rows = std::max(1, maxY - minY);
+    if (top + rows > surface->h) {
+        SDL_Surface* taller =
+            SDL_CreateRGBSurfaceWithFormat(0, surface->w, top + rows, 32, SDL_PIXELFORMAT_ARGB8888);
+        if (taller == nullptr) return surface;
+        SDL_SetSurfaceBlendMode(surface, SDL_BLENDMODE_NONE);
+        SDL_BlitSurface(surface, nullptr, taller, nullptr);
+        SDL_FreeSurface(surface);
+        surface = taller;
+    }
+    const uint32_t ink = 0xFF000000u | (color & 0xFFFFFF);
+    int pen = 0;
+    uint32_t previous = 0;
+    forEachCodePoint(utf8, [&](uint32_t cp) {
+        if (previous != 0) pen += TTF_GetFontKerningSizeGlyphs32(font.plain, previous, cp);
+        if (cp == '_') {
+            const SDL_Rect bar{pen + minX, top, std::max(1, maxX - minX), rows};
+            SDL_FillRect(surface, &bar, ink);
+        }
+        pen += advanceOf(font, cp);
+        previous = cp;
+    });
+    return surface;
+}
+
 RenderedText rasterise(Font& font, const std::string& utf8, uint32_t color, uint32_t edgeColor) {
     ++text().rasterCount;
-    SDL_Surface* surface = renderLayer(font.plain, utf8, color, font.antialias);
+    SDL_Surface* surface =
+        withUnderscores(font, utf8, renderLayer(font.plain, utf8, color, font.antialias), color);
     if (surface != nullptr && font.outline != nullptr) {
         SDL_Surface* edge = renderLayer(font.outline, utf8, edgeColor, font.antialias);
         if (edge != nullptr) {
@@ -479,6 +605,11 @@ bool fInitText() {
                      "morvane: no installed font can draw the game's Japanese texts; install "
                      "the package %s (apt install %s)\n",
                      kFontPackage, kFontPackage);
+        // PlatformLastError's answer, for the player's error box and the log.
+        SDL_SetError(
+            "no installed font can draw the game's Japanese texts. Its typeface, %s, is in "
+            "the package %s: install it (sudo apt install %s) and start the game again.",
+            kDefaultFamily, kFontPackage, kFontPackage);
         return false;
     }
     if (!t.defaultFile.isDefault) {

@@ -8,6 +8,7 @@
 
 #include "platform/Platform.h"
 #include "platform/WideChar.h"
+#include "platform/sdl/SdlPlacement.h"
 #ifdef __EMSCRIPTEN__
 #include "platform/sdl/SdlWeb.h"
 #endif
@@ -205,9 +206,13 @@ bool fOpenWindow() {
 #else
     const bool full = s.optionsSet ? s.options.fullscreen : !s.windowed;
     const Uint32 fullscreen = full ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0;
+    // High-DPI displays give the renderer their real pixels: the picture scales in those.
+    const SFitRect at = fOpeningRect(s.width, s.height);
     window().window =
-        SDL_CreateWindow(s.title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, s.width,
-                         s.height, SDL_WINDOW_RESIZABLE | fullscreen);
+        SDL_CreateWindow(s.title.c_str(), at.x, at.y, at.w, at.h,
+                         SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI | fullscreen);
+    if (window().window == nullptr) return false;
+    fSettleNewWindow(window().window, s.width, s.height);
 #endif
     return window().window != nullptr;
 }

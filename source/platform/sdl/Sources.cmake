@@ -21,8 +21,11 @@ add_library(platform_sdl OBJECT
   platform/sdl/SdlRotateSpans.cpp
   platform/sdl/SdlText.cpp
   platform/sdl/SdlSound.cpp
+  platform/sdl/SdlQuietAlsa.cpp
   platform/sdl/SdlInput.cpp
   platform/sdl/SdlShell.cpp
+  platform/sdl/SdlPlacement.cpp
+  platform/sdl/SdlErrorBox.cpp
   platform/sdl/SdlSwitches.cpp
   platform/sdl/SdlTestHooks.cpp
 )

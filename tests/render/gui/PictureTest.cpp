@@ -13,10 +13,10 @@
 #include "lang/Text.h"
 #include "platform/Platform.h"
 #include "scenes/CStage.h"
+#include "scenes/CStartMenu.h"
 #include "shell/PauseDriver.h"
 
 using rendertest::SPicture;
-
 
 namespace {
 
@@ -62,6 +62,33 @@ TEST_P(LanguagePictureTest, TitleMenu) {
     ClsDrawScreen();
     gCurrentScene->fDraw();
     fCompareWithReference("title" + fSuffix(), rendertest::fReadBackBuffer());
+}
+
+// The longest menu: a finished game's replay and the records entry. The road under the
+// window stays plain down to its foot (no lane dash shows through its fill).
+TEST_P(LanguagePictureTest, TitleMenuWithEveryEntry) {
+    rendertest::fWriteReplay(20240607, 10);
+    CStartMenu::fAddExtraEntry({"records", [] { return fTr("きろく"); }, nullptr, nullptr});
+    fInitGlobals();
+    CStartMenu::fRemoveExtraEntry("records");
+    ClsDrawScreen();
+    gCurrentScene->fDraw();
+    fCompareWithReference("title_four" + fSuffix(), rendertest::fReadBackBuffer());
+    // Under the window (its fill lets the road show through) the picture has no lane paint.
+    const SPicture picture = rendertest::fReadPngThroughPlatform(
+        std::filesystem::path(MORVANE_TEST_DAT_DIR) / "image/title_bg.jpg", 640, 480);
+    ASSERT_EQ(picture.width, 640);
+    const CMainWindow& window = std::dynamic_pointer_cast<CStartMenu>(gCurrentScene)->fGetWindow();
+    const int right = 100 + window.fGetWidth();
+    const int bottom = 310 + window.fGetHeight();
+    EXPECT_EQ(bottom, 438);
+    int paint = 0;
+    for (int y = 310; y < bottom; ++y)
+        for (int x = 100; x < right; ++x) {
+            const uint32_t c = picture.fAt(x, y);
+            if (((c >> 16) & 0xFF) > 200 && ((c >> 8) & 0xFF) > 200 && (c & 0xFF) > 180) ++paint;
+        }
+    EXPECT_EQ(paint, 0) << "lane paint under the menu window";
 }
 
 TEST_P(LanguagePictureTest, StageClearWindowOverTheFrozenStage) {

@@ -95,7 +95,7 @@ TEST_F(WindowTest, EachScaleOptionPlacesAndFiltersThePicture) {
     const Case cases[] = {
         {Integer, "integer", 640, 480, {0, 0, 640, 480}, Edges::Hard},
         {Integer, "integer", 900, 700, {130, 110, 640, 480}, Edges::Hard},
-        {Integer, "integer", 1279, 959, {319, 239, 640, 480}, Edges::Hard},
+        {Integer, "integer", 1279, 959, {0, 0, 1279, 959}, Edges::Hard},
         {Integer, "integer", 1280, 960, {0, 0, 1280, 960}, Edges::Hard},
         {Integer, "integer", 1400, 960, {60, 0, 1280, 960}, Edges::Hard},
         {Integer, "integer", 320, 240, {0, 0, 320, 240}, Edges::Down},

@@ -419,6 +419,11 @@ TEST_F(NoFontTest, WithoutTheDefaultFaceAnotherThatHasTheGlyphsOrAClearFailure) 
         if (!c.starts) {
             EXPECT_EQ(result, -1);
             EXPECT_EQ(ProcessMessage(), -1) << "no window without a face";
+            // The reason the game tells the player (its error box, its log): the face
+            // and the package that has it.
+            const std::string why = PlatformLastError();
+            EXPECT_NE(why.find("IPAGothic"), std::string::npos) << why;
+            EXPECT_NE(why.find("fonts-ipafont-gothic"), std::string::npos) << why;
             continue;
         }
         ASSERT_EQ(result, 0);

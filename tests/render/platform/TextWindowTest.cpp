@@ -112,6 +112,27 @@ TEST_F(TextTest, EdgeFontOutlinesTheTextInTheEdgeColour) {
     EXPECT_NEAR(b.h - a.h, 2, 1);
 }
 
+// The face's underscore lies below the line at most sizes: it must still show, below the
+// letters' baseline and under its own advance, as in a file name ("replay_key.dat").
+TEST_F(TextTest, UnderscoresShowAtEverySizeTheGameUses) {
+    for (const int size : {14, 16, 18, 20, 24, 48}) {
+        ClsDrawScreen();
+        const int font = CreateFontToHandle(nullptr, size, 0, kFontTypeAntialiasing);
+        ASSERT_NE(font, -1);
+        // "a_a": the bar lies between the two letters' columns, half an em each.
+        DrawStringToHandle(0, 0, cp932(u"a_a").c_str(), kWhite, font);
+        DrawStringToHandle(0, 100, cp932(u"aaa").c_str(), kWhite, font);
+        const Shot s = shot();
+        const SDL_Rect letters = inkBox(s, 0, 100, 640, 200);
+        const int half = size / 2 + size % 2;
+        const SDL_Rect bar = inkBox(s, half + 1, 0, 2 * half - 1, 100);
+        ASSERT_GT(bar.w, 0) << size << " px: no underscore";
+        EXPECT_GE(bar.w, half - 3) << size << " px";
+        EXPECT_GE(bar.y, letters.y + letters.h - 100) << size << " px: not below the baseline";
+        EXPECT_LE(bar.y, size + 2) << size << " px";
+    }
+}
+
 TEST_F(TextTest, RepeatedStringsAreNotRasterisedAgain) {
     const int font = CreateFontToHandle(nullptr, 24, 0, kFontTypeAntialiasing);
     const std::string score = cp932(u"SCORE 1200");

@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "GameMain.h"
+#include "integrity/Notice.h"
 #include "platform/Platform.h"
 #include "platform/fake/FakePlatform.h"
 #include "records/Bests.h"
@@ -21,6 +22,8 @@
 #include "records/GameRecorder.h"
 #include "records/Library.h"
 #include "records/ReplayDrivers.h"
+#include "records/ReplayExport.h"
+#include "records/ReplayFile.h"
 #include "records/ReplayRun.h"
 #include "scenes/CStage.h"
 #include "scenes/CStartMenu.h"
@@ -406,6 +409,110 @@ TEST_F(RecordsTest, StartupReplayOpensTheEntryBeforeTheTitleIsShown) {
     ASSERT_TRUE(fLastFinishedGame().has_value());
     EXPECT_EQ(fLastFinishedGame()->figures.stages, e.claimed.stages);
     EXPECT_EQ(fLastFinishedGame()->rank, 1);  // the entry's rank among the bests
+}
+
+// The player's way with one-file replays: exported from the records screen (C) and by
+// the verifier, proven by the verifier, dropped on the window to watch; damaged and
+// foreign files told apart from good ones.
+TEST_F(RecordsTest, AnEntryTravelsAsOneFileAndPlaysToItsScore) {
+    fPlayGame();
+    const SLibraryEntry e = fEntries().at(0);
+    const SRun exported = fRunVerifier("--export " + e.name + " shared.morvane");
+    ASSERT_EQ(exported.code, 0) << exported.out;
+    const SRun proven = fRunVerifier("--verify shared.morvane");
+    EXPECT_EQ(proven.code, 0) << proven.out;
+    EXPECT_NE(proven.out.find("ok " + (fs::current_path() / "shared.morvane").string()),
+              std::string::npos)
+        << proven.out;
+    EXPECT_EQ(fRunVerifier("--export no-such-entry x.morvane").code, 1);
+
+    // A claim the stream does not bear out, and files that are no replay at all.
+    const std::string packed = CTempFolder::fReadText(e.keysPath);
+    json meta = json::parse(CTempFolder::fReadText(e.metaPath));
+    meta["score"] = meta["score"].get<int>() + 1000;
+    CTempFolder::fWriteText("claims.morvane", fReplayFileBytes(meta.dump(), packed));
+    CTempFolder::fWriteText("notes.txt", "my best game\n");
+    std::string cut = CTempFolder::fReadText("shared.morvane");
+    cut.resize(cut.size() - 10);
+    CTempFolder::fWriteText("cut.morvane", cut);
+    const SRun bad = fRunVerifier("--verify claims.morvane notes.txt cut.morvane shared.morvane");
+    EXPECT_EQ(bad.code, 1);
+    EXPECT_NE(bad.out.find("claims.morvane: score"), std::string::npos) << bad.out;
+    EXPECT_NE(bad.out.find("notes.txt: not a Morvane replay file"), std::string::npos) << bad.out;
+    EXPECT_NE(bad.out.find("cut.morvane: damaged"), std::string::npos) << bad.out;
+    EXPECT_NE(bad.out.find("ok "), std::string::npos) << "the good file still passes";
+
+    // C on the records screen writes the chosen game into the player's home folder.
+    fs::create_directory("home");
+    const char* home = std::getenv("HOME");
+    const std::string savedHome = home != nullptr ? home : "";
+    ::setenv("HOME", (fs::current_path() / "home").c_str(), 1);
+    ::setenv("XDG_CONFIG_HOME", (fs::current_path() / "nowhere").c_str(), 1);
+    gCurrentScene = std::make_shared<CRecordsScene>();
+    fClearNotices();
+    fFrame({});
+    fFrame({0x2E});  // C
+    ::setenv("HOME", savedHome.c_str(), 1);
+    ::unsetenv("XDG_CONFIG_HOME");
+    const std::string name = fExportName(e);
+    ASSERT_TRUE(fs::exists("home/" + name)) << name;
+    ASSERT_EQ(fNotices().size(), 1u);
+    EXPECT_NE(fNotices()[0].detail.find("home/" + name), std::string::npos);
+    EXPECT_EQ(CTempFolder::fReadText("home/" + name), CTempFolder::fReadText("shared.morvane"));
+
+    // Dropped on the window while a game is being played: refused, the game goes on.
+    gCurrentScene = std::make_shared<CStartMenu>();
+    fFrame({});
+    fFrame({kZ});
+    const auto playing = fStage();
+    ASSERT_TRUE(playing && !playing->fIsReplay());
+    fake::dropFile("shared.morvane");
+    fFrame({});
+    EXPECT_EQ(fStage(), playing);
+    EXPECT_EQ(fNotices().back().headline, "ゲームを終えてから開いてください");
+    // A foreign file dropped on the title: a notice, the title stays.
+    gCurrentScene = std::make_shared<CStartMenu>();
+    gKeyManager = std::make_shared<CKeyManager>();
+    fake::dropFile("notes.txt");
+    fFrame({});
+    EXPECT_NE(std::dynamic_pointer_cast<CStartMenu>(gCurrentScene), nullptr);
+    EXPECT_NE(fNotices().back().detail.find("not a Morvane replay file"), std::string::npos);
+    // The file dropped on the title plays to the score its metadata claims.
+    fake::dropFile(fs::absolute("shared.morvane").string());
+    fFrame({});
+    auto stage = fStage();
+    ASSERT_TRUE(stage && stage->fIsReplay());
+    while (!stage->fIsGameOver()) {
+        ASSERT_LT(controls->fFrame(), e.claimed.frames + 10);
+        fFrame({replay_keys::kFaster});
+        stage = fStage();
+    }
+    EXPECT_EQ(stage->fGetScore(), e.claimed.score);
+}
+
+// Opened from the desktop: a good file plays at once, a damaged one says why on the title.
+TEST_F(RecordsTest, AReplayFileOpenedAtStartPlaysOrSaysWhyNot) {
+    const fs::path golden = fs::path(MORVANE_GOLDEN_DIR) / "careful" / "careful.morvane";
+    fClearNotices();
+    CTempFolder::fWriteText("broken.morvane", std::string("\x89MVR\r\n\x1a\n\x07", 9));
+    fRequestStartupReplayFile("broken.morvane");
+    ASSERT_EQ(fNotices().size(), 1u);
+    EXPECT_EQ(fNotices()[0].headline, "リプレイを再生できません");
+    EXPECT_NE(fNotices()[0].detail.find("broken.morvane: damaged"), std::string::npos);
+    fFrame({});
+    EXPECT_NE(std::dynamic_pointer_cast<CStartMenu>(gCurrentScene), nullptr);
+
+    fRequestStartupReplayFile(golden.string());
+    fFrame({});
+    auto stage = fStage();
+    ASSERT_TRUE(stage && stage->fIsReplay());
+    while (!stage->fIsGameOver()) {
+        ASSERT_LT(controls->fFrame(), 6136 + 10);
+        fFrame({replay_keys::kFaster});
+        stage = fStage();
+    }
+    EXPECT_EQ(std::to_string(stage->fGetScore()) + "\n",
+              CTempFolder::fReadText((golden.parent_path() / "played_score.txt").string()));
 }
 
 TEST(RecordsSize, GoldenGamesKeptUnder32KB) {

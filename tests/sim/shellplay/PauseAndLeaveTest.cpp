@@ -322,10 +322,11 @@ TEST_F(PauseAndLeaveTest, ToTheTitleEndsTheGameUnfinishedAndKeepsTheLastFinished
     fWriteReplay(5, 40);
     const auto lastKeys = CTempFolder::fRead(CStage::kKeyFile);
     const auto lastSeed = CTempFolder::fRead(CStage::kSeedFile);
-    // Start, play 100 frames, Escape, Down to タイトルへ, Z held over several frames.
+    // Start, play 100 frames, Escape, Up to タイトルへ (the last entry), Z held over
+    // several frames.
     Script script{{}, {{kZ}}};
     for (int f = 0; f < 100; ++f) script.push_back({fGameKeys(f)});
-    for (const SInput& in : Script{{{kEscape}}, {}, {{kDown}}, {}, {{kZ}}, {{kZ}}, {{kZ}}, {}, {}})
+    for (const SInput& in : Script{{{kEscape}}, {}, {{kUp}}, {}, {{kZ}}, {{kZ}}, {{kZ}}, {}, {}})
         script.push_back(in);
     bool tempFileSeen = false;
     fRun(script, [&](size_t frame) {

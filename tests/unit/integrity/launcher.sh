@@ -13,7 +13,8 @@ check() {  # check NAME CONDITION...: reports and remembers a failure
     if "$@"; then echo "ok $name"; else echo "FAIL $name" >&2; failed=1; fi
 }
 
-# A fake install: the launcher, the data it links, and a game that reports where it ran.
+# A fake install: the launcher, the data it links, and a game that reports where it was
+# started and with what.
 prefix="$work/pre fix"
 mkdir -p "$prefix/bin" "$prefix/libexec/morvane" "$prefix/share/morvane/dat"/{image,mask,sound}
 touch "$prefix/share/morvane/dat/icon.png"
@@ -34,7 +35,12 @@ run() {
     code=$?
     set -e
 }
-ran_in() { [ "$code" = 0 ] && [ "$(head -n1 "$REPORT")" = "$1" ]; }
+# The game is given the per-user folder and works there (its --data-dir), started in the
+# folder the player stood in: a file named on the command line is found where they are.
+ran_in() {
+    [ "$code" = 0 ] && [ "$(sed -n 2,3p "$REPORT")" = "$(printf 'arg:--data-dir\narg:%s' "$1")" ] &&
+        [ "$(head -n1 "$REPORT")" = "$PWD" ]
+}
 linked() {
     for part in image mask sound icon.png; do
         [ "$(readlink -- "$1/dat/$part")" = "$prefix/share/morvane/dat/$part" ] || return 1

@@ -105,6 +105,10 @@ TEST_F(LoopTest, FailedPlatformStartEndsAtOnceWithExitCodeOne) {
     fake::setInitFails(true);
     EXPECT_EQ(fMain(), 1);
     EXPECT_EQ(fake::calls().back(), "PlatformInit()");  // nothing after it, not even PlatformEnd
+    // Logged as an error in play is: a player who started the game from the desktop finds it.
+    const std::vector<std::string> logs = logFiles();
+    ASSERT_EQ(logs.size(), 1u);
+    EXPECT_EQ(CTempFolder::fReadText(logs[0]), "the game window could not be opened");
 }
 
 TEST_F(LoopTest, CloseBeforeTheFirstFrameCallsNoSceneOperation) {

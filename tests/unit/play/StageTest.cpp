@@ -137,6 +137,26 @@ TEST_F(PlayStage, FirstFrameAddsTheFourthTileAndDrawsInLayers) {
     EXPECT_EQ(fake::calls(), expected);
 }
 
+// The shell may name the player's keys in the key help line; without it the line is the
+// game's own. The text is asked every drawn frame and a change shows at once.
+TEST_F(PlayStage, KeyHelpLineIsTheShellsWhenItGivesOne) {
+    static std::string line = "Return:サイレン X:黄色くなる 上下:車線変更";
+    CStage::fSetKeyHelpSource([]() -> const std::string& { return line; });
+    stage->fUpdate();
+    for (const char* shown : {"Return:サイレン X:黄色くなる 上下:車線変更",
+                              "A:サイレン B:黄色くなる 十字上下:車線変更"}) {
+        line = shown;
+        fake::clearCalls();
+        stage->fDraw();
+        EXPECT_TRUE(contains(fake::calls(), text(0, 455, shown, 0, gFontHud))) << shown;
+    }
+    CStage::fSetKeyHelpSource(nullptr);
+    fake::clearCalls();
+    stage->fDraw();
+    EXPECT_TRUE(contains(fake::calls(),
+                         text(0, 455, "Z:サイレン X:黄色くなる 上下:車線変更", 0, gFontHud)));
+}
+
 TEST_F(PlayStage, ScoreDependsOnKindAndLevelAndACrashAlwaysCostsAThousand) {
     struct Case {
         int stages;  // stages ended before the hit

@@ -87,11 +87,14 @@ TEST(CommandLineTest, PathsAndSwitches) {
     EXPECT_EQ(run.line.configFile, "my.toml");
     EXPECT_TRUE(run.line.noErrorDialog);
     EXPECT_EQ(run.line.replayEntry, "best-3");
+    // A file after the options, as the desktop opens one.
+    EXPECT_EQ(fRun({"--lang", "en", "shared game.morvane"}).line.replayFile, "shared game.morvane");
     // The launcher names the installed data first; the player's own choice comes later.
     EXPECT_EQ(fRun({"--data-dir", "/a", "--data-dir", "b"}).line.dataDir, "b");
     const SRun none = fRun({});
     EXPECT_EQ(none.line.dataDir, "");
     EXPECT_FALSE(none.line.noErrorDialog);
+    EXPECT_EQ(none.line.replayFile, "");
 }
 
 TEST(CommandLineTest, RunsThatEndAtOnce) {
@@ -105,7 +108,7 @@ TEST(CommandLineTest, RunsThatEndAtOnce) {
         {{"-h"}, 0, "--no-error-dialog", ""},
         {{"--version"}, 0, "morvane 1.1", ""},
         {{"--bogus"}, 2, "", "--bogus"},
-        {{"stray"}, 2, "", "stray"},
+        {{"game.morvane", "stray"}, 2, "", "stray"},
         {{"--scale", "huge"}, 2, "", "huge"},
         {{"--lang", "fr"}, 2, "", "fr"},
         {{"--renderer"}, 2, "", "--renderer"},
