@@ -1,0 +1,124 @@
+// The game itself on its page: what a player sees and does, every game kept, replays
+// that prove on the desktop. Each test is { name, body({ url, browser, desktop }) };
+// desktop names the desktop build's verifier and dat/ folder.
+import assert from "node:assert/strict";
+import { execFileSync } from "node:child_process";
+import { mkdtempSync, mkdirSync, rmSync, symlinkSync } from "node:fs";
+import os from "node:os";
+import path from "node:path";
+import { root } from "./browser.mjs";
+import {
+  announcedScore,
+  announcement,
+  assertLooksLike,
+  canvas,
+  difference,
+  frameCount,
+  keys,
+  listFiles,
+  openGame,
+  press,
+  readText,
+  storageSettled,
+  vehicleLane,
+  waitFrames,
+} from "./game.mjs";
+
+const REFERENCE = path.join(root, "tests/render/gui/reference");
+const CAREFUL = path.join(root, "tests/replays/careful");
+const LIBRARY = "/dat/replay/library";
+
+export const tests = [];
+const test = (name, body) => tests.push({ name, body });
+
+// Runs the desktop's verifier on a replay file in a folder of its own that sees the
+// desktop build's dat/; answers the score it proved, or fails with what it said.
+function proveOnDesktop(desktop, file) {
+  const work = mkdtempSync(path.join(os.tmpdir(), "morvane-web-proof-"));
+  try {
+    mkdirSync(path.join(work, "dat/replay"), { recursive: true });
+    for (const part of ["image", "mask", "sound"]) {
+      symlinkSync(path.join(desktop.dat, part), path.join(work, "dat", part));
+    }
+    const run = (...args) => execFileSync(desktop.verifier, ["--dir", work, ...args, "--verify", file], { encoding: "utf8" });
+    assert.match(run(), new RegExp(`^ok ${file.replace(/[.*+?^${}()|[\]\\]/g, "\\$&")}$`, "m"));
+    const proof = JSON.parse(run("--json"));
+    return proof;
+  } finally {
+    rmSync(work, { recursive: true, force: true });
+  }
+}
+
+// The replayed score in the verifier's JSON, wherever it puts it.
+function provedScore(proof) {
+  const found = [];
+  const walk = (v) => {
+    if (v && typeof v === "object") {
+      for (const [k, w] of Object.entries(v)) {
+        if (k === "score" && typeof w === "number") found.push(w);
+        walk(w);
+      }
+    }
+  };
+  walk(proof);
+  assert.ok(found.length > 0, `no score in ${JSON.stringify(proof)}`);
+  return found[0];
+}
+
+test("the title's canvas is the desktop's title picture, pixel for pixel", async ({ url, browser }) => {
+  // Both renderers the page may choose.
+  for (const renderer of ["software", "accelerated"]) {
+    const context = await browser.newContext({ viewport: { width: 800, height: 600 } });
+    const page = await openGame(context, url, `&renderer=${renderer}`);
+    await waitFrames(page, 10);
+    assertLooksLike(await canvas(page), path.join(REFERENCE, "title_hint_ja.png"), renderer);
+    assert.deepEqual(page.errors, []);
+    await context.close();
+  }
+});
+
+test("a game played by keys reaches game over; reloaded, its records are there, and the replay exported from them verifies on the desktop with the score the page told", async ({ url, browser, desktop }) => {
+  const context = await browser.newContext({ viewport: { width: 800, height: 600 }, acceptDownloads: true });
+  let page = await openGame(context, url);
+  const title = await canvas(page);
+  await press(page, "z"); // スタート
+  assert.ok(difference(await canvas(page), title).off > 10000, "the stage is drawn");
+  // A whole game in real time: lanes changed and the livery switched now and then, and Z
+  // for each stage's result window (in play it only turns the siren on or off).
+  const moves = ["ArrowDown", "x", "ArrowUp", "ArrowUp", "x", "ArrowDown", "z"];
+  const start = Date.now();
+  for (let i = 0; !(await announcement(page)); ++i) {
+    assert.ok(Date.now() - start < 150000, "no game over after 150 s");
+    await press(page, moves[i % moves.length]);
+    await page.waitForTimeout(250);
+  }
+  const told = await announcement(page);
+  assert.match(told, /^げーむおーばー スコア:-?\d+$/);
+  const score = announcedScore(told);
+  await storageSettled(page);
+  const kept = await listFiles(page, LIBRARY);
+  assert.equal(kept.filter((f) => f.endsWith(".json")).length, 1, `the library: ${kept}`);
+  assert.equal(kept.filter((f) => f.endsWith(".keys.zst")).length, 1, `the library: ${kept}`);
+
+  // The next visit: the records are read back from the browser's storage.
+  await page.close();
+  page = await openGame(context, url);
+  assert.deepEqual((await listFiles(page, LIBRARY)).sort(), kept.sort());
+  assert.ok((await listFiles(page, "/dat/replay")).includes("replay_key.dat"), "the last game's keys");
+  // スタート, リプレイ, きろく: the records screen, whose first line is the game; C exports
+  // it as one replay file, which the page hands over as a download.
+  await keys(page, "ArrowDown", "ArrowDown", "z");
+  const download = page.waitForEvent("download");
+  await press(page, "c");
+  const file = await download;
+  assert.match(file.suggestedFilename(), /^morvane-\d{8}-\d{6}-(minus)?\d+\.morvane$/);
+  const saved = path.join(mkdtempSync(path.join(os.tmpdir(), "morvane-web-download-")), file.suggestedFilename());
+  await file.saveAs(saved);
+  try {
+    assert.equal(provedScore(proveOnDesktop(desktop, saved)), score);
+  } finally {
+    rmSync(path.dirname(saved), { recursive: true, force: true });
+  }
+  assert.deepEqual(page.errors, []);
+  await context.close();
+});
