@@ -1,17 +1,35 @@
 // The reference for the window benchmarks: a bare SDL program that opens the game's
 // window with the software renderer (framebuffer acceleration off) and shows one
-// 640x480 picture a frame at 60 frames a second, one sleep per frame. Runs until closed
-// or killed.
+// 640x480 picture a frame at 60 frames a second, one sleep per frame, stretched to the
+// whole window (SDL's own scaling). Runs until closed or killed.
+//
+//   bench_bare_window [--fullscreen] [--size WxH]
 #include <SDL.h>
 
 #include <cstdint>
+#include <cstdio>
+#include <cstring>
 #include <vector>
 
-int main(int /*argc*/, char** /*argv*/) {
+int main(int argc, char** argv) {
+    bool fullscreen = false;
+    int width = 640;
+    int height = 480;
+    for (int i = 1; i < argc; ++i) {
+        if (std::strcmp(argv[i], "--fullscreen") == 0) {
+            fullscreen = true;
+        } else if (std::strcmp(argv[i], "--size") == 0 && i + 1 < argc &&
+                   std::sscanf(argv[++i], "%dx%d", &width, &height) == 2) {
+        } else {
+            std::fprintf(stderr, "usage: bench_bare_window [--fullscreen] [--size WxH]\n");
+            return 2;
+        }
+    }
     SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
     if (SDL_Init(SDL_INIT_VIDEO) != 0) return 1;
+    const Uint32 flags = SDL_WINDOW_RESIZABLE | (fullscreen ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0);
     SDL_Window* window = SDL_CreateWindow("Morvane bare", SDL_WINDOWPOS_CENTERED,
-                                          SDL_WINDOWPOS_CENTERED, 640, 480, SDL_WINDOW_RESIZABLE);
+                                          SDL_WINDOWPOS_CENTERED, width, height, flags);
     if (window == nullptr) return 1;
     SDL_Renderer* renderer = SDL_CreateRenderer(window, -1, SDL_RENDERER_SOFTWARE);
     if (renderer == nullptr) return 1;

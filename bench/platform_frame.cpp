@@ -26,6 +26,7 @@
 
 #include "platform/Platform.h"
 #include "platform/PlatformShell.h"
+#include "platform/Simd.h"
 #include "platform/WideChar.h"
 #include "platform/sdl/SdlTestHooks.h"
 
@@ -371,17 +372,20 @@ void registerFrames(const std::string& renderer, const Assets& a, const Assets& 
               Scaled{"smooth", EScaleMode::Smooth}}) {
             // Each variant starts from a flip of its own, untimed, which picks where its
             // frame is drawn (the window's corner by hand, the back buffer for SDL).
-            auto prepare = [mode = m.mode](bool own) {
-                return [mode, own] {
+            // By hand also on the baseline vector unit (SSE2), where the processor has more.
+            auto prepare = [mode = m.mode](bool own, ESimd level) {
+                return [mode, own, level] {
                     inWindow(1920, 1080, mode);
                     fSetOwnScale(own);
+                    fSimdUse(level);
                     bareFrame();
                 };
             };
             const std::string name = std::string("scaled_") + m.name;
             reg(name,
-                {{name + "_by_hand", [a] { busyFrame(a); }, prepare(true)},
-                 {name + "_by_sdl", [a] { busyFrame(a); }, prepare(false)}},
+                {{name + "_by_hand", [a] { busyFrame(a); }, prepare(true, fSimdBest())},
+                 {name + "_by_hand_sse2", [a] { busyFrame(a); }, prepare(true, ESimd::Sse2)},
+                 {name + "_by_sdl", [a] { busyFrame(a); }, prepare(false, fSimdBest())}},
                 200);
         }
     }
@@ -430,6 +434,7 @@ bool runWith(const std::string& label, const char* driver, const char* fbAcceler
     benchmark::RunSpecifiedBenchmarks(&reporter);
     benchmark::ClearRegisteredBenchmarks();
     fSetOwnScale(true);  // the scaled frames leave it as their last variant set it
+    fSimdUse(fSimdBest());
     PlatformEnd();
     return true;
 }
@@ -474,6 +479,8 @@ void summary(const std::string& r) {
         const std::string name = std::string("scaled_") + mode;
         compare((name + "_by_hand").c_str(), (name + "_by_sdl").c_str(),
                 (std::string("1920x1080 ") + mode + ", busy frame").c_str(), 1);
+        compare((name + "_by_hand").c_str(), (name + "_by_hand_sse2").c_str(),
+                (std::string("  widest vectors over SSE2, ") + mode).c_str(), 1);
     }
     if (const Figures* t0 = get("road_trans0"); t0 != nullptr && get("road_trans1") != nullptr) {
         std::printf("  4 road tiles: trans 1 %.1f us, trans 0 %.1f us (%.2fx)\n",

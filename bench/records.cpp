@@ -10,7 +10,9 @@
 #include "GameMain.h"
 #include "Headless.h"
 #include "records/Bests.h"
+#include "records/KeptBests.h"
 #include "records/Library.h"
+#include "records/Proof.h"
 #include "records/ReplayRun.h"
 #include "support/TempFolder.h"
 
@@ -28,6 +30,8 @@ void BM_ProveEntry(benchmark::State& state) {
     const SLibraryEntry entry =
         fAddEntry(kLibraryFolder, (kGolden / "replay_key.dat").string(), figures);
     for (auto _ : state) {
+        // Each time afresh: not the figures kept for a stream proven before.
+        fForgetProvenStreams();
         const std::string verdict = fVerifyEntry(entry);
         if (!verdict.empty()) state.SkipWithError(verdict.c_str());
     }
@@ -79,7 +83,7 @@ SLibraryEntry fMakeLibrary(int count) {
 }
 
 // One more game kept in the library and ranked, as a game over does; rank: from the kept
-// bests and the new entry (kept), or by reading every entry again (reread).
+// bests and the new entry (kept), or by reading and proving every entry again (reread).
 void fRankNewGames(benchmark::State& state, bool reread) {
     CGameFolder folder(MORVANE_DAT_DIR);
     fInitHeadlessServices();
@@ -89,12 +93,13 @@ void fRankNewGames(benchmark::State& state, bool reread) {
     for (auto _ : state) {
         const SLibraryEntry e = fAddEntry(kLibraryFolder, *keys, first.claimed);
         ++n;
-        const std::string verdict = fVerifyEntry(e, keys);
         int rank = 0;
         if (reread) {
+            fForgetProvenStreams();
             rank = fRankOf(fBuildBests(fLoadLibrary(kLibraryFolder)), e.name);
         } else {
-            rank = fRankOf(fAddToLibraryBests(kLibraryFolder, e, verdict), e.name);
+            fAddToLibraryBests(kLibraryFolder, e, keys);
+            rank = fRankOf(*fWorkOnLibraryBests(kLibraryFolder, kNoDeadline).bests, e.name);
         }
         benchmark::DoNotOptimize(rank);
     }
@@ -113,6 +118,7 @@ void fOpenRecords(benchmark::State& state, bool reread) {
     fInitHeadlessServices();
     fMakeLibrary(1000);
     for (auto _ : state) {
+        if (reread) fForgetProvenStreams();
         const SBests bests =
             reread ? fBuildBests(fLoadLibrary(kLibraryFolder)) : fLibraryBests(kLibraryFolder);
         benchmark::DoNotOptimize(bests.ranked.size());

@@ -14,6 +14,8 @@ namespace {
 std::mutex composeMutex;
 // Serves only the window's destructor.
 std::mutex destroyMutex;
+// Windows built now are never drawn: their layers need no pictures.
+bool imagesSkipped = false;
 
 int32_t fTruncate(double v) { return static_cast<int32_t>(v); }
 
@@ -29,6 +31,25 @@ std::string fDescribeImage(int32_t handle) {
 // Asserts with the line of the operation that asked.
 #define WINDOW_REQUIRE(cond, text) \
     ((cond) ? static_cast<void>(0) : fAssertFail(__FILE__, line, (text)))
+
+}  // namespace
+
+bool fSetWindowImagesSkipped(bool skipped) {
+    std::lock_guard<std::mutex> lock(composeMutex);
+    const bool before = imagesSkipped;
+    imagesSkipped = skipped;
+    return before;
+}
+
+namespace {
+
+DrawDataPtr fLayerSprite(int composed, const CWindowBgInfo& layer) {
+    auto sprite = std::make_shared<CDrawData>();
+    sprite->fAddFrame(composed);
+    sprite->fSetTransFlag(layer.transFlag);
+    sprite->fSetAlpha(layer.alpha);
+    return sprite;
+}
 
 }  // namespace
 
@@ -54,6 +75,7 @@ DrawDataPtr fComposeLayerImage(const CWindowBgInfo& layer) {
                      std::to_string(L) + "," + std::to_string(T) + "," + std::to_string(R) + "," +
                      std::to_string(B));
     }
+    if (imagesSkipped) return fLayerSprite(-1, layer);
 
     const int composed = MakeGraph(W, H, false);
 
@@ -94,11 +116,7 @@ DrawDataPtr fComposeLayerImage(const CWindowBgInfo& layer) {
         DeleteGraph(piece, false);
     }
 
-    auto sprite = std::make_shared<CDrawData>();
-    sprite->fAddFrame(composed);
-    sprite->fSetTransFlag(layer.transFlag);
-    sprite->fSetAlpha(layer.alpha);
-    return sprite;
+    return fLayerSprite(composed, layer);
 }
 
 // --- CWidget -------------------------------------------------------------------

@@ -54,6 +54,11 @@ using WindowBgInfoPtr = std::shared_ptr<CWindowBgInfo>;
 // would be empty cannot be tiled: CError "window image too small for its borders: ...".
 DrawDataPtr fComposeLayerImage(const CWindowBgInfo& layer);
 
+// While on, windows are built without composing their layers: each layer's sprite shows
+// the image -1, which draws nothing, and the back screen is left alone. For windows no
+// one draws, as those of a re-simulation. Answers the setting before.
+bool fSetWindowImagesSkipped(bool skipped);
+
 // How a focused text label is highlighted. One style is shared by every label of a
 // window; areaWidth is the text-area width of the window last built with it.
 class CFocusBgInfo {

@@ -1,47 +1,44 @@
 #include "integrity/ReplayFiles.h"
 
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
-
-#include <cerrno>
-#include <cstring>
+#include <string>
 #include <vector>
 
 #include "integrity/Notice.h"
 #include "lang/Text.h"
+#include "os/UntrustedFile.h"
+#include "serialization/serializer.h"
 #include "util/ReplayData.h"
 
 namespace {
 
 // The damage of one file as a pattern and its places (Japanese; the language table has
-// the English), "" when it is a readable regular file; its size in bytes.
+// the English), "" when it is a regular file within the limit that opens for reading (the
+// open says what the permission bits alone do not: ACLs, a root reader); its size in
+// bytes. Opened without waiting, read not at all.
 struct SProblem {
     std::string pattern;
     std::vector<std::string> args;
 };
 
-const char* fKindOf(mode_t mode) {
-    if (S_ISDIR(mode)) return "{}: フォルダで、ふつうのファイルではありません";
-    if (S_ISFIFO(mode)) return "{}: FIFO で、ふつうのファイルではありません";
-    if (S_ISSOCK(mode)) return "{}: ソケットで、ふつうのファイルではありません";
-    if (S_ISCHR(mode) || S_ISBLK(mode)) return "{}: デバイスで、ふつうのファイルではありません";
+// What the file is instead of a regular one, from the reason the open gave.
+const char* fKindPattern(const std::string& reason) {
+    const auto is = [&](const char* kind) { return reason.starts_with(kind); };
+    if (is("a folder")) return "{}: フォルダで、ふつうのファイルではありません";
+    if (is("a FIFO")) return "{}: FIFO で、ふつうのファイルではありません";
+    if (is("a socket")) return "{}: ソケットで、ふつうのファイルではありません";
+    if (is("a device")) return "{}: デバイスで、ふつうのファイルではありません";
     return "{}: ふつうのファイルではありません";
 }
 
-SProblem fFileProblem(const std::string& path, long long& bytes) {
-    struct stat info {};
-    if (::stat(path.c_str(), &info) != 0) {
-        if (errno == ENOENT) return {"{}: ありません", {path}};
-        return {"{}: {}", {path, std::strerror(errno)}};
+SProblem fFileProblem(const std::string& path, size_t limit, long long& bytes) {
+    const os::SOpenResult opened = os::fOpenUntrustedFile(path, limit);
+    if (opened.fOk()) {
+        bytes = opened.size;
+        return {};
     }
-    if (!S_ISREG(info.st_mode)) return {fKindOf(info.st_mode), {path}};
-    // Opening says what the permission bits alone do not (ACLs, a root reader).
-    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
-    if (fd < 0) return {"{}: {}", {path, std::strerror(errno)}};
-    ::close(fd);
-    bytes = static_cast<long long>(info.st_size);
-    return {};
+    if (opened.status == os::EReadStatus::Missing) return {"{}: ありません", {path}};
+    if (opened.status == os::EReadStatus::NotAFile) return {fKindPattern(opened.reason), {path}};
+    return {"{}: {}", {path, opened.reason}};
 }
 
 // The pattern in English, its places filled.
@@ -59,9 +56,9 @@ SReplayFilesCheck fCheckReplayFiles(const std::string& folder) {
     const std::string seedFile = folder + kReplaySeedFile;
     const std::string keyFile = folder + kReplayKeyFile;
     long long seedBytes = 0;
-    long long keyBytes = 0;  // any length plays: the keys read up where the file ends
-    SProblem problem = fFileProblem(seedFile, seedBytes);
-    if (problem.pattern.empty()) problem = fFileProblem(keyFile, keyBytes);
+    long long keyBytes = 0;  // any length up to the longest game plays
+    SProblem problem = fFileProblem(seedFile, kSerializerFileLimit, seedBytes);
+    if (problem.pattern.empty()) problem = fFileProblem(keyFile, kKeyFileLimit, keyBytes);
     if (problem.pattern.empty() && seedBytes != static_cast<long long>(kSeedBytes)) {
         problem = {"{}: {} バイト、シードはちょうど {} バイトです",
                    {seedFile, std::to_string(seedBytes), std::to_string(kSeedBytes)}};

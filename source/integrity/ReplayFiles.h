@@ -1,6 +1,6 @@
-// Whether the two replay files can be played: both there, regular files, readable, and
-// a seed file of exactly 4 bytes. The title menu offers the replay only then, and the
-// verifier names the damage.
+// Whether the two replay files can be played: both there, regular files, readable, a
+// seed file of exactly 4 bytes and a key file no longer than the longest game read. The title menu
+// offers the replay only then, and the verifier names the damage.
 #pragma once
 
 #include <string>
@@ -20,5 +20,5 @@ struct SReplayFilesCheck {
 
 // Looks at folder + "dat/replay/replay_key.dat" and folder + "dat/replay/replay.dat"
 // (folder "" is the working folder; else it ends with '/'). Reads nothing but the
-// files' kind, size and permission to read.
+// files' kind, size and permission to read, and waits on nothing (a FIFO is named).
 SReplayFilesCheck fCheckReplayFiles(const std::string& folder = "");

@@ -12,6 +12,7 @@
 #include <system_error>
 #include <vector>
 
+#include "os/Process.h"
 #include "util/Define.h"
 
 namespace fs = std::filesystem;
@@ -19,10 +20,9 @@ namespace fs = std::filesystem;
 namespace {
 
 bool fRuns(long long pid) {
-    if (pid <= 0 || pid > 0x7fffffff) return false;
     // A start-up has written no temporary file yet: one with its own number is older.
-    if (pid == static_cast<long long>(::getpid())) return false;
-    return ::kill(static_cast<pid_t>(pid), 0) == 0 || errno == EPERM;
+    if (pid == static_cast<long long>(os::fProcessId())) return false;
+    return os::fProcessRuns(pid);
 }
 
 void fOnHangUp(int /*signal*/) {

@@ -70,6 +70,8 @@ const std::unordered_map<std::string, std::string>& fEnglish() {
         {"日付", "Date"},
         {"確かめられた記録はまだありません", "No proven records yet"},
         {"改ざんされた記録を除外:", "Tampered entries left out:"},
+        {"記録を確かめています:", "Checking the records:"},
+        {"順位を確かめています", "Checking the rank"},
         {"ベスト10の", "Rank"},
         {"位", ""},
         {"ベスト10の圏外", "Not among the bests"},

@@ -8,6 +8,8 @@ namespace os {
 
 // This process's id (its bits, as an unsigned number).
 uint32_t fProcessId();
+// True while a process of that id runs (this one included).
+bool fProcessRuns(long long pid);
 // Fills size bytes from the system's random source without waiting for it. False, with
 // the bytes unspecified, when the system has none to give.
 bool fSystemRandom(void* out, size_t size);

@@ -4,6 +4,7 @@
 #pragma once
 
 #include <cstddef>
+#include <cstdint>
 #include <string>
 
 namespace os {
@@ -14,6 +15,7 @@ inline constexpr size_t kSettingsFileLimit = 256 * 1024;          // the game wr
 inline constexpr size_t kJsonFileLimit = 64 * 1024;               // an entry's metadata, ~0.5 KB
 inline constexpr size_t kCompressedFileLimit = 16 * 1024 * 1024;  // a key stream, ~10 KB a game
 inline constexpr size_t kImageFileLimit = 16 * 1024 * 1024;       // the largest picture ~100 KB
+inline constexpr size_t kSoundFileLimit = 2 * 1024 * 1024;        // the largest sound ~90 KB
 
 enum class EReadStatus {
     Ok,
@@ -25,13 +27,66 @@ enum class EReadStatus {
 
 struct SReadResult {
     EReadStatus status = EReadStatus::Failed;
-    std::string bytes;  // the whole file when Ok, else empty
-    std::string error;  // when not Ok: the path (printable) and the reason, "PATH: a FIFO, ..."
+    std::string bytes;   // the whole file when Ok, else empty
+    std::string error;   // when not Ok: the path (printable) and the reason, "PATH: a FIFO, ..."
+    std::string reason;  // the same without the path: "a FIFO, not a regular file"
     bool fOk() const { return status == EReadStatus::Ok; }
 };
 
 // Reads the whole regular file at path, at most limit bytes. Never blocks (a FIFO is seen
 // for what it is before any read) and never throws: every failure is in the result.
+// Safe on any thread.
 SReadResult fReadUntrustedFile(const std::string& path, size_t limit);
+
+// An open file descriptor, closed when its holder goes.
+class CDescriptor {
+public:
+    CDescriptor() = default;
+    explicit CDescriptor(int fd) : fd(fd) {}
+    ~CDescriptor();
+    CDescriptor(CDescriptor&& other) noexcept : fd(other.fRelease()) {}
+    CDescriptor& operator=(CDescriptor&& other) noexcept;
+    CDescriptor(const CDescriptor&) = delete;
+    CDescriptor& operator=(const CDescriptor&) = delete;
+
+    int fGet() const { return fd; }
+    // Hands the descriptor on (to fdopen, say): it is no longer closed here.
+    int fRelease() {
+        const int held = fd;
+        fd = -1;
+        return held;
+    }
+
+private:
+    int fd = -1;
+};
+
+struct SOpenResult {
+    EReadStatus status = EReadStatus::Failed;
+    CDescriptor file;    // open for reading when Ok
+    long long size = 0;  // the size the system gave when it was opened
+    std::string error;   // as SReadResult's
+    std::string reason;  // as SReadResult's
+    bool fOk() const { return status == EReadStatus::Ok; }
+};
+
+// Opens the regular file at path for reading, with the looks and refusals of
+// fReadUntrustedFile, and reads nothing: one stated to be over limit bytes is TooLarge.
+// For a file read bit by bit (a replay's keys); the reader bounds what it reads itself.
+SOpenResult fOpenUntrustedFile(const std::string& path, size_t limit);
+
+// What sits at a path now, from one look that opens nothing (links followed): enough to
+// tell whether a file was changed, replaced or removed since an earlier look.
+struct SFileStamp {
+    bool there = false;    // anything at all
+    bool regular = false;  // a regular file
+    uint64_t device = 0;
+    uint64_t inode = 0;
+    long long size = 0;
+    long long modifiedNs = 0;  // last change of its bytes, ns since 1970
+    long long changedNs = 0;   // last change of the file itself (its bytes, name, links)
+    bool operator==(const SFileStamp&) const = default;
+};
+SFileStamp fStampOf(const std::string& path);
 
 }  // namespace os

@@ -1,31 +1,15 @@
 #include "platform/FrameScale.h"
 
-#include <emmintrin.h>
+#include <immintrin.h>
 
 #include <algorithm>
 #include <cstddef>
 #include <cstring>
 
-namespace {
+#include "platform/PixelRows.h"
+#include "platform/Simd.h"
 
-// fLerpPixel() of two rows, four pixels at a time: the same products and shift in 16-bit lanes.
-void lerpRows(const uint32_t* a, const uint32_t* b, uint32_t w, uint32_t* out, int count) {
-    const __m128i zero = _mm_setzero_si128();
-    const __m128i wa = _mm_set1_epi16(static_cast<short>(256 - w));
-    const __m128i wb = _mm_set1_epi16(static_cast<short>(w));
-    auto half = [&](__m128i x, __m128i y) {
-        return _mm_srli_epi16(_mm_add_epi16(_mm_mullo_epi16(x, wa), _mm_mullo_epi16(y, wb)), 8);
-    };
-    int i = 0;
-    for (; i + 4 <= count; i += 4) {
-        const __m128i x = _mm_loadu_si128(reinterpret_cast<const __m128i*>(a + i));
-        const __m128i y = _mm_loadu_si128(reinterpret_cast<const __m128i*>(b + i));
-        const __m128i lo = half(_mm_unpacklo_epi8(x, zero), _mm_unpacklo_epi8(y, zero));
-        const __m128i hi = half(_mm_unpackhi_epi8(x, zero), _mm_unpackhi_epi8(y, zero));
-        _mm_storeu_si128(reinterpret_cast<__m128i*>(out + i), _mm_packus_epi16(lo, hi));
-    }
-    for (; i < count; ++i) out[i] = fLerpPixel(a[i], b[i], w);
-}
+namespace {
 
 // Each of `count` pixels twice over.
 void doubleRow(const uint32_t* from, int count, uint32_t* out) {
@@ -64,6 +48,72 @@ void lerpAcross(const uint32_t* from, const SScaleTap* taps, const uint64_t* wei
     }
     for (; x < count; ++x)
         out[x] = fLerpPixel(from[taps[x].first], from[taps[x].second], taps[x].weight);
+}
+
+#if defined(__x86_64__) || defined(__i386__)
+#define MORVANE_AVX2 __attribute__((target("avx2")))
+
+MORVANE_AVX2 inline __m256i load256(const void* p) {
+    return _mm256_loadu_si256(static_cast<const __m256i*>(p));
+}
+
+// a (256 - w) + b w >> 8 in 16-bit lanes.
+MORVANE_AVX2 inline __m256i lerpLanes(__m256i a, __m256i b, __m256i wb) {
+    const __m256i wa = _mm256_sub_epi16(_mm256_set1_epi16(256), wb);
+    return _mm256_srli_epi16(_mm256_add_epi16(_mm256_mullo_epi16(a, wa), _mm256_mullo_epi16(b, wb)),
+                             8);
+}
+
+// lerpAcross() eight pixels at a time: each group's eight frame pixels loaded once and
+// permuted into the pixels its taps take; the same products and shift. Answers how many
+// picture pixels it made.
+MORVANE_AVX2 int lerpAcrossAvx2(const uint32_t* from, const std::vector<SAcrossGroup>& groups,
+                                uint32_t* out) {
+    const __m256i zero = _mm256_setzero_si256();
+    uint32_t* to = out;
+    for (const SAcrossGroup& g : groups) {
+        const __m256i v = load256(from + g.base);
+        const __m256i a = _mm256_permutevar8x32_epi32(v, load256(g.first));
+        const __m256i b = _mm256_permutevar8x32_epi32(v, load256(g.second));
+        const __m256i lo = lerpLanes(_mm256_unpacklo_epi8(a, zero), _mm256_unpacklo_epi8(b, zero),
+                                     load256(g.weightLo));
+        const __m256i hi = lerpLanes(_mm256_unpackhi_epi8(a, zero), _mm256_unpackhi_epi8(b, zero),
+                                     load256(g.weightHi));
+        _mm256_storeu_si256(reinterpret_cast<__m256i*>(to), _mm256_packus_epi16(lo, hi));
+        to += 8;
+    }
+    return static_cast<int>(to - out);
+}
+#endif
+
+// The x taps by eights, each group loading its eight frame pixels at once; empty when a
+// group's taps span more than eight frame pixels (a shrinking row) or the row is short.
+std::vector<SAcrossGroup> planGroups(const std::vector<SScaleTap>& taps, int fromW) {
+    std::vector<SAcrossGroup> groups;
+    if (fromW < 8) return groups;
+    for (size_t x = 0; x + 8 <= taps.size(); x += 8) {
+        int32_t lo = taps[x].first;
+        int32_t hi = taps[x].second;
+        for (size_t i = x; i < x + 8; ++i) {
+            lo = std::min({lo, taps[i].first, taps[i].second});
+            hi = std::max({hi, taps[i].first, taps[i].second});
+        }
+        if (hi - lo > 7) return {};
+        SAcrossGroup g;
+        // Never reading past the row's end: the last groups start earlier.
+        g.base = std::min(lo, fromW - 8);
+        for (int i = 0; i < 8; ++i) {
+            const SScaleTap& t = taps[x + static_cast<size_t>(i)];
+            g.first[i] = t.first - g.base;
+            g.second[i] = t.second - g.base;
+            // Unpacked halves: lo holds pixels 0, 1 | 4, 5, hi 2, 3 | 6, 7.
+            const int lane = (i & 1) * 4 + (i >= 4 ? 8 : 0);
+            uint16_t* w = (i & 2) != 0 ? g.weightHi : g.weightLo;
+            std::fill_n(w + lane, 4, static_cast<uint16_t>(t.weight));
+        }
+        groups.push_back(g);
+    }
+    return groups;
 }
 
 }  // namespace
@@ -121,6 +171,7 @@ void CFrameScaler::fPlan(int fromW, int fromH, int toW, int toH, int blowUp) {
     for (size_t x = 0; x < across_.size(); ++x) {
         acrossWeights_[x] = across_[x].weight * 0x0001000100010001ull;
     }
+    groups_ = repeat_ == 0 ? planGroups(across_, fromW) : std::vector<SAcrossGroup>{};
     for (std::vector<uint32_t>& row : rows_) row.assign(static_cast<size_t>(std::max(toW, 0)), 0);
 }
 
@@ -144,22 +195,33 @@ const uint32_t* CFrameScaler::fRowAcross(const uint32_t* from, int fromPitch, in
         uint32_t* at = out;
         for (int x = 0; x < fromW_; ++x) at = std::fill_n(at, repeat_, src[x]);
     } else {
-        lerpAcross(src, across_.data(), acrossWeights_.data(), toW_, out);
+        int done = 0;
+#if defined(__x86_64__) || defined(__i386__)
+        if (!groups_.empty() && fSimdInUse() == ESimd::Avx2)
+            done = lerpAcrossAvx2(src, groups_, out);
+#endif
+        lerpAcross(src, across_.data() + done, acrossWeights_.data() + done, toW_ - done,
+                   out + done);
     }
     return out;
 }
 
-void CFrameScaler::fScale(const uint32_t* from, int fromPitch, uint32_t* to, int toPitch) {
+void CFrameScaler::fScale(const uint32_t* from, int fromPitch, uint32_t* to, int toPitch,
+                          const std::vector<uint8_t>* sameRows, int alwaysRows) {
     rowOf_[0] = rowOf_[1] = -1;  // a new frame
     for (int y = 0; y < toH_; ++y) {
         const SScaleTap& t = down_[static_cast<size_t>(y)];
+        if (sameRows != nullptr && y >= alwaysRows && (*sameRows)[static_cast<size_t>(t.first)] &&
+            (*sameRows)[static_cast<size_t>(t.second)]) {
+            continue;
+        }
         uint32_t* out = to + static_cast<std::ptrdiff_t>(y) * toPitch;
         const uint32_t* a = fRowAcross(from, fromPitch, t.first);
         if (t.weight == 0) {
             std::memcpy(out, a, static_cast<size_t>(toW_) * 4);
         } else {
             const uint32_t* b = fRowAcross(from, fromPitch, t.second);
-            lerpRows(a, b, t.weight, out, toW_);
+            fLerpRows(a, b, t.weight, out, toW_);
         }
     }
 }

@@ -31,6 +31,18 @@ struct SScaleTap {
     uint32_t weight = 0;
 };
 
+// Eight picture pixels along x that lie within eight frame pixels from `base`: the taps
+// of an enlarging row as lane indices, for the vector unit's permute.
+struct SAcrossGroup {
+    int32_t base = 0;
+    int32_t first[8] = {};
+    int32_t second[8] = {};
+    // second's weight of the group's pixels 0, 1, 4, 5 (lo) and 2, 3, 6, 7 (hi), each in
+    // four 16-bit lanes: the order the unpacked halves of the eight pixels come in.
+    uint16_t weightLo[16] = {};
+    uint16_t weightHi[16] = {};
+};
+
 // The taps of `to` picture pixels showing `from` frame pixels. `blowUp` 0: the nearest
 // frame pixel (for whole multiples and their like); 1: bilinear; k > 1: "sharp" through
 // a k-times blow-up.
@@ -42,8 +54,12 @@ public:
     void fPlan(int fromW, int fromH, int toW, int toH, int blowUp);
 
     // The frame (fromW x fromH pixels, `fromPitch` pixels a row) into the picture (toW x
-    // toH, `toPitch` pixels a row), as planned.
-    void fScale(const uint32_t* from, int fromPitch, uint32_t* to, int toPitch);
+    // toH, `toPitch` pixels a row), as planned. With `sameRows` (fromH flags), the picture
+    // already holds this plan's scaling of an earlier frame whose rows flagged non-zero
+    // were as they are now: picture rows made from those alone are left as they are,
+    // except the first `alwaysRows`.
+    void fScale(const uint32_t* from, int fromPitch, uint32_t* to, int toPitch,
+                const std::vector<uint8_t>* sameRows = nullptr, int alwaysRows = 0);
 
 private:
     // The frame's row `y` scaled along x, from a cache of the last two such rows.
@@ -57,6 +73,7 @@ private:
     int repeat_ = 0;  // x taps repeat each pixel this many times, else 0
     std::vector<SScaleTap> across_;
     std::vector<uint64_t> acrossWeights_;  // each x tap's weight in four 16-bit lanes
+    std::vector<SAcrossGroup> groups_;     // the x taps by eights, when each fits (AVX2)
     std::vector<SScaleTap> down_;
     std::vector<uint32_t> rows_[2];
     int rowOf_[2] = {-1, -1};

@@ -6,6 +6,8 @@
 // NUL-terminated code page 932 bytes unless a length is passed.
 #pragma once
 
+#include <cstddef>
+
 // Play types of PlaySoundMem.
 inline constexpr int kPlayTypeBack = 1;  // play once, return at once
 inline constexpr int kPlayTypeLoop = 3;  // play looped, return at once
@@ -55,12 +57,13 @@ int DrawRotaGraph(int x, int y, double scale, double angle, int image, int trans
 
 // --- Images --------------------------------------------------------------------
 int LoadGraph(const char* path, int notUse3DFlag = 0);
-// LoadGraph for a file whose first bytes the caller has just read: head holds its first
-// headBytes bytes (the whole file when it is shorter). A platform that needs no more than
-// those need not open the file again; the answer is LoadGraph's.
-int LoadGraphWithHead(const char* path, const unsigned char* head, int headBytes,
-                      int notUse3DFlag = 0);
 int LoadMask(const char* path);
+// LoadGraph and LoadMask of a file's bytes, which the caller has read (the platform opens
+// nothing): path only names the picture, in errors and as PlatformPrefetchImages was
+// given it. The answer is the load's.
+int LoadGraphFromBytes(const char* path, const unsigned char* bytes, size_t size,
+                       int notUse3DFlag = 0);
+int LoadMaskFromBytes(const char* path, const unsigned char* bytes, size_t size);
 // Writes the pixel size of an image; -1 for an unknown handle (outputs untouched).
 int GetGraphSize(int image, int* width, int* height);
 int MakeGraph(int width, int height, int notUse3DFlag = 0);
@@ -85,6 +88,9 @@ int DrawStringToHandle(int x, int y, const char* text, unsigned int color, int f
 // --- Sound ---------------------------------------------------------------------
 // buffers: how many plays of the sound may sound at once.
 int LoadSoundMem(const char* path, int buffers = 3, int unionHandle = -1);
+// LoadSoundMem of a file's bytes, which the caller has read; path only names the sound.
+int LoadSoundFromBytes(const char* path, const unsigned char* bytes, size_t size, int buffers = 3,
+                       int unionHandle = -1);
 int PlaySoundMem(int sound, int playType, int fromTop = 1);
 int StopSoundMem(int sound);
 int ChangeVolumeSoundMem(int volume, int sound);  // 0..255

@@ -81,12 +81,16 @@ int PlatformShowErrorBox(const char* title, const char* message);
 // so the next answer is never an older one. "" when no reason was given.
 const char* PlatformLastError();
 
-// Starts decoding these picture files on a worker thread, so that their LoadGraph and
-// LoadMask take the pixels ready instead of decoding them then: called before
-// PlatformInit, the decoding overlaps the window's opening. The first load (or the icon)
-// waits for the worker, which then ends; a path not given here, or loaded a second time,
-// is decoded at its load as always. A file that fails to decode answers -1 at its load.
-// decodable, when given, is asked on the worker before each file: one it refuses is not
-// decoded ahead (it must be safe to call on another thread).
+// How the platform reads the picture files it is handed by name: the whole file into
+// bytes, false (bytes untouched) for a file not to be loaded. Safe to call on any thread.
+using TPlatformFileReader = bool (*)(const std::string& path, std::string& bytes);
+
+// Starts decoding these picture files on worker threads, so that their loads take the
+// pixels ready instead of decoding them then: called before PlatformInit, the decoding
+// overlaps the window's opening. The first load (or the icon) waits for the workers,
+// which then end; a path not given here, or loaded a second time, is decoded at its
+// load as always. A file that fails to decode answers -1 at its load. read, when given,
+// reads each of these files and the window's icon (on a worker, or when the icon is
+// shown without it): one it refuses is not decoded, nor opened by the platform at all.
 void PlatformPrefetchImages(const std::vector<std::string>& paths,
-                            bool (*decodable)(const std::string& path) = nullptr);
+                            TPlatformFileReader read = nullptr);

@@ -21,7 +21,8 @@ target_link_libraries(morvane_core PUBLIC platform_text)
 
 # The frame scaled to the window on the processor (pixels in, pixels out) and its fit in
 # windows and on desktops: no SDL.
-add_library(platform_scale STATIC platform/FrameScale.cpp platform/WindowFit.cpp)
+add_library(platform_scale STATIC platform/FrameScale.cpp platform/PixelRows.cpp platform/Simd.cpp
+            platform/WindowFit.cpp)
 target_include_directories(platform_scale PUBLIC ${CMAKE_CURRENT_SOURCE_DIR})
 target_link_libraries(platform_scale PUBLIC morvane_warnings)
 

@@ -3,6 +3,8 @@
 #include <cstdio>
 
 #include "gui/GuiHelper.h"
+#include "integrity/Notice.h"
+#include "integrity/ReplayFiles.h"
 #include "lang/Text.h"
 #include "platform/Platform.h"
 #include "records/GameRecorder.h"
@@ -35,6 +37,16 @@ std::string fLine(size_t rank, const SLibraryEntry& e) {
     return text;
 }
 
+// The bests' window: a line an entry, then "もどる".
+MainWindowPtr fBestsWindow(const std::vector<SLibraryEntry>& ranked) {
+    CSetupWindowInfo info;
+    fSetupTitleMenuLook(info, fNewPoint(150.0, 110.0));
+    for (size_t i = 0; i < ranked.size(); ++i)
+        info.fAddLabel("entry" + std::to_string(i), fLine(i + 1, ranked[i]));
+    info.fAddLabel(kBackId, fTr("もどる"));
+    return fCreateWindow(info, 340, std::nullopt, fMakeTitleMenuFocusStyle());
+}
+
 }  // namespace
 
 SPanelLook fRecordsPanel() { return SPanelLook{GetColor(20, 20, 30), 200}; }
@@ -45,27 +57,46 @@ void fPlayEntry(const SLibraryEntry& entry) {
     fNoteEntryReplay(input.keys, entry.name);
 }
 
-CRecordsScene::CRecordsScene(const std::string& folder) {
-    bests = fLibraryBests(folder);
+CRecordsScene::CRecordsScene(const std::string& libraryFolder) : folder(libraryFolder) {
     background = CDrawData::fCreateDrawData(gImageManager->fGetImage("title_bg.jpg"));
-
-    CSetupWindowInfo info;
-    fSetupTitleMenuLook(info, fNewPoint(150.0, 110.0));
-    for (size_t i = 0; i < bests.ranked.size(); ++i)
-        info.fAddLabel("entry" + std::to_string(i), fLine(i + 1, bests.ranked[i]));
-    info.fAddLabel(kBackId, fTr("もどる"));
-    mainWindow = fCreateWindow(info, 340, std::nullopt, fMakeTitleMenuFocusStyle());
+    // What changed since the last visit is found now; most visits change nothing.
+    fRecheckLibraryBests(folder);
+    view = fWorkOnLibraryBests(folder, fDeadlineIn(kWorkPerFrame));
+    ranked = view.bests->ranked;
+    mainWindow = fBestsWindow(ranked);
     keyRepeat = fMakeMenuKeyRepeat();
 }
 
 CRecordsScene::~CRecordsScene() = default;
 
-void CRecordsScene::fUpdate() { mainWindow->fUpdate(); }
+void CRecordsScene::fTakeView(const SBestsView& next) {
+    const bool changed = next.generation != view.generation;
+    view = next;
+    if (!changed) return;
+    ranked = view.bests->ranked;
+    // A focus the player moved stays on its line (or on "もどる"); else it is the new
+    // window's first line, the best game.
+    const std::string focus = mainWindow->fGetFocusId();
+    mainWindow = fBestsWindow(ranked);
+    const std::string first = mainWindow->fGetFocusId();
+    if (focusMoved && focus != first && mainWindow->fGetWidget(focus) != nullptr) {
+        mainWindow->fSetWidgetFocus(first, false);
+        mainWindow->fSetWidgetFocus(focus, true);
+    }
+}
+
+void CRecordsScene::fUpdate() {
+    if (!view.complete) fTakeView(fWorkOnLibraryBests(folder, fDeadlineIn(kWorkPerFrame)));
+    mainWindow->fUpdate();
+}
 
 void CRecordsScene::fProcessInput() {
     CKeyManagerBase& keys = *gKeyManager;
     keys.fUpdate();
-    if (fMoveMenuFocus(*mainWindow, *keyRepeat, keys)) return;
+    if (fMoveMenuFocus(*mainWindow, *keyRepeat, keys)) {
+        focusMoved = true;
+        return;
+    }
     if (keys.fIsPushed(ENUM_GAME_KEY::KEY_X, true)) {
         fBackToTitle({ENUM_GAME_KEY::KEY_X});
         return;
@@ -79,7 +110,7 @@ void CRecordsScene::fProcessInput() {
         const std::string id = mainWindow->fGetFocusId();
         if (id != kBackId && id.starts_with("entry")) {
             const size_t i = std::stoul(id.substr(5));
-            if (i < bests.ranked.size()) fExportForPlayer(bests.ranked[i]);
+            if (i < ranked.size()) fExportForPlayer(ranked[i]);
         }
         return;
     }
@@ -90,7 +121,13 @@ void CRecordsScene::fProcessInput() {
             return;
         }
         const size_t i = std::stoul(id.substr(5));
-        if (i < bests.ranked.size()) fPlayEntry(bests.ranked[i]);
+        if (i >= ranked.size()) return;
+        // Its files may have gone or changed since it was proven: said, never fatal.
+        try {
+            fPlayEntry(ranked[i]);
+        } catch (const CError& e) {
+            fNotice(kReplayNotPlayable, e.what());
+        }
     }
 }
 
@@ -111,20 +148,25 @@ void CRecordsScene::fDraw() {
     fDrawTextAt(scoreX, 78, fTr("スコア"), white, gFontMenu);
     fDrawTextAt(dateX, 78, fTr("日付"), white, gFontMenu);
     mainWindow->fDraw();
-    if (!bests.ranked.empty()) {
+    if (!ranked.empty()) {
         const COverlayText hint(fTr("C: ファイルに書き出す"), gFontSmall);
         const int top =
             static_cast<int>(mainWindow->fGetPosition()->fGetY()) + mainWindow->fGetHeight() + 6;
         hint.fDrawOnPanel(160, top, white, {8, 2, 8, 20}, fRecordsPanel());
     }
-    if (bests.ranked.empty()) {
+    if (!view.complete) {
+        fDrawPanel(140, 420, 500, 446, fRecordsPanel());
+        fDrawTextAt(150, 424,
+                    fTr("記録を確かめています:") + " " + std::to_string(view.checked) + " / " +
+                        std::to_string(view.total),
+                    white, gFontSmall);
+    } else if (ranked.empty()) {
         fDrawPanel(140, 420, 500, 446, fRecordsPanel());
         fDrawTextAt(150, 424, fTr("確かめられた記録はまだありません"), white, gFontSmall);
     }
-    if (!bests.rejected.empty()) {
+    if (view.rejected > 0) {
         fDrawPanel(140, 446, 500, 472, fRecordsPanel());
-        fDrawTextAt(150, 450,
-                    fTr("改ざんされた記録を除外:") + " " + std::to_string(bests.rejected.size()),
+        fDrawTextAt(150, 450, fTr("改ざんされた記録を除外:") + " " + std::to_string(view.rejected),
                     GetColor(255, 160, 160), gFontSmall);
     }
 }

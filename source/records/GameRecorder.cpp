@@ -4,6 +4,7 @@
 #include <exception>
 
 #include "records/Bests.h"
+#include "records/KeptBests.h"
 #include "records/Library.h"
 #include "scenes/CStage.h"
 #include "util/Define.h"
@@ -35,13 +36,14 @@ void fOnStageEnd(const CStage& stage) {
     r.stages.push_back({stage.fGetKillCount(), stage.fGetMissCount(), stage.fGetMaxCombo()});
 }
 
-// A normal game's entry, proven by re-simulating its stream in memory, and its rank.
+// A normal game's entry; it is proven by re-simulating its stream in memory, and ranked,
+// between the frames that follow.
 void fKeep(SFinishedGame& game, const KeyStream& keys, const std::string& folder) {
     if (keys == nullptr) throw CError("it was not recorded to its end");
     const SLibraryEntry entry = fAddEntry(folder, *keys, game.figures);
     game.entryName = entry.name;
     game.figures.frames = entry.claimed.frames;
-    game.rank = fRankOf(fAddToLibraryBests(folder, entry, fVerifyEntry(entry, keys)), entry.name);
+    fAddToLibraryBests(folder, entry, keys);
 }
 
 void fOnGameOver(const CStage& stage, const SGameOver& over) {
@@ -57,14 +59,8 @@ void fOnGameOver(const CStage& stage, const SGameOver& over) {
     r.stage = nullptr;
     r.stages.clear();
     const KeyStream& played = stage.fGetReplayInput().keys;
-    if (game.replay && !r.entryName.empty() && played != nullptr && played == r.entryKeys) {
-        try {
-            game.entryName = r.entryName;
-            game.rank = fRankOf(fLibraryBests(r.folder), r.entryName);
-        } catch (const std::exception& e) {
-            std::fprintf(stderr, "morvane: the bests could not be read: %s\n", e.what());
-        }
-    }
+    if (game.replay && !r.entryName.empty() && played != nullptr && played == r.entryKeys)
+        game.entryName = r.entryName;
     if (!game.replay) {
         // Never fatal: the game and its last-game files stand without the library.
         try {
@@ -92,6 +88,16 @@ void fRemoveGameRecorder() {
 }
 
 const std::optional<SFinishedGame>& fLastFinishedGame() { return fRecorder().last; }
+
+bool fRankLastGame(TDeadline deadline) {
+    SRecorder& r = fRecorder();
+    if (!r.last || r.last->entryName.empty() || r.last->rankKnown) return true;
+    const SBestsView view = fWorkOnLibraryBests(r.folder, deadline);
+    if (!view.complete) return false;
+    r.last->rank = fRankOf(*view.bests, r.last->entryName);
+    r.last->rankKnown = true;
+    return true;
+}
 
 void fNoteEntryReplay(const KeyStream& keys, const std::string& entryName) {
     fRecorder().entryKeys = keys;

@@ -1,20 +1,22 @@
 #include "records/Library.h"
 
-#include <unistd.h>
-#include <zstd.h>
+#include <sys/stat.h>
 
 #include <algorithm>
-#include <atomic>
+#include <chrono>
 #include <cstdio>
 #include <ctime>
 #include <filesystem>
-#include <fstream>
-#include <iterator>
 #include <nlohmann/json.hpp>
+#include <set>
 #include <system_error>
 
+#include "os/NewFile.h"
+#include "os/Printable.h"
+#include "os/Process.h"
+#include "os/UntrustedFile.h"
 #include "records/EntryMeta.h"
-#include "records/KeyCodec.h"
+#include "records/PackedKeys.h"
 #include "util/Define.h"
 #include "util/ReplayData.h"
 
@@ -26,39 +28,13 @@ namespace {
 constexpr const char* kMetaEnding = ".json";
 constexpr const char* kKeysEnding = ".keys.zst";
 constexpr size_t kFrameBytes = kKeyFrameBytes;
-constexpr int kCompressionLevel = 19;
 constexpr int kFormat = 1;
-
-std::string fReadFile(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    if (!in) throw CError("Cannot open file '" + path + "'");
-    std::string bytes{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-    if (in.bad()) throw CError("Cannot read file '" + path + "'");
-    return bytes;
-}
-
-// A temporary file beside the target, on the disk before it is renamed over the target.
-void fWriteAtomically(const std::string& path, const void* data, size_t size) {
-    static std::atomic<int> serial{0};
-    const std::string temp =
-        path + "." + std::to_string(::getpid()) + "-" + std::to_string(serial++) + ".tmp";
-    std::FILE* file = std::fopen(temp.c_str(), "wb");
-    if (file == nullptr) throw CError("Cannot open or create file '" + temp + "'");
-    const bool written = std::fwrite(data, 1, size, file) == size;
-    const bool flushed = std::fflush(file) == 0 && ::fsync(::fileno(file)) == 0;
-    const bool closed = std::fclose(file) == 0;
-    std::error_code ec;
-    if (!written || !flushed || !closed) {
-        fs::remove(temp, ec);
-        throw CError("Cannot write file '" + temp + "'");
-    }
-    fs::rename(temp, path, ec);
-    if (ec) {
-        std::error_code ignored;
-        fs::remove(temp, ignored);
-        throw CError("Cannot replace file '" + path + "': " + ec.message());
-    }
-}
+// Names tried for one game before giving up: a second game kept in the same second
+// takes "-2", and so on.
+constexpr int kNameAttempts = 1000;
+// How old a half-written entry or a temporary file must be before start-up takes it for
+// a leftover: far longer than any write of an entry takes.
+constexpr auto kLeftoverAge = std::chrono::minutes(1);
 
 std::string fNowIso8601() {
     const std::time_t now = std::time(nullptr);
@@ -82,6 +58,10 @@ bool fEndsWith(const std::string& s, const std::string& end) {
     return s.size() >= end.size() && s.compare(s.size() - end.size(), end.size(), end) == 0;
 }
 
+std::string fWithout(const std::string& s, const std::string& end) {
+    return s.substr(0, s.size() - end.size());
+}
+
 json fStagesJson(const std::vector<SStageFigures>& stages) {
     json list = json::array();
     for (const SStageFigures& s : stages)
@@ -90,31 +70,51 @@ json fStagesJson(const std::vector<SStageFigures>& stages) {
     return list;
 }
 
-// What differs between two sets of figures, "" when nothing does.
-std::string fDifference(const SGameFigures& claimed, const SGameFigures& actual) {
-    if (!actual.gameOver) return "the replay ends before game over";
-    if (claimed.score != actual.score)
-        return "score " + std::to_string(claimed.score) + " claimed, " +
-               std::to_string(actual.score) + " replayed";
-    if (claimed.stages.size() != actual.stages.size())
-        return std::to_string(claimed.stages.size()) + " stages claimed, " +
-               std::to_string(actual.stages.size()) + " replayed";
-    for (size_t i = 0; i < claimed.stages.size(); ++i) {
-        if (claimed.stages[i] == actual.stages[i]) continue;
-        const SStageFigures& c = claimed.stages[i];
-        const SStageFigures& a = actual.stages[i];
-        return "stage " + std::to_string(i + 1) + ": cleared/missed/longest combo " +
-               std::to_string(c.cleared) + "/" + std::to_string(c.missed) + "/" +
-               std::to_string(c.longestCombo) + " claimed, " + std::to_string(a.cleared) + "/" +
-               std::to_string(a.missed) + "/" + std::to_string(a.longestCombo) + " replayed";
+// Writes the entry's two files under its name: Taken when another holds either.
+os::ENewFileStatus fWriteEntryFiles(const SLibraryEntry& entry, const std::string& packed,
+                                    const std::string& meta) {
+    // The key stream first: an entry exists once its metadata does.
+    os::SNewFileResult keys = os::fWriteNewFile(entry.keysPath, packed.data(), packed.size());
+    if (keys.status == os::ENewFileStatus::Failed) throw CError("Cannot write " + keys.error);
+    if (keys.status == os::ENewFileStatus::Taken) return keys.status;
+    const os::SNewFileResult written = os::fWriteNewFile(entry.metaPath, meta.data(), meta.size());
+    if (written.status == os::ENewFileStatus::Done) return written.status;
+    // Someone's metadata of that name without its keys: ours go, the name is not ours.
+    std::error_code ignored;
+    fs::remove(entry.keysPath, ignored);
+    if (written.status == os::ENewFileStatus::Failed) throw CError("Cannot write " + written.error);
+    return written.status;
+}
+
+bool fOlderThan(const fs::path& path, std::chrono::seconds age) {
+    struct stat info {};
+    if (::lstat(path.c_str(), &info) != 0 || !S_ISREG(info.st_mode)) return false;
+    return std::time(nullptr) - info.st_mtim.tv_sec > age.count();
+}
+
+bool fIsLeftover(const std::string& name, const std::set<std::string>& metas,
+                 const fs::path& path) {
+    const long long owner = os::fTemporaryFileOwner(name);
+    if (owner >= 0) {
+        if (owner != static_cast<long long>(os::fProcessId()) && !os::fProcessRuns(owner)) {
+            struct stat info {};
+            return ::lstat(path.c_str(), &info) == 0 && S_ISREG(info.st_mode);
+        }
+        return fOlderThan(path, kLeftoverAge);
     }
-    if (claimed.frames != actual.frames)
-        return std::to_string(claimed.frames) + " frames claimed, " +
-               std::to_string(actual.frames) + " in the key stream";
-    return "";
+    if (!fEndsWith(name, kKeysEnding) || name[0] == '.') return false;
+    return metas.count(fWithout(name, kKeysEnding)) == 0 && fOlderThan(path, kLeftoverAge);
 }
 
 }  // namespace
+
+std::string fMetaPath(const std::string& folder, const std::string& name) {
+    return (fs::path(folder) / (name + kMetaEnding)).string();
+}
+
+std::string fKeysPath(const std::string& folder, const std::string& name) {
+    return (fs::path(folder) / (name + kKeysEnding)).string();
+}
 
 std::string fFiguresJson(const SGameFigures& figures, const std::string& date,
                          const std::string& version, int indent) {
@@ -130,56 +130,47 @@ std::string fFiguresJson(const SGameFigures& figures, const std::string& date,
 
 SLibraryEntry fAddEntry(const std::string& folder, const std::string& keyFile,
                         const SGameFigures& figures) {
-    const std::string bytes = fReadFile(keyFile);
-    return fAddEntry(folder, std::vector<unsigned char>(bytes.begin(), bytes.end()), figures);
+    const os::SReadResult read = os::fReadUntrustedFile(keyFile, kKeyFileLimit);
+    if (!read.fOk()) throw CError("Cannot read " + read.error);
+    return fAddEntry(folder, std::vector<unsigned char>(read.bytes.begin(), read.bytes.end()),
+                     figures);
 }
 
 SLibraryEntry fAddEntry(const std::string& folder, const std::vector<unsigned char>& keys,
                         const SGameFigures& figures) {
+    const auto frames = static_cast<long long>(keys.size() / kFrameBytes);
+    if (frames > kMaxGameFrames)
+        throw CError("the game ran " + std::to_string(frames) + " frames, more than the " +
+                     std::to_string(kMaxGameFrames) + " a library entry may hold");
     std::error_code ec;
     fs::create_directories(folder, ec);
     if (ec) throw CError("Cannot create folder '" + folder + "': " + ec.message());
-
-    std::string packed(ZSTD_compressBound(keys.size()), '\0');
-    ZSTD_CCtx* context = ZSTD_createCCtx();
-    if (context == nullptr) throw CError("Cannot compress the key stream: out of memory");
-    ZSTD_CCtx_setParameter(context, ZSTD_c_compressionLevel, kCompressionLevel);
-    // The frame's checksum lets a reader tell a damaged stream from a short game.
-    ZSTD_CCtx_setParameter(context, ZSTD_c_checksumFlag, 1);
-    const size_t size =
-        ZSTD_compress2(context, packed.data(), packed.size(), keys.data(), keys.size());
-    ZSTD_freeCCtx(context);
-    if (ZSTD_isError(size))
-        throw CError(std::string("Cannot compress the key stream: ") + ZSTD_getErrorName(size));
-    packed.resize(size);
+    const std::string packed = fPackKeys(keys);
 
     SLibraryEntry entry;
     entry.date = fNowIso8601();
     entry.version = MORVANE_VERSION;
     entry.claimed = figures;
-    entry.claimed.frames = static_cast<int64_t>(keys.size() / kFrameBytes);
+    entry.claimed.frames = frames;
     entry.claimed.gameOver = true;
-    std::string name = fNameFor(entry.date, figures.seed);
-    for (int n = 2; fs::exists(fs::path(folder) / (name + kMetaEnding), ec); ++n)
-        name = fNameFor(entry.date, figures.seed) + "-" + std::to_string(n);
-    entry.name = name;
-    entry.metaPath = (fs::path(folder) / (name + kMetaEnding)).string();
-    entry.keysPath = (fs::path(folder) / (name + kKeysEnding)).string();
-
-    // The metadata last: an entry exists once its .json does.
-    fWriteAtomically(entry.keysPath, packed.data(), packed.size());
     const std::string meta = fFiguresJson(entry.claimed, entry.date, entry.version, 2) + "\n";
-    fWriteAtomically(entry.metaPath, meta.data(), meta.size());
-    return entry;
+    const std::string base = fNameFor(entry.date, figures.seed);
+    for (int n = 1; n <= kNameAttempts; ++n) {
+        entry.name = n == 1 ? base : base + "-" + std::to_string(n);
+        entry.metaPath = fMetaPath(folder, entry.name);
+        entry.keysPath = fKeysPath(folder, entry.name);
+        if (fWriteEntryFiles(entry, packed, meta) == os::ENewFileStatus::Done) return entry;
+    }
+    throw CError("Cannot find a free name for the entry in '" + folder + "'");
 }
 
 std::optional<SLibraryEntry> fLoadEntry(const std::string& pathOrName, const std::string& folder,
                                         std::string* error) {
     std::string base = pathOrName;
     if (fEndsWith(base, kMetaEnding))
-        base.resize(base.size() - std::char_traits<char>::length(kMetaEnding));
+        base = fWithout(base, kMetaEnding);
     else if (fEndsWith(base, kKeysEnding))
-        base.resize(base.size() - std::char_traits<char>::length(kKeysEnding));
+        base = fWithout(base, kKeysEnding);
     std::error_code ec;
     if (base.find('/') == std::string::npos && !fs::exists(base + kMetaEnding, ec))
         base = (fs::path(folder) / base).string();
@@ -188,34 +179,54 @@ std::optional<SLibraryEntry> fLoadEntry(const std::string& pathOrName, const std
     entry.name = fs::path(base).filename().string();
     entry.metaPath = base + kMetaEnding;
     entry.keysPath = base + kKeysEnding;
-    try {
-        fReadEntryMeta(fReadFile(entry.metaPath), entry);
-    } catch (const std::exception& e) {
-        if (error) *error = "'" + entry.metaPath + "': " + e.what();
+    const os::SReadResult read = os::fReadUntrustedFile(entry.metaPath, os::kJsonFileLimit);
+    if (!read.fOk()) {
+        if (error) *error = "'" + os::fPrintable(entry.metaPath) + "': " + read.reason;
         return std::nullopt;
     }
-    if (!fs::is_regular_file(entry.keysPath, ec)) {
-        if (error) *error = "'" + entry.keysPath + "': missing";
+    try {
+        fReadEntryMeta(read.bytes, entry);
+    } catch (const std::exception& e) {
+        if (error) *error = "'" + os::fPrintable(entry.metaPath) + "': " + e.what();
+        return std::nullopt;
+    }
+    // Only looked at: a FIFO or a device in its place is named now, not when played.
+    const os::SOpenResult keys = os::fOpenUntrustedFile(entry.keysPath, os::kCompressedFileLimit);
+    if (!keys.fOk()) {
+        if (error) *error = "'" + os::fPrintable(entry.keysPath) + "': " + keys.reason;
         return std::nullopt;
     }
     return entry;
 }
 
-std::vector<SLibraryEntry> fLoadLibrary(const std::string& folder) {
-    std::vector<std::string> metas;
+std::string fEntryNameOf(const std::string& fileName) {
+    if (!fEndsWith(fileName, kMetaEnding) || fileName[0] == '.') return "";
+    return fWithout(fileName, kMetaEnding);
+}
+
+std::vector<std::string> fLibraryNames(const std::string& folder) {
+    std::vector<std::string> names;
     std::error_code ec;
     for (fs::directory_iterator it(folder, ec), end; !ec && it != end; it.increment(ec)) {
-        const std::string name = it->path().filename().string();
-        if (fEndsWith(name, kMetaEnding) && name[0] != '.') metas.push_back(it->path().string());
+        std::string name = fEntryNameOf(it->path().filename().string());
+        if (!name.empty()) names.push_back(std::move(name));
     }
-    std::sort(metas.begin(), metas.end());
+    std::sort(names.begin(), names.end());
+    return names;
+}
+
+std::vector<SLibraryEntry> fLoadLibrary(const std::string& folder, TDamagedEntries* damaged) {
     std::vector<SLibraryEntry> entries;
-    for (const std::string& meta : metas) {
+    for (const std::string& name : fLibraryNames(folder)) {
+        const std::string meta = fMetaPath(folder, name);
         std::string error;
         if (auto entry = fLoadEntry(meta, folder, &error)) {
             entries.push_back(std::move(*entry));
+        } else if (damaged != nullptr) {
+            damaged->emplace_back(meta, error);
         } else {
-            std::fprintf(stderr, "morvane: skipping the replay library entry %s\n", error.c_str());
+            std::fprintf(stderr, "morvane: skipping the replay library entry %s\n",
+                         os::fPrintable(error).c_str());
         }
     }
     return entries;
@@ -223,15 +234,42 @@ std::vector<SLibraryEntry> fLoadLibrary(const std::string& folder) {
 
 bool fLibraryHasEntries(const std::string& folder) {
     std::error_code ec;
-    for (fs::directory_iterator it(folder, ec), end; !ec && it != end; it.increment(ec)) {
-        const std::string name = it->path().filename().string();
-        if (fEndsWith(name, kMetaEnding) && name[0] != '.') return true;
-    }
+    for (fs::directory_iterator it(folder, ec), end; !ec && it != end; it.increment(ec))
+        if (!fEntryNameOf(it->path().filename().string()).empty()) return true;
     return false;
 }
 
+std::vector<std::string> fRemoveLibraryLeftovers(const std::string& folder) {
+    std::vector<std::string> names;
+    std::error_code ec;
+    for (fs::directory_iterator it(folder, ec), end; !ec && it != end; it.increment(ec))
+        names.push_back(it->path().filename().string());
+    std::set<std::string> metas;
+    for (const std::string& name : names)
+        if (fEndsWith(name, kMetaEnding)) metas.insert(fWithout(name, kMetaEnding));
+    std::vector<std::string> removed;
+    for (const std::string& name : names) {
+        const fs::path path = fs::path(folder) / name;
+        if (!fIsLeftover(name, metas, path)) continue;
+        std::error_code removeError;
+        if (fs::remove(path, removeError)) {
+            removed.push_back(name);
+        } else if (removeError) {
+            fWarn("cannot remove the leftover '" + os::fPrintable(path.string()) +
+                  "': " + removeError.message());
+        }
+    }
+    return removed;
+}
+
+std::string fReadPackedKeys(const SLibraryEntry& entry) {
+    os::SReadResult read = os::fReadUntrustedFile(entry.keysPath, os::kCompressedFileLimit);
+    if (!read.fOk()) throw CError("'" + os::fPrintable(entry.keysPath) + "': " + read.reason);
+    return std::move(read.bytes);
+}
+
 std::vector<unsigned char> fReadKeys(const SLibraryEntry& entry) {
-    return fUnpackKeys(fReadFile(entry.keysPath), entry.claimed.frames, "'" + entry.keysPath + "'");
+    return fUnpackKeys(fReadPackedKeys(entry), entry.claimed.frames, entry.keysPath);
 }
 
 SReplayInput fEntryReplay(const SLibraryEntry& entry) {
@@ -239,23 +277,4 @@ SReplayInput fEntryReplay(const SLibraryEntry& entry) {
     input.keys = std::make_shared<const std::vector<unsigned char>>(fReadKeys(entry));
     input.seed = entry.claimed.seed;
     return input;
-}
-
-std::string fVerifyEntry(const SLibraryEntry& entry, SGameFigures* replayed) {
-    try {
-        return fVerifyEntry(entry, fEntryReplay(entry).keys, replayed);
-    } catch (const std::exception& e) {
-        return e.what();
-    }
-}
-
-std::string fVerifyEntry(const SLibraryEntry& entry, const KeyStream& keys,
-                         SGameFigures* replayed) {
-    try {
-        SGameFigures actual = fSimulate(SReplayInput{"", "", keys, entry.claimed.seed});
-        if (replayed) *replayed = actual;
-        return fDifference(entry.claimed, actual);
-    } catch (const std::exception& e) {
-        return e.what();
-    }
 }

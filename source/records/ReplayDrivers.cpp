@@ -47,8 +47,8 @@ bool fStartWaitingReplay() {
             fPlayEntry(entry);
             gCurrentScene->fUpdate();
         } catch (const std::exception& e) {
-            std::fprintf(stderr, "morvane: cannot play '%s': %s\n", entry.metaPath.c_str(),
-                         e.what());
+            std::fprintf(stderr, "morvane: cannot play '%s': %s\n",
+                         os::fPrintable(entry.metaPath).c_str(), os::fPrintable(e.what()).c_str());
         }
         return true;
     }
@@ -90,20 +90,23 @@ std::string fSeconds(int32_t frames) {
 // below the "げーむおーばー" text, above the key help line, right of the vehicle.
 class CGameOverSummary : public CSceneDriver {
 public:
-    int fSteps() override { return 1; }
+    int fSteps() override {
+        // The rank waits for the bests, proven a part each frame while the summary shows.
+        if (fShownGame() != nullptr) fRankLastGame(fDeadlineIn(kWorkPerFrame));
+        return 1;
+    }
     void fDrawOver() override {
-        const std::shared_ptr<CStage> stage = fCurrentStage();
-        const auto& last = fLastFinishedGame();
-        if (stage == nullptr || !stage->fIsGameOver() || !last || last->stage != stage.get())
-            return;
-        const SFinishedGame& game = *last;
+        const SFinishedGame* shown = fShownGame();
+        if (shown == nullptr) return;
+        const SFinishedGame& game = *shown;
         const int x = 190, top = 280;
         const int lines = static_cast<int>(game.figures.stages.size()) + 1;
         fDrawPanel(x - 10, top - 6, 630, top + 22 * lines + 4, fRecordsPanel());
         const unsigned int white = GetColor(255, 255, 255);
         std::string head = fTr("スコア") + " " + std::to_string(game.figures.score);
         if (!game.entryName.empty()) {
-            head += "    " + (game.rank > 0
+            head += "    " + (!game.rankKnown ? fTr("順位を確かめています")
+                              : game.rank > 0
                                   ? fTr("ベスト10の") + " " + std::to_string(game.rank) + fTr("位")
                                   : fTr("ベスト10の圏外"));
         }
@@ -116,6 +119,16 @@ public:
                                      fTr("最大コンボ") + " " + std::to_string(s.longestCombo);
             fDrawTextAt(x, top + 22 * static_cast<int>(i + 1), line, white, gFontMenu);
         }
+    }
+
+private:
+    // The finished game whose game-over picture is current, if any.
+    static const SFinishedGame* fShownGame() {
+        const std::shared_ptr<CStage> stage = fCurrentStage();
+        const auto& last = fLastFinishedGame();
+        if (stage == nullptr || !stage->fIsGameOver() || !last || last->stage != stage.get())
+            return nullptr;
+        return &*last;
     }
 };
 
@@ -240,7 +253,7 @@ bool fRequestStartupReplay(const std::string& entry) {
     }
     auto loaded = fLoadEntry(entry, kLibraryFolder, &error);
     if (!loaded) {
-        std::fprintf(stderr, "morvane: cannot open the replay %s\n", error.c_str());
+        std::fprintf(stderr, "morvane: cannot open the replay %s\n", os::fPrintable(error).c_str());
         return false;
     }
     startupEntry = std::move(*loaded);

@@ -12,7 +12,7 @@
 #include "os/Printable.h"
 #include "os/UntrustedFile.h"
 #include "records/EntryMeta.h"
-#include "records/KeyCodec.h"
+#include "records/PackedKeys.h"
 #include "util/Define.h"
 
 namespace fs = std::filesystem;
@@ -122,7 +122,8 @@ std::optional<SReplayFile> fDecodeReplayFile(std::string_view bytes, const std::
     }
     try {
         file.keys = std::make_shared<const std::vector<unsigned char>>(fUnpackKeys(
-            bytes.substr(keysAt, keyBytes), file.entry.claimed.frames, "its key stream"));
+            std::string(bytes.substr(keysAt, keyBytes)), file.entry.claimed.frames,
+            "its key stream"));
     } catch (const std::exception& e) {
         return fRefuse(error, std::string("damaged: ") + e.what());
     }

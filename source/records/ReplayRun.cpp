@@ -4,6 +4,7 @@
 #include <system_error>
 
 #include "GameMain.h"
+#include "gui/Window.h"
 #include "objects/CMedrover.h"
 #include "scenes/CStage.h"
 #include "scenes/CSubSceneStageClear.h"
@@ -118,7 +119,10 @@ uint64_t fStageHash(const CStage& stage) {
 
 namespace {
 int resimulating = 0;
+uint64_t simulations = 0;
 }  // namespace
+
+uint64_t fSimulationCount() { return simulations; }
 
 bool fIsResimulating() { return resimulating > 0; }
 
@@ -132,43 +136,88 @@ SGameFigures fSimulate(const std::string& keyFile, const std::string& seedFile) 
     return fSimulate(SReplayInput{keyFile, seedFile, nullptr, 0});
 }
 
-SGameFigures fSimulate(const SReplayInput& input) {
+struct CSimulation::SServices {
+    std::shared_ptr<CScene> scene;
+    std::shared_ptr<CKeyManagerBase> keys;
+    std::shared_ptr<CRandom> random;
+    std::shared_ptr<CSoundManager> sound;
+};
+
+// The simulation's services in place for the borrow's life; then the game's again, and
+// the simulation's kept as they have become.
+class CSimulation::CBorrow {
+public:
+    explicit CBorrow(SServices& own)
+        : own(own), game{gCurrentScene, gKeyManager, gRandom, gSoundManager} {
+        ++resimulating;
+        skipped = fSetWindowImagesSkipped(true);
+        gCurrentScene = own.scene;
+        gKeyManager = own.keys;
+        gRandom = own.random;
+        gSoundManager = own.sound;
+    }
+    ~CBorrow() {
+        own = SServices{gCurrentScene, gKeyManager, gRandom, gSoundManager};
+        gCurrentScene = game.scene;
+        gKeyManager = game.keys;
+        gRandom = game.random;
+        gSoundManager = game.sound;
+        fSetWindowImagesSkipped(skipped);
+        --resimulating;
+    }
+    CBorrow(const CBorrow&) = delete;
+    CBorrow& operator=(const CBorrow&) = delete;
+
+private:
+    SServices& own;
+    SServices game;
+    bool skipped = false;
+};
+
+CSimulation::CSimulation(const SReplayInput& input)
+    : own(std::make_unique<SServices>(
+          SServices{gCurrentScene, gKeyManager, gRandom, fSilentSound()})) {
     namespace fs = std::filesystem;
+    const CBorrow borrow(*own);
+    ++simulations;
+    run = std::make_unique<CReplayRun>(input);
     std::error_code ec;
     const auto keyBytes =
         input.keys != nullptr ? input.keys->size() : fs::file_size(input.keyFile, ec);
     if (ec) throw CError("Cannot open or create file '" + input.keyFile + "'");
-
-    // The run borrows the shared services; every one goes back as it was.
-    struct SSaved {
-        std::shared_ptr<CScene> scene = gCurrentScene;
-        std::shared_ptr<CKeyManagerBase> keys = gKeyManager;
-        std::shared_ptr<CRandom> random = gRandom;
-        std::shared_ptr<CSoundManager> sound = gSoundManager;
-        SSaved() { ++resimulating; }
-        SSaved(const SSaved&) = delete;
-        SSaved& operator=(const SSaved&) = delete;
-        ~SSaved() {
-            --resimulating;
-            gCurrentScene = scene;
-            gKeyManager = keys;
-            gRandom = random;
-            gSoundManager = sound;
-        }
-    } saved;
-    gSoundManager = fSilentSound();
-
-    SGameFigures result;
-    result.frames = static_cast<int64_t>(keyBytes / kKeyFrameBytes);
-    CReplayRun run(input);
-    gCurrentScene = run.fStage();
+    gCurrentScene = run->fStage();
     result.seed = gRandom->fGetSeed();
+    result.frames = static_cast<int64_t>(keyBytes / kKeyFrameBytes);
     // The key file ends with the confirmation of the last result window; a few more
     // frames than it holds are enough for any recording that reaches game over.
-    const int64_t limit = result.frames + 10;
-    while (!run.fStage()->fIsGameOver() && run.fFrame() < limit) run.fStep();
-    result.gameOver = run.fStage()->fIsGameOver();
-    result.score = run.fStage()->fGetScore();
-    result.stages = run.fFigures();
-    return result;
+    limit = result.frames + 10;
+}
+
+CSimulation::~CSimulation() = default;
+
+bool CSimulation::fRun(TDeadline deadline) {
+    if (done) return true;
+    {
+        const CBorrow borrow(*own);
+        const CStage& stage = *run->fStage();
+        // The clock is read every few frames: a frame is a microsecond or less.
+        for (int n = 1; !stage.fIsGameOver() && run->fFrame() < limit; ++n) {
+            if (n % 16 == 0 && std::chrono::steady_clock::now() >= deadline) return false;
+            run->fStep();
+        }
+        result.gameOver = stage.fIsGameOver();
+        result.score = stage.fGetScore();
+        result.stages = run->fFigures();
+        done = true;
+    }
+    // The stage and its key stream are of no more use.
+    run.reset();
+    own = std::make_unique<SServices>();
+    return true;
+}
+
+SGameFigures fSimulate(const SReplayInput& input) {
+    CSimulation simulation(input);
+    simulation.fRun(kNoDeadline);
+    return simulation.fResult();
 }

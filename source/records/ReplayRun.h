@@ -3,6 +3,7 @@
 // It runs on whatever shared services are in place (the game's, or the headless ones).
 #pragma once
 
+#include <chrono>
 #include <cstdint>
 #include <memory>
 #include <string>
@@ -11,6 +12,16 @@
 #include "scenes/CStage.h"
 
 class CSoundManager;
+
+// When a piece of work that runs between frames must give the frame back.
+using TDeadline = std::chrono::steady_clock::time_point;
+inline constexpr TDeadline kNoDeadline = TDeadline::max();
+// The time past which work between frames does not start another part (the rest of the
+// frame draws, and the game does nothing else): it keeps a frame well within its 16 ms.
+inline constexpr std::chrono::milliseconds kWorkPerFrame{4};
+inline TDeadline fDeadlineIn(std::chrono::milliseconds ms) {
+    return std::chrono::steady_clock::now() + ms;
+}
 
 struct SStageFigures {
     int32_t cleared = 0;
@@ -64,9 +75,39 @@ uint64_t fStageHash(const CStage& stage);
 const std::shared_ptr<CSoundManager>& fSilentSound();
 
 // Re-simulates a whole recording to game over (or the end of its keys and 10 frames
-// more) on the services in place, leaving gCurrentScene, gKeyManager, gRandom and
-// gSoundManager as they were. Throws CError for unreadable files.
+// more), a part at a time: on shared services of its own (its stage, key player,
+// generator, the silent sound), put in place only while a part runs, so that between
+// parts gCurrentScene, gKeyManager, gRandom and gSoundManager are the game's as they
+// were. Windows built meanwhile are not composed (none is drawn).
+class CSimulation {
+public:
+    // Builds the replay stage (CReplayRun). Throws CError for unreadable files.
+    explicit CSimulation(const SReplayInput& input);
+    ~CSimulation();
+    CSimulation(const CSimulation&) = delete;
+    CSimulation& operator=(const CSimulation&) = delete;
+
+    // Runs frames until the game is over (or the keys are used up) or the deadline has
+    // passed; true once it is done. The result is the same however it is divided.
+    bool fRun(TDeadline deadline);
+    bool fDone() const { return done; }
+    // The figures, once done.
+    const SGameFigures& fResult() const { return result; }
+
+private:
+    struct SServices;
+    class CBorrow;
+    std::unique_ptr<SServices> own;
+    std::unique_ptr<CReplayRun> run;
+    SGameFigures result;
+    int64_t limit = 0;
+    bool done = false;
+};
+
+// A CSimulation run to its end at once.
 SGameFigures fSimulate(const SReplayInput& input);
+// How many re-simulations this process has begun (tests: what was proven again).
+uint64_t fSimulationCount();
 SGameFigures fSimulate(const std::string& keyFile, const std::string& seedFile);
 // True while fSimulate runs: the games it plays are no one's to keep or show.
 bool fIsResimulating();

@@ -5,13 +5,16 @@ if(NOT TARGET PkgConfig::ZSTD)  # the web build makes its own
 endif()
 add_library(morvane_records STATIC
   records/ReplayRun.cpp
+  records/StreamKey.cpp
+  records/PackedKeys.cpp
   records/Library.cpp
-  records/KeyCodec.cpp
   records/EntryMeta.cpp
   records/ReplayFile.cpp
   records/ReplayExport.cpp
   records/EntryNumbers.cpp
+  records/Proof.cpp
   records/Bests.cpp
+  records/KeptBests.cpp
   records/GameRecorder.cpp
   records/ReplayDrivers.cpp
   records/CRecordsScene.cpp

@@ -14,6 +14,7 @@
 #include "lang/Text.h"
 #include "platform/Platform.h"
 #include "platform/PlatformShell.h"
+#include "records/Library.h"
 #include "records/ReplayDrivers.h"
 #include "scenes/CStage.h"
 #include "shell/Announcer.h"
@@ -119,6 +120,8 @@ int fShellMain(int argc, char** argv) {
     }
     if (!replayEntry.empty() && !fRequestStartupReplay(replayEntry)) return 1;
     if (!replayFile.empty()) fRequestStartupReplayFile(replayFile);
+    // Halves of entries and temporary files that earlier runs could not finish.
+    fRemoveLibraryLeftovers(kLibraryFolder);
 
     const auto windowPlace = std::make_shared<CWindowPlaceDriver>();
     std::vector<std::shared_ptr<CSceneDriver>> drivers = {std::make_shared<CSettingsDriver>(),

@@ -8,6 +8,7 @@
 #include <string>
 #include <typeinfo>
 
+#include "os/UntrustedFile.h"
 #include "platform/Platform.h"
 #include "util/Define.h"
 #include "util/ReplayData.h"
@@ -322,8 +323,12 @@ bool fIsLiveKey(ENUM_GAME_KEY key) {
 }  // namespace
 
 CKeyPlayer::CKeyPlayer(const std::string& fileName) {
-    playFile = std::fopen(fileName.c_str(), "rb");
+    // A FIFO or a device put in its place is refused at once, never waited on; nor is a
+    // file longer than any game read (the replay-file check names why).
+    os::SOpenResult opened = os::fOpenUntrustedFile(fileName, kKeyFileLimit);
+    if (opened.fOk()) playFile = ::fdopen(opened.file.fGet(), "rb");
     if (playFile == nullptr) throw CError(fOpenError(fileName));
+    opened.file.fRelease();  // the stream closes it now
     // The play buffer reads ahead itself: each fill is one read, with no stream buffer.
     std::setvbuf(playFile, nullptr, _IONBF, 0);
     playData = playBuffer.data();

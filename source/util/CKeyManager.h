@@ -179,7 +179,8 @@ private:
 // replay asks it several questions a frame, without dispatch between its own calls.
 class CKeyPlayer final : public CKeyManagerBase {
 public:
-    // The file must exist: CError "Cannot open or create file '<name>'".
+    // The file must exist: CError "Cannot open or create file '<name>'", also for a path
+    // that is not a regular file or a file over kKeyFileLimit.
     explicit CKeyPlayer(const std::string& fileName);
     // Plays the stream as the file of its bytes would play (null plays as empty).
     explicit CKeyPlayer(KeyStream stream);

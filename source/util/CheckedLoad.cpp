@@ -1,14 +1,10 @@
 #include "util/CheckedLoad.h"
 
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
-
 #include <algorithm>
-#include <cerrno>
-#include <cstring>
 #include <vector>
 
+#include "os/Printable.h"
+#include "os/UntrustedFile.h"
 #include "platform/Platform.h"
 #include "platform/PlatformShell.h"
 #include "util/Define.h"
@@ -36,104 +32,90 @@ bool fIsNamed(EDataKind kind, const std::string& name) {
     return std::find(names.begin(), names.end(), name) != names.end();
 }
 
-// What the file system says against loading the file ("" when it looks loadable), from
-// one look at it: open, its kind and size, and for a picture the size its header gives.
-// head, when given, gets the picture's first bytes.
-std::string fFileProblem(const std::string& path, SImageHead* head, std::string& sizeProblem) {
-    // Without waiting and without becoming anyone's terminal: a FIFO or a device that
-    // slipped past the folder walk is refused by its kind, not waited on.
-    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOCTTY);
-    if (fd < 0) {
-        // The same reasons as a look before opening: a missing file, or not a file.
-        const int openError = errno;
-        struct stat info {};
-        if (::stat(path.c_str(), &info) != 0) return std::strerror(errno);
-        if (!S_ISREG(info.st_mode)) return "not a regular file";
-        return std::strerror(openError);
-    }
-    struct stat info {};
-    std::string problem;
-    if (::fstat(fd, &info) != 0) {
-        problem = std::strerror(errno);
-    } else if (!S_ISREG(info.st_mode)) {
-        problem = "not a regular file";
-    } else if (info.st_size == 0) {
-        problem = "empty file";
-    } else if (head != nullptr) {
-        *head = fReadImageHead(fd, info.st_size);
-        const std::optional<SImageSize>& size = head->size;
-        if (size && (size->width > kMaxImageSide || size->height > kMaxImageSide)) {
-            sizeProblem = std::to_string(size->width) + "x" + std::to_string(size->height) +
-                          " pixels, over " + std::to_string(kMaxImageSide) + " a side";
-        }
-    }
-    ::close(fd);
-    return problem;
+// The whole file into bytes, within the limit of its kind; "" when that worked, else why
+// not. A FIFO or a device that slipped past the folder walk (or took a file's place since)
+// is refused by its kind, never waited on or read from.
+std::string fReadDataFile(EDataKind kind, const std::string& path, std::string& bytes) {
+    const size_t limit = kind == EDataKind::Sound ? os::kSoundFileLimit : os::kImageFileLimit;
+    os::SReadResult read = os::fReadUntrustedFile(path, limit);
+    if (!read.fOk()) return read.reason;
+    if (read.bytes.empty()) return "empty file";
+    bytes = std::move(read.bytes);
+    return "";
 }
 
-// load(head) loads the file; head holds a picture's first bytes (none for a sound).
+// What a picture's header says against decoding it, "" when nothing does.
+std::string fPictureSizeProblem(const std::string& bytes) {
+    const auto size =
+        fImageSizeFromHeader(reinterpret_cast<const unsigned char*>(bytes.data()), bytes.size());
+    if (!size || (size->width <= kMaxImageSide && size->height <= kMaxImageSide)) return "";
+    return std::to_string(size->width) + "x" + std::to_string(size->height) + " pixels, over " +
+           std::to_string(kMaxImageSide) + " a side";
+}
+
+// load(bytes) hands the file's bytes to the platform.
 template <class Load>
 int fLoadChecked(EDataKind kind, const std::string& path, const std::string& name,
                  TLoadRefusals& refusals, Load load) {
     refusals.erase(name);
-    std::string sizeProblem;
-    SImageHead head;
-    const bool picture = kind != EDataKind::Sound;
-    std::string reason = fFileProblem(path, picture ? &head : nullptr, sizeProblem);
+    std::string bytes;
+    std::string reason = fReadDataFile(kind, path, bytes);
     bool warned = false;
-    if (reason.empty() && picture) {
-        reason = sizeProblem;
+    if (reason.empty() && kind != EDataKind::Sound) {
+        reason = fPictureSizeProblem(bytes);
         // Said even for a named file, which then also stops start-up.
         warned = !reason.empty();
-        if (warned) fWarn(std::string(fKindName(kind)) + " '" + path + "' not loaded: " + reason);
+        if (warned)
+            fWarn(std::string(fKindName(kind)) + " '" + os::fPrintable(path) +
+                  "' not loaded: " + reason);
     }
     int handle = -1;
     if (reason.empty()) {
         PlatformLastError();  // forget an older failure
-        handle = load(head);
+        handle = load(reinterpret_cast<const unsigned char*>(bytes.data()), bytes.size());
         if (handle != -1) return handle;
         reason = PlatformLastError();
         if (reason.empty()) reason = "the file could not be decoded";
     }
     refusals[name] = SLoadRefusal{path, reason};
     if (!warned && !fIsNamed(kind, name))
-        fWarn(std::string("skipped ") + fKindName(kind) + " '" + path + "': " + reason);
+        fWarn(std::string("skipped ") + fKindName(kind) + " '" + os::fPrintable(path) +
+              "': " + reason);
     return -1;
 }
 
-// fFileProblem's verdict as a yes or no, safe on any thread (no strerror): the prefetch
-// worker asks it before it decodes a file.
-bool fLooksDecodable(const std::string& path) {
-    struct stat info {};
-    if (::stat(path.c_str(), &info) != 0 || !S_ISREG(info.st_mode) || info.st_size == 0) {
-        return false;
-    }
-    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
-    if (fd < 0) return false;
-    ::close(fd);
-    const std::optional<SImageSize> size = fImageSizeOfFile(path);
-    return !size || (size->width <= kMaxImageSide && size->height <= kMaxImageSide);
+// The platform's reader of the named pictures (and its icon), on its worker: the same
+// read and header check as a load's, so a file refused there is never decoded ahead.
+bool fReadForDecoding(const std::string& path, std::string& bytes) {
+    std::string read;
+    if (!fReadDataFile(EDataKind::Image, path, read).empty()) return false;
+    if (!fPictureSizeProblem(read).empty()) return false;
+    bytes = std::move(read);
+    return true;
 }
 
 }  // namespace
 
 int fLoadImageFile(const std::string& path, const std::string& name, TLoadRefusals& refusals) {
-    // The platform gets the bytes just read, so it need not open the file for them again.
-    return fLoadChecked(EDataKind::Image, path, name, refusals, [&](const SImageHead& head) {
-        return LoadGraphWithHead(path.c_str(), head.bytes.data(), static_cast<int>(head.length), 0);
-    });
+    return fLoadChecked(EDataKind::Image, path, name, refusals,
+                        [&](const unsigned char* bytes, size_t size) {
+                            return LoadGraphFromBytes(path.c_str(), bytes, size, 0);
+                        });
 }
 
 int fLoadMaskFile(const std::string& path, const std::string& name, TLoadRefusals& refusals) {
     return fLoadChecked(EDataKind::Mask, path, name, refusals,
-                        [&](const SImageHead&) { return LoadMask(path.c_str()); });
+                        [&](const unsigned char* bytes, size_t size) {
+                            return LoadMaskFromBytes(path.c_str(), bytes, size);
+                        });
 }
 
 int fLoadSoundFile(const std::string& path, const std::string& name, int buffers, int unionHandle,
                    TLoadRefusals& refusals) {
-    return fLoadChecked(EDataKind::Sound, path, name, refusals, [&](const SImageHead&) {
-        return LoadSoundMem(path.c_str(), buffers, unionHandle);
-    });
+    return fLoadChecked(
+        EDataKind::Sound, path, name, refusals, [&](const unsigned char* bytes, size_t size) {
+            return LoadSoundFromBytes(path.c_str(), bytes, size, buffers, unionHandle);
+        });
 }
 
 std::string fRefusalText(EDataKind kind, const TLoadRefusals& refusals, const std::string& name) {
@@ -141,11 +123,12 @@ std::string fRefusalText(EDataKind kind, const TLoadRefusals& refusals, const st
     const std::string path = it != refusals.end() ? it->second.path : name;
     const std::string reason =
         it != refusals.end() ? it->second.reason : "the file could not be loaded";
-    return std::string("cannot load ") + fKindName(kind) + " '" + path + "': " + reason;
+    return std::string("cannot load ") + fKindName(kind) + " '" + os::fPrintable(path) +
+           "': " + reason;
 }
 
 void fPrefetchNamedImages(const std::string& folder) {
     std::vector<std::string> paths;
     for (const std::string& name : fNamedImages()) paths.push_back(folder + name);
-    PlatformPrefetchImages(paths, fLooksDecodable);
+    PlatformPrefetchImages(paths, fReadForDecoding);
 }

@@ -1,5 +1,7 @@
-// Loading one data file after one look at the file itself: a missing, unreadable or
-// empty file, or a picture over 4096 pixels a side, is refused without decoding. Each
+// Loading one data file from one read of it: a missing, unreadable or empty file, one that
+// is not a regular file (a FIFO, a device, a link to one: never waited on) or larger than
+// its kind may be, or a picture over 4096 pixels a side, is refused without decoding; the
+// platform decodes the bytes read and opens nothing itself. Each
 // manager keeps why its loads were refused; a refusal of a file the game does not name
 // is warned about at once, one the game names is kept for the start-up check to report.
 #pragma once
@@ -20,8 +22,8 @@ struct SLoadRefusal {
 // same name replaces an earlier one in both).
 using TLoadRefusals = std::map<std::string, SLoadRefusal>;
 
-// Loads as LoadGraph, LoadMask and LoadSoundMem do, after the look at the file; answers
-// the handle or -1, with the reason in refusals.
+// Loads as LoadGraph, LoadMask and LoadSoundMem do, from the bytes read; answers the
+// handle or -1, with the reason in refusals.
 int fLoadImageFile(const std::string& path, const std::string& name, TLoadRefusals& refusals);
 int fLoadMaskFile(const std::string& path, const std::string& name, TLoadRefusals& refusals);
 int fLoadSoundFile(const std::string& path, const std::string& name, int buffers, int unionHandle,
@@ -31,6 +33,6 @@ int fLoadSoundFile(const std::string& path, const std::string& name, int buffers
 std::string fRefusalText(EDataKind kind, const TLoadRefusals& refusals, const std::string& name);
 
 // Hands the named images under folder to the platform to decode ahead
-// (PlatformPrefetchImages); one that fails the look at the file (asked on the worker,
-// before decoding) is left to its load, which refuses it as always.
+// (PlatformPrefetchImages), each read on the worker as a load reads it; one refused
+// there is left to its load, which refuses it as always.
 void fPrefetchNamedImages(const std::string& folder);

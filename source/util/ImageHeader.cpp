@@ -1,12 +1,7 @@
 #include "util/ImageHeader.h"
 
-#include <fcntl.h>
-#include <unistd.h>
-
-#include <cerrno>
 #include <cstdint>
 #include <cstring>
-#include <vector>
 
 namespace {
 
@@ -74,49 +69,4 @@ std::optional<SImageSize> fImageSizeFromHeader(const unsigned char* b, size_t n)
     if (n >= 2 && b[0] == 'B' && b[1] == 'M') return fBmp(b, n);
     if (n >= 3 && b[0] == 0xFF && b[1] == 0xD8 && b[2] == 0xFF) return fJpeg(b, n);
     return std::nullopt;
-}
-
-namespace {
-
-// Up to n bytes, fewer only at the end of the file or on an error.
-size_t fReadUpTo(int fd, unsigned char* to, size_t n) {
-    size_t got = 0;
-    while (got < n) {
-        const ssize_t r = ::read(fd, to + got, n - got);
-        if (r < 0 && errno == EINTR) continue;
-        if (r <= 0) break;
-        got += static_cast<size_t>(r);
-    }
-    return got;
-}
-
-}  // namespace
-
-SImageHead fReadImageHead(int fd, long long fileSize) {
-    // The first kilobyte holds the size of nearly every file; a header that needs more
-    // (a JPEG with long segments before its frame) is read on, up to 64 KB. Each reader
-    // answers from a prefix as it would from the whole.
-    constexpr size_t kFirst = std::tuple_size_v<decltype(SImageHead::bytes)>;
-    constexpr size_t kMost = 64 * 1024;
-    SImageHead head;
-    const size_t want = fileSize >= 0 && static_cast<unsigned long long>(fileSize) < kFirst
-                            ? static_cast<size_t>(fileSize)
-                            : kFirst;
-    head.length = fReadUpTo(fd, head.bytes.data(), want);
-    head.size = fImageSizeFromHeader(head.bytes.data(), head.length);
-    if (!head.size && head.length == kFirst) {
-        std::vector<unsigned char> bytes(head.bytes.begin(), head.bytes.end());
-        bytes.resize(kMost);
-        const size_t more = fReadUpTo(fd, bytes.data() + kFirst, kMost - kFirst);
-        head.size = fImageSizeFromHeader(bytes.data(), kFirst + more);
-    }
-    return head;
-}
-
-std::optional<SImageSize> fImageSizeOfFile(const std::string& path) {
-    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
-    if (fd < 0) return std::nullopt;
-    const SImageHead head = fReadImageHead(fd);
-    ::close(fd);
-    return head.size;
 }

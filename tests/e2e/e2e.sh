@@ -46,14 +46,20 @@ final_score_at_8x() {
 }
 
 # On the records screen (just chosen on the title), plays its first entry. The screen
-# proves its entries by re-simulation before it shows: wait for the title to go first.
+# proves its entries by re-simulation while it shows, a line below the table saying so:
+# wait for the title to go, then for that line to go, before Z.
 play_first_record() {
     for _ in $(seq 50); do
         shot records
         at_least "$(match records title_bg.jpg 0 0 0 0 640 300)" 0.9 || break
         sleep 0.2
     done
-    sleep 0.5
+    # The screen dims the title picture behind its table (150 of 255 black over it).
+    [ -f "$work/title_dimmed.png" ] ||
+        convert "$work/dat/image/title_bg.jpg" -fill black -colorize 58.8% "$work/title_dimmed.png"
+    seen records_proven ../../title_dimmed.png 0 0 140 420 360 26 ||
+        fail "the records were not proven ($m)"
+    sleep 0.3
     press z
 }
 

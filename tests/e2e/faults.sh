@@ -133,8 +133,11 @@ unnamed_data)
     close_game "after play"
     ;;
 walk)
-    # A FIFO, a socket-like device link, a dangling link and a link loop in the data folders.
+    # A FIFO, a socket-like device link, a dangling link and a link loop in the data folders;
+    # the window's icon a FIFO too (read by the platform's picture worker, never waited on).
     mkfifo "$work/dat/image/pipe.png" "$work/dat/sound/pipe.txt"
+    rm "$work/dat/icon.png"
+    mkfifo "$work/dat/icon.png"
     ln -s /dev/zero "$work/dat/image/zero.png"
     ln -s "$work/nowhere.png" "$work/dat/image/dangling.png"
     ln -s . "$work/dat/image/loop"

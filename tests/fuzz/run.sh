@@ -2,7 +2,7 @@
 # Builds the fuzz targets with clang (coverage instrumentation, AddressSanitizer and
 # UndefinedBehaviorSanitizer) in BUILD, then runs each for SECONDS on its seed corpus.
 #   run.sh BUILD SECONDS [TARGET...]      (TARGET: keyfile serializer encoding settings imageheader
-#                                         replayfile)
+#                                         replayfile library)
 #   run.sh BUILD build                    (only the build)
 # Prints per target the runs and executions reached; exit 1 on any finding.
 set -euo pipefail
@@ -12,19 +12,23 @@ build=$(realpath -m -- "$1")
 seconds=$2
 shift 2
 targets=("$@")
-[ ${#targets[@]} -gt 0 ] || targets=(keyfile serializer encoding settings imageheader replayfile)
+[ ${#targets[@]} -gt 0 ] || targets=(keyfile serializer encoding settings imageheader replayfile library)
 cxx=${MORVANE_FUZZ_CXX:-$(command -v clang++-14 || command -v clang++ || true)}
 [ -n "$cxx" ] || { echo "run.sh: no clang++ to build the fuzz targets (scripts/deps --test)" >&2; exit 1; }
 
-if [ ! -f "$build/CMakeCache.txt" ]; then
-    cmake -S "$source_dir" -B "$build" -G "Unix Makefiles" -DCMAKE_BUILD_TYPE=RelWithDebInfo \
-        -DCMAKE_CXX_COMPILER="$cxx" -DMORVANE_TESTS=OFF -DMORVANE_FUZZ=ON \
-        -DCMAKE_CXX_FLAGS="-fsanitize=fuzzer-no-link,address,undefined -fno-sanitize-recover=undefined -fno-omit-frame-pointer" \
-        -DCMAKE_EXE_LINKER_FLAGS="-fsanitize=address,undefined" >"$build.configure.log" 2>&1 ||
-        { cat "$build.configure.log" >&2; exit 1; }
-fi
+# Configured every time (a second or two): a target added since the last run is then known.
+# The suite runs several targets at once on one tree: one of them configures and builds at a time.
+mkdir -p "$(dirname "$build")"
+exec 9>"$build.lock"
+flock 9
+cmake -S "$source_dir" -B "$build" -G "Unix Makefiles" -DCMAKE_BUILD_TYPE=RelWithDebInfo \
+    -DCMAKE_CXX_COMPILER="$cxx" -DMORVANE_TESTS=OFF -DMORVANE_FUZZ=ON \
+    -DCMAKE_CXX_FLAGS="-fsanitize=fuzzer-no-link,address,undefined -fno-sanitize-recover=undefined -fno-omit-frame-pointer" \
+    -DCMAKE_EXE_LINKER_FLAGS="-fsanitize=address,undefined" >"$build.configure.log" 2>&1 ||
+    { cat "$build.configure.log" >&2; exit 1; }
 cmake --build "$build" -j"${MORVANE_FUZZ_JOBS:-4}" --target "${targets[@]/#/fuzz_}" >"$build.build.log" 2>&1 ||
     { tail -n 40 "$build.build.log" >&2; exit 1; }
+flock -u 9
 [ "$seconds" = build ] && exit 0
 
 status=0

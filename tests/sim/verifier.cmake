@@ -3,8 +3,9 @@
 if(TARGET morvane-replay)
   find_package(nlohmann_json REQUIRED)
   add_executable(sim_verifier verifier/VerifierInputTest.cpp)
+  pkg_check_modules(ZSTD REQUIRED IMPORTED_TARGET libzstd)
   target_link_libraries(sim_verifier PRIVATE morvane_headless nlohmann_json::nlohmann_json
-    GTest::gtest_main)
+    PkgConfig::ZSTD GTest::gtest_main)
   target_compile_definitions(sim_verifier PRIVATE MORVANE_TEST_DAT_DIR="${MORVANE_DAT_DIR}"
     MORVANE_REPLAY="$<TARGET_FILE:morvane-replay>"
     MORVANE_GOLDEN_DIR="${CMAKE_SOURCE_DIR}/tests/replays")

@@ -1,8 +1,15 @@
-# The replay library's metadata read exactly (its numbers, whatever the text holds), and
-# one game in one file: written, read back, damaged and foreign files named.
+# The replay library's files: the metadata's numbers read exactly, whatever the text
+# holds; packed key streams unpacked within their claim; entries under names of their own;
+# what unfinished writes leave; one game in one file: written, read back, damaged and
+# foreign files named.
 find_package(nlohmann_json REQUIRED)
 pkg_check_modules(ZSTD REQUIRED IMPORTED_TARGET libzstd)
-add_executable(unit_records records/EntryNumbersTest.cpp records/ReplayFileTest.cpp)
-target_link_libraries(unit_records PRIVATE morvane_records morvane_core platform_fake morvane_core
+add_executable(unit_records
+  records/EntryNumbersTest.cpp
+  records/PackedKeysTest.cpp
+  records/LibraryFilesTest.cpp
+  records/ReplayFileTest.cpp
+)
+target_link_libraries(unit_records PRIVATE morvane_records platform_fake morvane_core
   nlohmann_json::nlohmann_json PkgConfig::ZSTD GTest::gtest_main)
 gtest_discover_tests(unit_records PROPERTIES LABELS unit)

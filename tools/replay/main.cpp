@@ -13,6 +13,7 @@
 #include <filesystem>
 #include <memory>
 #include <nlohmann/json.hpp>
+#include <set>
 #include <string>
 #include <utility>
 #include <vector>
@@ -23,6 +24,7 @@
 #include "os/Printable.h"
 #include "records/Bests.h"
 #include "records/Library.h"
+#include "records/Proof.h"
 #include "records/ReplayFile.h"
 #include "records/ReplayRun.h"
 #include "scenes/CStage.h"
@@ -54,28 +56,6 @@ int failure(const std::string& text) {
 // JSON as printed: a file name that is not UTF-8 is shown with U+FFFD, never refused.
 std::string fDump(const json& value) {
     return value.dump(2, ' ', false, json::error_handler_t::replace);
-}
-
-// Every entry of the library folder, by name. Damaged ones are named in damaged with
-// why, so that --verify fails them instead of passing over them.
-std::vector<SLibraryEntry> fReadLibrary(std::vector<std::pair<std::string, std::string>>& damaged) {
-    std::vector<std::string> metas;
-    std::error_code ec;
-    for (fs::directory_iterator it(kLibraryFolder, ec), end; !ec && it != end; it.increment(ec)) {
-        const std::string name = it->path().filename().string();
-        if (name.size() > 5 && name.ends_with(".json") && name[0] != '.')
-            metas.push_back(it->path().string());
-    }
-    std::sort(metas.begin(), metas.end());
-    std::vector<SLibraryEntry> entries;
-    for (const std::string& meta : metas) {
-        std::string error;
-        if (auto entry = fLoadEntry(meta, kLibraryFolder, &error))
-            entries.push_back(std::move(*entry));
-        else
-            damaged.emplace_back(meta, error);
-    }
-    return entries;
 }
 
 json fFiguresToJson(const SGameFigures& f) {
@@ -124,12 +104,9 @@ std::string fInstalledDataDir() {
 
 // The last finished game: the verifier's original report.
 int fReplayLastGame(bool timedemo, bool asJson) {
-    // Missing, not a regular file, unreadable, a seed of other than 4 bytes: named.
+    // Missing, not a regular file, unreadable, too long, a seed of other than 4 bytes: named.
     const SReplayFilesCheck files = fCheckReplayFiles();
     if (!files.usable) return failure(files.problem);
-    std::error_code ec;
-    if (fs::file_size(CStage::kKeyFile, ec) == static_cast<uintmax_t>(-1) || ec)
-        return failure(std::string("cannot read ") + CStage::kKeyFile + ": " + ec.message());
 
     SGameFigures result;
     const auto t0 = std::chrono::steady_clock::now();
@@ -165,16 +142,16 @@ int fReplayLastGame(bool timedemo, bool asJson) {
 // One line an entry: the proven bests by rank, then the rest without one.
 int fList(bool asJson) {
     fInitHeadlessServices();
-    std::vector<std::pair<std::string, std::string>> damaged;
-    const std::vector<SLibraryEntry> entries = fReadLibrary(damaged);
+    TDamagedEntries damaged;
+    const std::vector<SLibraryEntry> entries = fLoadLibrary(kLibraryFolder, &damaged);
     for (const auto& [path, why] : damaged)
         std::fprintf(stderr, "morvane-replay: skipping the replay library entry %s\n",
                      os::fPrintable(why).c_str());
     const SBests bests = fBuildBests(entries);
     json list = json::array();
-    std::vector<std::string> shown;
+    std::set<std::string> shown;
     auto add = [&](const SLibraryEntry& e, int rank, const std::string& problem) {
-        shown.push_back(e.name);
+        shown.insert(e.name);
         if (asJson) {
             list.push_back({{"rank", rank == 0 ? json(nullptr) : json(rank)},
                             {"score", e.claimed.score},
@@ -194,7 +171,7 @@ int fList(bool asJson) {
         add(bests.ranked[i], static_cast<int>(i + 1), "");
     for (const auto& [e, why] : bests.rejected) add(e, 0, why);
     for (const SLibraryEntry& e : entries)
-        if (std::find(shown.begin(), shown.end(), e.name) == shown.end()) add(e, 0, "");
+        if (shown.count(e.name) == 0) add(e, 0, "");
     if (asJson) std::printf("%s\n", fDump(list).c_str());
     fResetGlobals();
     return 0;
@@ -238,8 +215,9 @@ int fVerify(const std::vector<std::string>& named, bool asJson) {
     const bool all =
         std::all_of(named.begin(), named.end(), [](const std::string& n) { return n.empty(); });
     if (all) {
-        std::vector<std::pair<std::string, std::string>> damaged;
-        entries = fReadLibrary(damaged);
+        // Damaged ones are named, so that --verify fails them instead of passing over them.
+        TDamagedEntries damaged;
+        entries = fLoadLibrary(kLibraryFolder, &damaged);
         for (const auto& [path, why] : damaged) report(path, "unreadable: " + why, nullptr);
     } else {
         for (const std::string& name : named) {

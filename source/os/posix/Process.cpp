@@ -1,6 +1,7 @@
 #include "os/Process.h"
 
 #include <fcntl.h>
+#include <signal.h>
 #include <sys/random.h>
 #include <unistd.h>
 
@@ -10,6 +11,12 @@
 namespace os {
 
 uint32_t fProcessId() { return static_cast<uint32_t>(::getpid()); }
+
+bool fProcessRuns(long long pid) {
+    if (pid <= 0 || pid > 0x7fffffff) return false;
+    // EPERM: it runs, as another user's.
+    return ::kill(static_cast<pid_t>(pid), 0) == 0 || errno == EPERM;
+}
 
 #ifdef __EMSCRIPTEN__
 // The browser's random source (crypto.getRandomValues), at most 256 bytes a call.

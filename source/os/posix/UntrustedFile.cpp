@@ -27,13 +27,20 @@ SReadResult fFailure(EReadStatus status, const std::string& path, const std::str
     SReadResult result;
     result.status = status;
     result.error = fPrintable(path) + ": " + why;
+    result.reason = why;
     return result;
+}
+
+// The system's text for an error, from this thread's own buffer.
+std::string fErrorText(int error) {
+    char text[128];
+    return ::strerror_r(error, text, sizeof text);
 }
 
 SReadResult fFailureFromErrno(const std::string& path, int error) {
     if (error == ENOENT) return fFailure(EReadStatus::Missing, path, "missing");
     if (error == ENOMEM) return fFailure(EReadStatus::Failed, path, "out of memory");
-    return fFailure(EReadStatus::Failed, path, std::strerror(error));
+    return fFailure(EReadStatus::Failed, path, fErrorText(error));
 }
 
 std::string fTooLarge(long long bytes, size_t limit) {
@@ -41,21 +48,6 @@ std::string fTooLarge(long long bytes, size_t limit) {
     if (bytes < 0) return "more than the " + most + " bytes a file of its kind may hold";
     return std::to_string(bytes) + " bytes, more than the " + most + " a file of its kind may hold";
 }
-
-// Closes the descriptor whichever way the read ends.
-class CDescriptor {
-public:
-    explicit CDescriptor(int fd) : fd(fd) {}
-    ~CDescriptor() {
-        if (fd >= 0) ::close(fd);
-    }
-    CDescriptor(const CDescriptor&) = delete;
-    CDescriptor& operator=(const CDescriptor&) = delete;
-    int fGet() const { return fd; }
-
-private:
-    int fd;
-};
 
 // Reads to the end, or to one byte past the limit to tell a file that grew while read.
 // Answers 0, or the errno of the failed read.
@@ -72,31 +64,82 @@ int fReadAll(int fd, size_t limit, std::string& bytes) {
     }
 }
 
+SOpenResult fOpenFailure(EReadStatus status, const std::string& path, const std::string& why) {
+    SOpenResult result;
+    result.status = status;
+    result.error = fPrintable(path) + ": " + why;
+    result.reason = why;
+    return result;
+}
+
+SOpenResult fOpenFailureFromErrno(const std::string& path, int error) {
+    SReadResult failed = fFailureFromErrno(path, error);
+    SOpenResult result;
+    result.status = failed.status;
+    result.error = std::move(failed.error);
+    result.reason = std::move(failed.reason);
+    return result;
+}
+
+std::string fNotRegular(mode_t mode) { return std::string(fKindOf(mode)) + ", not a regular file"; }
+
+long long fNanoseconds(const timespec& t) {
+    return static_cast<long long>(t.tv_sec) * 1000000000LL + static_cast<long long>(t.tv_nsec);
+}
+
 }  // namespace
 
-SReadResult fReadUntrustedFile(const std::string& path, size_t limit) {
+CDescriptor::~CDescriptor() {
+    if (fd >= 0) ::close(fd);
+}
+
+CDescriptor& CDescriptor::operator=(CDescriptor&& other) noexcept {
+    if (this != &other) {
+        if (fd >= 0) ::close(fd);
+        fd = other.fRelease();
+    }
+    return *this;
+}
+
+SOpenResult fOpenUntrustedFile(const std::string& path, size_t limit) {
     // Looked at before it is opened: a device is never opened at all, a FIFO never
     // waited on. The open itself cannot block either, should the path change between.
     struct stat info {};
-    if (::stat(path.c_str(), &info) != 0) return fFailureFromErrno(path, errno);
+    if (::stat(path.c_str(), &info) != 0) return fOpenFailureFromErrno(path, errno);
     if (!S_ISREG(info.st_mode))
-        return fFailure(EReadStatus::NotAFile, path,
-                        std::string(fKindOf(info.st_mode)) + ", not a regular file");
+        return fOpenFailure(EReadStatus::NotAFile, path, fNotRegular(info.st_mode));
     if (static_cast<unsigned long long>(info.st_size) > limit)
-        return fFailure(EReadStatus::TooLarge, path,
-                        fTooLarge(static_cast<long long>(info.st_size), limit));
+        return fOpenFailure(EReadStatus::TooLarge, path,
+                            fTooLarge(static_cast<long long>(info.st_size), limit));
 
-    const CDescriptor fd(::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY));
-    if (fd.fGet() < 0) return fFailureFromErrno(path, errno);
-    if (::fstat(fd.fGet(), &info) != 0) return fFailureFromErrno(path, errno);
+    CDescriptor fd(::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY));
+    if (fd.fGet() < 0) return fOpenFailureFromErrno(path, errno);
+    if (::fstat(fd.fGet(), &info) != 0) return fOpenFailureFromErrno(path, errno);
     if (!S_ISREG(info.st_mode))
-        return fFailure(EReadStatus::NotAFile, path,
-                        std::string(fKindOf(info.st_mode)) + ", not a regular file");
+        return fOpenFailure(EReadStatus::NotAFile, path, fNotRegular(info.st_mode));
+    if (static_cast<unsigned long long>(info.st_size) > limit)
+        return fOpenFailure(EReadStatus::TooLarge, path,
+                            fTooLarge(static_cast<long long>(info.st_size), limit));
+    SOpenResult result;
+    result.status = EReadStatus::Ok;
+    result.file = std::move(fd);
+    result.size = static_cast<long long>(info.st_size);
+    return result;
+}
 
+SReadResult fReadUntrustedFile(const std::string& path, size_t limit) {
+    SOpenResult opened = fOpenUntrustedFile(path, limit);
+    if (!opened.fOk()) {
+        SReadResult result;
+        result.status = opened.status;
+        result.error = std::move(opened.error);
+        result.reason = std::move(opened.reason);
+        return result;
+    }
     SReadResult result;
     try {
-        result.bytes.reserve(std::min(static_cast<size_t>(info.st_size), limit) + 1);
-        const int error = fReadAll(fd.fGet(), limit, result.bytes);
+        result.bytes.reserve(std::min(static_cast<size_t>(opened.size), limit) + 1);
+        const int error = fReadAll(opened.file.fGet(), limit, result.bytes);
         if (error != 0) return fFailureFromErrno(path, error);
     } catch (const std::bad_alloc&) {
         return fFailure(EReadStatus::Failed, path, "out of memory");
@@ -107,6 +150,20 @@ SReadResult fReadUntrustedFile(const std::string& path, size_t limit) {
         return fFailure(EReadStatus::TooLarge, path, fTooLarge(-1, limit));
     result.status = EReadStatus::Ok;
     return result;
+}
+
+SFileStamp fStampOf(const std::string& path) {
+    struct stat info {};
+    SFileStamp stamp;
+    if (::stat(path.c_str(), &info) != 0) return stamp;
+    stamp.there = true;
+    stamp.regular = S_ISREG(info.st_mode);
+    stamp.device = static_cast<uint64_t>(info.st_dev);
+    stamp.inode = static_cast<uint64_t>(info.st_ino);
+    stamp.size = static_cast<long long>(info.st_size);
+    stamp.modifiedNs = fNanoseconds(info.st_mtim);
+    stamp.changedNs = fNanoseconds(info.st_ctim);
+    return stamp;
 }
 
 }  // namespace os

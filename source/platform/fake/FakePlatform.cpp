@@ -372,15 +372,19 @@ int LoadGraph(const char* path, int notUse3D) {
     if (!size) return -1;
     return newImage(size->width, size->height);
 }
-int LoadGraphWithHead(const char* path, const unsigned char* head, int headBytes, int notUse3D) {
+int LoadGraphFromBytes(const char* path, const unsigned char* bytes, size_t size, int notUse3D) {
     record("LoadGraph", path, notUse3D);
-    // The head is all the size needs: the file was just read, so it is not opened again.
-    const Image size = imageSizeFromHead(head, headBytes > 0 ? static_cast<size_t>(headBytes) : 0);
-    return newImage(size.width, size.height);
+    // The caller read the file: its first bytes are all the size needs.
+    const Image image = imageSizeFromHead(bytes, size);
+    return newImage(image.width, image.height);
 }
 int LoadMask(const char* path) {
     record("LoadMask", path);
     return fileExists(path) ? newImage(0, 0) : -1;
+}
+int LoadMaskFromBytes(const char* path, const unsigned char* /*bytes*/, size_t /*size*/) {
+    record("LoadMask", path);
+    return newImage(0, 0);
 }
 int GetGraphSize(int image, int* width, int* height) {
     record("GetGraphSize", image);
@@ -446,6 +450,14 @@ int DrawStringToHandle(int x, int y, const char* text, unsigned int color, int f
 int LoadSoundMem(const char* path, int buffers, int unionHandle) {
     record("LoadSoundMem", path, buffers, unionHandle);
     if (!fileExists(path)) return -1;
+    State& s = state();
+    const int handle = s.nextHandle++;
+    s.sounds.set(handle, true);
+    return handle;
+}
+int LoadSoundFromBytes(const char* path, const unsigned char* /*bytes*/, size_t /*size*/,
+                       int buffers, int unionHandle) {
+    record("LoadSoundMem", path, buffers, unionHandle);
     State& s = state();
     const int handle = s.nextHandle++;
     s.sounds.set(handle, true);

@@ -112,7 +112,7 @@ int PlatformShowErrorBox(const char* /*title*/, const char* /*message*/) { retur
 
 // The fake decodes no pixels, so there is nothing to do ahead.
 void PlatformPrefetchImages(const std::vector<std::string>& /*paths*/,
-                            bool (* /*decodable*/)(const std::string&)) {}
+                            TPlatformFileReader /*read*/) {}
 
 // The fake's loads fail only for a missing file, which the caller can name itself.
 const char* PlatformLastError() { return ""; }

@@ -2,10 +2,13 @@
 #include "platform/sdl/SdlBlend.h"
 
 #include <SDL.h>
+#include <immintrin.h>
 
 #include <algorithm>
 #include <array>
 #include <vector>
+
+#include "platform/Simd.h"
 
 namespace sdlplat {
 
@@ -101,7 +104,55 @@ std::array<bool, 256> findFadedOpaqueMatches() {
     return matches;
 }
 
+#if defined(__x86_64__) || defined(__i386__)
+#define MORVANE_AVX2 __attribute__((target("avx2")))
+
+// s a >> 8 + d (255 - a) >> 8 of one half's channels (16-bit lanes).
+MORVANE_AVX2 inline __m256i scaledHalf(__m256i src, __m256i dst) {
+    __m256i a = _mm256_shufflelo_epi16(src, _MM_SHUFFLE(3, 3, 3, 3));
+    a = _mm256_shufflehi_epi16(a, _MM_SHUFFLE(3, 3, 3, 3));
+    const __m256i b = _mm256_sub_epi16(_mm256_set1_epi16(255), a);
+    return _mm256_add_epi16(_mm256_srli_epi16(_mm256_mullo_epi16(src, a), 8),
+                            _mm256_srli_epi16(_mm256_mullo_epi16(dst, b), 8));
+}
+
+// fBlendScaledFours' lanes, twice as wide.
+MORVANE_AVX2 int blendScaledEightsAvx2(const uint32_t* from, int count, uint32_t* to) {
+    const __m256i zero = _mm256_setzero_si256();
+    const __m256i full = _mm256_set1_epi32(255);
+    int i = 0;
+    for (; i + 8 <= count; i += 8) {
+        const __m256i src = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(from + i));
+        const __m256i alpha = _mm256_srli_epi32(src, 24);
+        const __m256i clear = _mm256_cmpeq_epi32(alpha, zero);
+        // Eight clear pixels leave the window as it is, unread; eight opaque ones replace it.
+        if (_mm256_movemask_epi8(clear) == -1) continue;
+        const __m256i opaque = _mm256_cmpeq_epi32(alpha, full);
+        auto* at = reinterpret_cast<__m256i*>(to + i);
+        if (_mm256_movemask_epi8(opaque) == -1) {
+            _mm256_storeu_si256(at, src);
+            continue;
+        }
+        const __m256i dst = _mm256_loadu_si256(at);
+        const __m256i mixed = _mm256_packus_epi16(
+            scaledHalf(_mm256_unpacklo_epi8(src, zero), _mm256_unpacklo_epi8(dst, zero)),
+            scaledHalf(_mm256_unpackhi_epi8(src, zero), _mm256_unpackhi_epi8(dst, zero)));
+        __m256i out = _mm256_blendv_epi8(mixed, src, opaque);
+        out = _mm256_blendv_epi8(out, dst, clear);
+        _mm256_storeu_si256(at, out);
+    }
+    return i;
+}
+#endif
+
 }  // namespace
+
+int fBlendScaledEights(const uint32_t* from, int count, uint32_t* to) {
+#if defined(__x86_64__) || defined(__i386__)
+    if (fSimdInUse() == ESimd::Avx2) return blendScaledEightsAvx2(from, count, to);
+#endif
+    return 0;
+}
 
 BlendRule fBlendRule() {
     static const BlendRule rule = findBlendRule();

@@ -109,10 +109,15 @@ inline void fBlendRowUnder(const uint32_t* from, int count, uint32_t alpha, uint
     for (; i < count; ++i) to[i] = fBlendStepped((alpha << 24) | (from[i] & 0xFFFFFFu), to[i]);
 }
 
+// fBlendScaledFours eight pixels at a time where the processor has AVX2 (Simd.h); answers
+// how many it did (a multiple of eight, none without AVX2).
+int fBlendScaledEights(const uint32_t* from, int count, uint32_t* to);
+
 // `count` pixels with their own alpha over `to` by the rule (Scaled or Stepped).
 inline void fBlendRow(BlendRule rule, const uint32_t* from, int count, uint32_t* to) {
     if (rule == BlendRule::Scaled) {
-        const int done = fBlendScaledFours(from, count, to);
+        int done = count >= 8 ? fBlendScaledEights(from, count, to) : 0;
+        done += fBlendScaledFours(from + done, count - done, to + done);
         for (int i = done; i < count; ++i) to[i] = fBlendScaled(from[i], to[i]);
     } else {
         for (int i = 0; i < count; ++i) to[i] = fBlendStepped(from[i], to[i]);

@@ -15,6 +15,7 @@
 #include <memory>
 #include <vector>
 
+#include "platform/PixelRows.h"
 #include "platform/sdl/SdlScreen.h"
 #include "platform/sdl/SdlSwitches.h"
 #include "platform/sdl/SdlWindow.h"
@@ -52,18 +53,20 @@ CopyState& copies() {
 // Whether draws go straight into the window and it holds pixels as 0x??RRGGBB.
 bool canTarget() { return fDrawsToWindow() && fSwitches().ownCopy && fFrameSurface() != nullptr; }
 
-// The runs of opaque pixels of each row of a keyed picture (alpha 0 or 255): a sprite is
-// mostly one run a row with clear margins, copied as it is, with nothing to read back.
+// The runs of pixels not of the key colour in each row of an opaque keyed picture: a
+// sprite is mostly one run a row with clear margins, copied as it is from the picture's
+// raw pixels, with nothing to read back.
 void makeRuns(TexturePair& t) {
     t.keyedRuns.clear();
     t.keyedRunRows.assign(static_cast<size_t>(t.height) + 1, 0);
+    auto shows = [&t](uint32_t p) { return (p & 0x00FFFFFFu) != t.keyColor; };
     for (int y = 0; y < t.height; ++y) {
-        const uint32_t* row = t.keyedPixels.data() + static_cast<size_t>(y) * t.width;
+        const uint32_t* row = t.rawPixels.data() + static_cast<size_t>(y) * t.width;
         int x = 0;
         while (x < t.width) {
-            while (x < t.width && (row[x] >> 24) == 0) ++x;
+            while (x < t.width && !shows(row[x])) ++x;
             const int start = x;
-            while (x < t.width && (row[x] >> 24) != 0) ++x;
+            while (x < t.width && shows(row[x])) ++x;
             if (x > start) t.keyedRuns.emplace_back(start, x);
         }
         t.keyedRunRows[static_cast<size_t>(y) + 1] = static_cast<uint32_t>(t.keyedRuns.size());
@@ -72,12 +75,12 @@ void makeRuns(TexturePair& t) {
 
 // Pixels [from, to) of a keyed picture's row: its opaque runs over the window's row.
 void copyRuns(const TexturePair& t, int row, int from, int to, uint32_t* at) {
-    const uint32_t* px = t.keyedPixels.data() + static_cast<size_t>(row) * t.width;
+    const uint32_t* px = t.rawPixels.data() + static_cast<size_t>(row) * t.width;
     const uint32_t end = t.keyedRunRows[static_cast<size_t>(row) + 1];
     for (uint32_t i = t.keyedRunRows[static_cast<size_t>(row)]; i < end; ++i) {
         const int a = std::max(t.keyedRuns[i].first, from);
         const int b = std::min(t.keyedRuns[i].second, to);
-        if (a < b) std::memcpy(at + (a - from), px + a, static_cast<size_t>(b - a) * 4);
+        if (a < b) fCopyRow(px + a, b - a, at + (a - from));
     }
 }
 
@@ -105,26 +108,76 @@ void cover(std::vector<std::pair<int, int>>& columns, int x0, int x1) {
     columns = std::move(merged);
 }
 
-// Makes the opaque copies held back, row by row across all of them.
+// What a band of rows takes from one held copy: window pixels [x0, x1), from the
+// copy's picture at `from` (its first row of the band), `stride` pixels a row.
+struct Span {
+    int x0 = 0;
+    int x1 = 0;
+    const uint32_t* from = nullptr;
+    size_t stride = 0;
+};
+
+// The spans of the copies that reach rows [top, top + 1): each window pixel from the
+// last copy drawn over it alone, so every pixel of the band is written once.
+void bandSpans(const std::vector<HeldCopy>& held, int top, std::vector<Span>& spans) {
+    spans.clear();
+    std::vector<std::pair<int, int>> shown;  // columns a later copy already takes
+    for (auto h = held.rbegin(); h != held.rend(); ++h) {
+        if (top < h->y0 || top >= h->y1) continue;
+        // The picture's pixel under the window's (x0, top).
+        const uint32_t* row = h->pair->rawPixels.data() +
+                              static_cast<size_t>(h->fromY + top - h->y0) * h->pair->width +
+                              h->fromX;
+        int x = h->x0;
+        while (x < h->x1) {
+            // The next column a later copy takes, and where that ends.
+            int end = h->x1;
+            int skipTo = x;
+            for (const auto& [a, b] : shown) {
+                if (a <= x && x < b) skipTo = std::max(skipTo, b);
+                if (a > x) end = std::min(end, a);
+            }
+            if (skipTo > x) {
+                x = skipTo;
+                continue;
+            }
+            spans.push_back(Span{x, end, row + (x - h->x0), static_cast<size_t>(h->pair->width)});
+            x = end;
+        }
+        cover(shown, h->x0, h->x1);
+    }
+    // Left to right, as the row lies in memory.
+    std::sort(spans.begin(), spans.end(), [](const Span& a, const Span& b) { return a.x0 < b.x0; });
+}
+
+// The rows at which the set of copies reaching a row changes, in order.
+std::vector<int> bandEdges(const std::vector<HeldCopy>& held) {
+    std::vector<int> edges;
+    for (const HeldCopy& h : held) {
+        edges.push_back(h.y0);
+        edges.push_back(h.y1);
+    }
+    std::sort(edges.begin(), edges.end());
+    edges.erase(std::unique(edges.begin(), edges.end()), edges.end());
+    return edges;
+}
+
+// Makes the opaque copies held back: the window written top to bottom, each row once,
+// in bands of rows that the same copies reach, one row copy a span.
 void flushHeldCopies() {
     CopyState& c = copies();
     if (c.held.empty()) return;
     const FramePixels target = fFlushedWindowPixels();
-    int top = fFrameHeight();
-    int bottom = 0;
-    for (const HeldCopy& h : c.held) {
-        top = std::min(top, h.y0);
-        bottom = std::max(bottom, h.y1);
-    }
-    // In the order they were drawn on every row, so overlaps end as they would have.
-    for (int row = top; row < bottom; ++row) {
-        uint32_t* to = target.row(row);
-        for (const HeldCopy& h : c.held) {
-            if (row < h.y0 || row >= h.y1) continue;
-            const uint32_t* from = h.pair->rawPixels.data() +
-                                   static_cast<size_t>(h.fromY + row - h.y0) * h.pair->width +
-                                   h.fromX;
-            std::memcpy(to + h.x0, from, static_cast<size_t>(h.x1 - h.x0) * 4);
+    const std::vector<int> edges = bandEdges(c.held);
+    std::vector<Span> spans;
+    for (size_t e = 0; e + 1 < edges.size(); ++e) {
+        bandSpans(c.held, edges[e], spans);
+        for (int row = edges[e]; row < edges[e + 1]; ++row) {
+            uint32_t* to = target.row(row);
+            for (Span& span : spans) {
+                fCopyRow(span.from, span.x1 - span.x0, to + span.x0);
+                span.from += span.stride;
+            }
         }
     }
     c.held.clear();
@@ -205,8 +258,7 @@ bool fDrawCopySoftware(const Image& image, bool keyed, int x, int y) {
     // Keyed pixels of an opaque picture are all or nothing; of a picture with its own
     // alpha they need SDL's blend.
     if (fDrawAlpha() != 255 || !fSoftware() || !t.rawOpaque) return false;
-    const std::vector<uint32_t>& px = keyed ? t.keyedPixels : t.rawPixels;
-    if (px.empty()) return false;
+    if (t.rawPixels.empty() || (keyed && !t.hasKey)) return false;
     if (!canTarget()) return false;
     const int x0 = std::max(x, 0);
     const int y0 = std::max(y, 0);

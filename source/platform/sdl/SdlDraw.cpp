@@ -17,15 +17,17 @@ namespace sdlplat {
 
 namespace {
 
-// The texture a draw of the image uses, and whether it needs blending.
-SDL_Texture* pickTexture(const Image& image, int trans, bool& hasAlpha) {
+// Whether a draw of the image takes its keyed picture (asked for, and there is one), and
+// whether it needs blending.
+bool takesKey(const Image& image, int trans, bool& hasAlpha) {
     const TexturePair& t = *image.tex;
-    if (trans != 0 && t.keyed != nullptr) {
-        hasAlpha = true;
-        return t.keyed;
-    }
-    hasAlpha = !t.rawOpaque;
-    return t.raw;
+    const bool keyed = trans != 0 && t.hasKey;
+    hasAlpha = keyed || !t.rawOpaque;
+    return keyed;
+}
+
+SDL_Texture* textureOf(const Image& image, bool keyed) {
+    return keyed ? fKeyedTexture(*image.tex) : fRawTexture(*image.tex);
 }
 
 void setDrawColor(unsigned int color, int alpha) {
@@ -44,17 +46,11 @@ bool drawTranslucentByHand(const Image& img, bool keyed, int x, int y) {
     return alpha > 0 && !keyed && img.tex->rawOpaque && fDrawFadedOpaqueSoftware(img, x, y);
 }
 
-// The screen's rectangle into the part of the picture this handle shows (all of it,
-// unless derived), at (ox, oy) of it.
-void layCopy(const Image& dst, const std::vector<uint32_t>& copied, int w, int h, int ox, int oy) {
-    TexturePair& pair = *dst.tex;
-    for (int y = 0; y < h && oy + y < dst.src.h; ++y) {
-        for (int x = 0; x < w && ox + x < dst.src.w; ++x) {
-            const size_t at =
-                static_cast<size_t>(dst.src.y + oy + y) * pair.width + dst.src.x + ox + x;
-            // The screen has no transparency: what was copied is opaque.
-            pair.rawPixels[at] = copied[static_cast<size_t>(y) * w + x] | 0xFF000000;
-        }
+// The screen has no transparency: what was copied is opaque.
+void makeOpaque(TexturePair& pair, const SDL_Rect& area) {
+    for (int y = area.y; y < area.y + area.h; ++y) {
+        uint32_t* row = pair.rawPixels.data() + static_cast<size_t>(y) * pair.width;
+        for (int x = area.x; x < area.x + area.w; ++x) row[x] |= 0xFF000000u;
     }
 }
 
@@ -104,8 +100,7 @@ int fDrawGraphNow(int x, int y, int image, int trans) {
     const Image* img = fFindImage(image);
     if (img == nullptr || !fReady(*img->tex)) return -1;
     bool hasAlpha = false;
-    SDL_Texture* t = pickTexture(*img, trans, hasAlpha);
-    const bool keyed = t == img->tex->keyed;
+    const bool keyed = takesKey(*img, trans, hasAlpha);
     if (drawTranslucentByHand(*img, keyed, x, y)) return 0;
     const SDL_Rect dst{x, y, img->src.w, img->src.h};
     // An opaque copy over the whole screen leaves nothing of a clear before it.
@@ -118,6 +113,8 @@ int fDrawGraphNow(int x, int y, int image, int trans) {
         fDrawBlendedSoftware(*img, keyed, x, y)) {
         return 0;
     }
+    SDL_Texture* t = textureOf(*img, keyed);
+    if (t == nullptr) return -1;
     if (!fPrepareTexture(t, hasAlpha, false)) return 0;
     SDL_RenderCopy(fRenderer(), t, &img->src, &dst);
     return 0;
@@ -127,7 +124,8 @@ int fDrawExtendGraphNow(int x1, int y1, int x2, int y2, int image, int trans) {
     const Image* img = fFindImage(image);
     if (img == nullptr || !fReady(*img->tex)) return -1;
     bool hasAlpha = false;
-    SDL_Texture* t = pickTexture(*img, trans, hasAlpha);
+    SDL_Texture* t = textureOf(*img, takesKey(*img, trans, hasAlpha));
+    if (t == nullptr) return -1;
     if (!fPrepareTexture(t, hasAlpha, true)) return 0;
     // A reversed rectangle shows the picture mirrored.
     int flip = SDL_FLIP_NONE;
@@ -155,13 +153,15 @@ int fDrawRotaGraphNow(int x, int y, double scale, double angle, int image, int t
     if (img == nullptr || !fReady(*img->tex)) return -1;
     if (!std::isfinite(scale) || !std::isfinite(angle)) return -1;
     bool hasAlpha = false;
-    SDL_Texture* t = pickTexture(*img, trans, hasAlpha);
+    const bool keyed = takesKey(*img, trans, hasAlpha);
     const bool turned = std::remainder(angle, 2 * std::numbers::pi) != 0.0;
     if (fSoftware() && fSwitches().ownRotation && turned) {
         if (fDrawAlpha() == 0) return 0;
-        fDrawRotatedSoftware(*img, t == img->tex->keyed, x, y, scale, angle, turn != 0);
+        fDrawRotatedSoftware(*img, keyed, x, y, scale, angle, turn != 0);
         return 0;
     }
+    SDL_Texture* t = textureOf(*img, keyed);
+    if (t == nullptr) return -1;
     if (!fPrepareTexture(t, hasAlpha, true)) return 0;
     const double w = img->src.w * scale;
     const double h = img->src.h * scale;
@@ -177,23 +177,28 @@ int fCopyScreenNow(int x1, int y1, int x2, int y2, int image) {
     const Image* dst = fFindImage(image);
     if (!fInitialised() || dst == nullptr) return -1;
     if (!dst->tex->made) return -1;  // only made images take screen copies
-    // The copy is clipped to the back buffer and to the image.
+    // The copy is clipped to the back buffer and to the image; a rectangle starting
+    // off-screen lands shifted in the image.
     const int left = std::max(x1, 0);
     const int top = std::max(y1, 0);
-    const int w = std::min({x2, fFrameWidth(), left + dst->src.w}) - left;
-    const int h = std::min({y2, fFrameHeight(), top + dst->src.h}) - top;
+    const int ox = left - x1;
+    const int oy = top - y1;
+    const int w = std::min({x2, fFrameWidth(), left + dst->src.w, left + dst->src.w - ox}) - left;
+    const int h = std::min({y2, fFrameHeight(), top + dst->src.h, top + dst->src.h - oy}) - top;
     if (w <= 0 || h <= 0) return 0;
     fResolveClear();
-    std::vector<uint32_t> copied(static_cast<size_t>(w) * h);
+    // Straight into the part of the picture this handle shows (all of it, unless derived).
+    TexturePair& pair = *dst->tex;
+    const SDL_Rect into{dst->src.x + ox, dst->src.y + oy, w, h};
     const SDL_Rect rect{left, top, w, h};
     fUseDrawTarget();
-    if (SDL_RenderReadPixels(fRenderer(), &rect, SDL_PIXELFORMAT_ARGB8888, copied.data(), w * 4) !=
+    uint32_t* at = pair.rawPixels.data() + static_cast<size_t>(into.y) * pair.width + into.x;
+    if (SDL_RenderReadPixels(fRenderer(), &rect, SDL_PIXELFORMAT_ARGB8888, at, pair.width * 4) !=
         0) {
         return -1;
     }
-    // A rectangle starting off-screen lands shifted in the image.
-    layCopy(*dst, copied, w, h, left - x1, top - y1);
-    return fRefill(*dst->tex) ? 0 : -1;
+    makeOpaque(pair, into);
+    return fRefill(pair) ? 0 : -1;
 }
 
 }  // namespace sdlplat

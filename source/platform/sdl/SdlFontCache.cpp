@@ -10,6 +10,8 @@
 #include <fstream>
 #include <sstream>
 
+#include "os/UntrustedFile.h"
+
 namespace sdlplat {
 
 namespace {
@@ -98,7 +100,11 @@ uint64_t fFontCacheKey(const char* family, const char* const* texts, int textCou
 
 bool fReadFontCache(const std::string& file, uint64_t key, FontChoice& out) {
     if (file.empty()) return false;
-    std::ifstream in(file);
+    // A person's folder: a FIFO or a device there is never waited on or read without end.
+    constexpr size_t kMostBytes = 16 * 1024;
+    const os::SReadResult read = os::fReadUntrustedFile(file, kMostBytes);
+    if (!read.fOk()) return false;
+    std::istringstream in(read.bytes);
     std::string header, keyText, path, indexText, family, sizeText, mtimeText;
     if (!std::getline(in, header) || header != kHeader || !std::getline(in, keyText) ||
         !std::getline(in, path) || !std::getline(in, indexText) || !std::getline(in, family) ||

@@ -318,6 +318,7 @@ int ScreenFlip() {
     if (!fInitialised()) return -1;
     const bool settling = fFitXWindow();
     if (!endFrame(settling)) fPresentFrame();
+    fEndTextFrame();
     logFirstFlip();
     // The frame timer's wait follows (ProcessMessage).
     fNoteFlip();

@@ -2,12 +2,16 @@
 #include "platform/sdl/SdlImage.h"
 
 #include <SDL_image.h>
+#include <sys/stat.h>
 
 #include <algorithm>
+#include <cstring>
+#include <memory>
 #include <string>
 #include <unordered_map>
 
 #include "platform/Platform.h"
+#include "platform/PlatformShell.h"
 #include "platform/sdl/SdlScreen.h"
 #include "platform/sdl/SdlSwitches.h"
 #include "platform/sdl/SdlWindow.h"
@@ -16,7 +20,13 @@ using namespace sdlplat;
 
 namespace {
 bool fillPair(sdlplat::TexturePair& t);
+void makeKeyed(const std::vector<uint32_t>& px, int w, int h, uint32_t key,
+               std::vector<uint32_t>& out);
+SDL_Texture* createTexture(const uint32_t* pixels, int width, int height, Uint32 format);
 bool decodePixels(const char* path, std::vector<uint32_t>& px, int& w, int& h);
+bool decodeBytes(const char* path, const void* bytes, size_t size, std::vector<uint32_t>& px,
+                 int& w, int& h);
+bool surfacePixels(SDL_Surface* loaded, std::vector<uint32_t>& px, int& w, int& h);
 
 // The window's icon is a picture next to the data, decoded ahead with the others.
 constexpr const char* kIconFile = "dat/icon.png";
@@ -47,45 +57,91 @@ struct Decoded {
     std::string error;  // SDL's reason when not ok
 };
 
-// Pictures decoded ahead on a worker (PlatformPrefetchImages). The worker reads `paths`
-// (set before it starts) and alone writes `done` until it is joined; the main thread
-// touches them again only after that. An SDL thread, so that SDL frees what it keeps
-// per thread (the error text) when the worker ends.
-struct Prefetch {
+// Pictures decoded ahead on a few workers (PlatformPrefetchImages), each with its share
+// of the paths. A worker reads its `paths` (set before it starts) and alone writes its
+// `done` until it is joined; the main thread touches them again only after that. SDL
+// threads, so that SDL frees what it keeps per thread (the error text) as they end.
+struct Batch {
     SDL_Thread* worker = nullptr;
     std::vector<std::string> paths;
-    bool (*decodable)(const std::string&) = nullptr;
+    TPlatformFileReader read = nullptr;
     std::unordered_map<std::string, Decoded> done;
-    bool waiting = false;  // paths given, worker not yet started
+};
+
+struct Prefetch {
+    std::vector<std::string> paths;
+    TPlatformFileReader read = nullptr;  // the game's, kept for later reads by path too
+    std::vector<std::unique_ptr<Batch>> batches;
+    std::unordered_map<std::string, Decoded> done;  // every batch's, once joined
+    bool waiting = false;                           // paths given, workers not yet started
 
     void join() {
-        if (worker != nullptr) SDL_WaitThread(worker, nullptr);
-        worker = nullptr;
+        for (auto& b : batches) {
+            if (b->worker != nullptr) SDL_WaitThread(b->worker, nullptr);
+            for (auto& [path, d] : b->done) done.insert_or_assign(path, std::move(d));
+        }
+        batches.clear();
     }
     ~Prefetch() { join(); }
 };
 
 int decodeAll(void* data) {
-    auto& p = *static_cast<Prefetch*>(data);
-    for (const std::string& path : p.paths) {
-        if (p.decodable != nullptr && path != kIconFile && !p.decodable(path)) continue;
+    auto& b = *static_cast<Batch*>(data);
+    for (const std::string& path : b.paths) {
         Decoded d;
-        d.ok = decodePixels(path.c_str(), d.pixels, d.width, d.height);
+        std::string bytes;
+        if (b.read == nullptr) {
+            d.ok = decodePixels(path.c_str(), d.pixels, d.width, d.height);
+        } else if (b.read(path, bytes)) {
+            d.ok =
+                decodeBytes(path.c_str(), bytes.data(), bytes.size(), d.pixels, d.width, d.height);
+        } else {
+            SDL_SetError("the file was not read");
+        }
         if (!d.ok) d.error = SDL_GetError();
-        p.done.insert_or_assign(path, std::move(d));
+        b.done.insert_or_assign(path, std::move(d));
     }
     return 0;
 }
+
+// The paths shared out among `count` batches, the largest files first, each to the
+// batch with the fewest bytes so far: the workers end at about the same time.
+std::vector<std::unique_ptr<Batch>> shareOut(const std::vector<std::string>& paths,
+                                             TPlatformFileReader read, int count) {
+    std::vector<std::pair<long long, const std::string*>> bySize;
+    for (const std::string& path : paths) {
+        struct stat info {};
+        bySize.emplace_back(::stat(path.c_str(), &info) == 0 ? info.st_size : 0, &path);
+    }
+    std::stable_sort(bySize.begin(), bySize.end(),
+                     [](const auto& a, const auto& b) { return a.first > b.first; });
+    std::vector<std::unique_ptr<Batch>> batches;
+    std::vector<long long> bytes(static_cast<size_t>(count), 0);
+    for (int i = 0; i < count; ++i) {
+        batches.push_back(std::make_unique<Batch>());
+        batches.back()->read = read;
+    }
+    for (const auto& [size, path] : bySize) {
+        const auto least =
+            static_cast<size_t>(std::min_element(bytes.begin(), bytes.end()) - bytes.begin());
+        batches[least]->paths.push_back(*path);
+        bytes[least] += size;
+    }
+    return batches;
+}
+
+// How many workers decode: a few, leaving a processor to the main thread.
+int workerCount() { return std::clamp(SDL_GetCPUCount() - 1, 1, 3); }
 
 Prefetch& prefetch() {
     static Prefetch p;
     return p;
 }
 
-// The decoded pixels of a path given to the worker, taken once; false for any other path.
+// The decoded pixels of a path given to the workers, taken once; false for any other path.
 bool takePrefetched(const char* path, std::vector<uint32_t>& px, int& w, int& h, bool& ok) {
     Prefetch& p = prefetch();
-    p.waiting = false;  // loading began without the worker: it is not started after all
+    p.waiting = false;  // loading began without the workers: they are not started after all
     p.join();
     auto it = p.done.find(path);
     if (it == p.done.end()) return false;
@@ -124,20 +180,37 @@ void fUploadTexture(SDL_Texture* texture, const uint32_t* pixels, int width, int
     SDL_UpdateTexture(texture, nullptr, converted.data(), width * 4);
 }
 
-SDL_Texture* fCreateTexture(const uint32_t* pixels, int width, int height, bool opaque) {
-    // Opaque pictures in the back buffer's own format: copies of them convert nothing.
-    const Uint32 format = opaque && fSwitches().opaqueFormat
-                              ? fOpaqueFormatId()
-                              : static_cast<Uint32>(SDL_PIXELFORMAT_ARGB8888);
-    SDL_Texture* t =
-        SDL_CreateTexture(fRenderer(), format, SDL_TEXTUREACCESS_STATIC, width, height);
-    if (t == nullptr) return nullptr;
-    fUploadTexture(t, pixels, width, height);
-    return t;
+SDL_Texture* fRawTexture(TexturePair& t) {
+    if (t.raw == nullptr) {
+        t.raw = createTexture(t.rawPixels.data(), t.width, t.height, t.rawFormat);
+    } else if (t.rawStale) {
+        fUploadTexture(t.raw, t.rawPixels.data(), t.width, t.height);
+    }
+    t.rawStale = false;
+    return t.raw;
+}
+
+const std::vector<uint32_t>& fKeyedPixels(TexturePair& t) {
+    if (t.hasKey && t.keyedPixels.empty()) {
+        makeKeyed(t.rawPixels, t.width, t.height, t.keyColor, t.keyedPixels);
+    }
+    return t.keyedPixels;
+}
+
+SDL_Texture* fKeyedTexture(TexturePair& t) {
+    if (!t.hasKey) return nullptr;
+    const std::vector<uint32_t>& px = fKeyedPixels(t);
+    if (t.keyed == nullptr) {
+        t.keyed = createTexture(px.data(), t.width, t.height, SDL_PIXELFORMAT_ARGB8888);
+    } else if (t.keyedStale) {
+        fUploadTexture(t.keyed, px.data(), t.width, t.height);
+    }
+    t.keyedStale = false;
+    return t.keyed;
 }
 
 bool fReady(TexturePair& t) {
-    if (!t.pending) return t.raw != nullptr;
+    if (!t.pending) return t.filled;
     t.pending = false;
     return fillPair(t);
 }
@@ -161,7 +234,15 @@ bool fReadPicture(const char* path, std::vector<uint32_t>& px, int& w, int& h) {
     if (path == nullptr) return false;
     bool ok = false;
     if (takePrefetched(path, px, w, h, ok)) return ok;
-    return decodePixels(path, px, w, h);
+    // Where the game said how its files are read, the platform opens none itself.
+    const TPlatformFileReader read = prefetch().read;
+    if (read == nullptr) return decodePixels(path, px, w, h);
+    std::string bytes;
+    if (!read(path, bytes)) {
+        SDL_SetError("the file was not read");
+        return false;
+    }
+    return decodeBytes(path, bytes.data(), bytes.size(), px, w, h);
 }
 
 void fLoadIcon(SDL_Window* window) {
@@ -180,9 +261,12 @@ void fStartPrefetch() {
     Prefetch& p = prefetch();
     if (!p.waiting) return;
     p.waiting = false;
-    p.worker = SDL_CreateThread(decodeAll, "morvane-decode", &p);
-    // Without a thread the loads decode the pictures themselves.
-    if (p.worker == nullptr) p.paths.clear();
+    p.batches = shareOut(p.paths, p.read, workerCount());
+    for (auto& b : p.batches) {
+        // Without a thread its loads decode their pictures themselves.
+        b->worker = SDL_CreateThread(decodeAll, "morvane-decode", b.get());
+        if (b->worker == nullptr) b->paths.clear();
+    }
 }
 
 void fEndPrefetch() {
@@ -219,14 +303,9 @@ bool isKey(uint32_t p, uint32_t key) { return (p & kRgb) == key; }
 
 // The keyed version of an image: key-coloured pixels get alpha 0. Their colour becomes
 // the mean of their opaque neighbours, so bilinear filtering at an edge mixes in the
-// edge's own colour, not the key colour. False when no pixel has the key colour (unless
-// asked for always).
-bool makeKeyed(const std::vector<uint32_t>& px, int w, int h, uint32_t key, bool always,
+// edge's own colour, not the key colour.
+void makeKeyed(const std::vector<uint32_t>& px, int w, int h, uint32_t key,
                std::vector<uint32_t>& out) {
-    if (!always &&
-        std::none_of(px.begin(), px.end(), [key](uint32_t p) { return isKey(p, key); })) {
-        return false;
-    }
     out.resize(px.size());
     for (int y = 0; y < h; ++y) {
         for (int x = 0; x < w; ++x) {
@@ -252,47 +331,80 @@ bool makeKeyed(const std::vector<uint32_t>& px, int w, int h, uint32_t key, bool
             out[i] = n == 0 ? 0 : ((r / n) << 16) | ((g / n) << 8) | (b / n);
         }
     }
-    return true;
 }
 
-// (Re)builds both textures of a pair from its pixels; the pair keeps its identity so
-// derived handles see the new picture.
+SDL_Texture* createTexture(const uint32_t* pixels, int width, int height, Uint32 format) {
+    SDL_Texture* t =
+        SDL_CreateTexture(fRenderer(), format, SDL_TEXTUREACCESS_STATIC, width, height);
+    if (t == nullptr) return nullptr;
+    fUploadTexture(t, pixels, width, height);
+    return t;
+}
+
+// (Re)builds a pair from its pixels: the key, and the textures as they are next drawn
+// (at once where SDL draws every picture); the pair keeps its identity so derived handles
+// see the new picture. False when its texture cannot be made.
 bool fillPair(TexturePair& t) {
-    const int w = t.width;
-    const int h = t.height;
     const bool opaque = std::all_of(t.rawPixels.begin(), t.rawPixels.end(),
                                     [](uint32_t p) { return (p >> 24) == 0xFF; });
-    if (t.raw != nullptr && opaque == t.rawOpaque) {
-        fUploadTexture(t.raw, t.rawPixels.data(), w, h);
-    } else {
-        if (t.raw != nullptr) SDL_DestroyTexture(t.raw);
-        t.raw = fCreateTexture(t.rawPixels.data(), w, h, opaque && t.opaqueFormat);
-        if (t.raw == nullptr) return false;
+    // Opaque pictures in the back buffer's own format: copies of them convert nothing.
+    // Chosen when the picture is first made, and again when it stops or starts being
+    // opaque.
+    const Uint32 format = !t.filled || opaque != t.rawOpaque
+                              ? (opaque && t.opaqueFormat && fSwitches().opaqueFormat
+                                     ? fOpaqueFormatId()
+                                     : static_cast<Uint32>(SDL_PIXELFORMAT_ARGB8888))
+                              : t.rawFormat;
+    if (t.raw != nullptr && format != t.rawFormat) {
+        SDL_DestroyTexture(t.raw);
+        t.raw = nullptr;
     }
+    t.rawFormat = format;
+    t.rawStale = true;
     t.rawOpaque = opaque;
 
     // (Without the opaque copy every picture gets its keyed texture, for comparison.)
+    const uint32_t key = t.keyColor;
+    t.hasKey = t.keyAlways || std::any_of(t.rawPixels.begin(), t.rawPixels.end(),
+                                          [key](uint32_t p) { return isKey(p, key); });
     t.keyedRuns.clear();
     t.keyedRunRows.clear();
-    if (makeKeyed(t.rawPixels, w, h, t.keyColor, t.keyAlways, t.keyedPixels)) {
-        if (t.keyed != nullptr) {
-            fUploadTexture(t.keyed, t.keyedPixels.data(), w, h);
-        } else {
-            t.keyed = fCreateTexture(t.keyedPixels.data(), w, h, false);
-        }
-    } else {
-        t.keyedPixels.clear();
-        if (t.keyed != nullptr) SDL_DestroyTexture(t.keyed);
+    std::vector<uint32_t>().swap(t.keyedPixels);  // made again when next needed
+    t.keyedStale = true;
+    if (!t.hasKey && t.keyed != nullptr) {
+        SDL_DestroyTexture(t.keyed);
         t.keyed = nullptr;
     }
+    t.filled = true;
+    if (fSoftware()) return true;
+    if (fRawTexture(t) == nullptr) return false;
+    fKeyedTexture(t);
     return true;
 }
 
 // Any image file as ARGB pixels with a tight pitch. Touches no platform state: the
-// prefetch worker runs it too.
+// prefetch workers run it too.
 bool decodePixels(const char* path, std::vector<uint32_t>& px, int& w, int& h) {
     if (path == nullptr) return false;
-    SDL_Surface* loaded = IMG_Load(path);
+    return surfacePixels(IMG_Load(path), px, w, h);
+}
+
+// The same of a file's bytes, its kind told by the name's ending as for a file.
+bool decodeBytes(const char* path, const void* bytes, size_t size, std::vector<uint32_t>& px,
+                 int& w, int& h) {
+    if (size > static_cast<size_t>(INT32_MAX)) {
+        SDL_SetError("the file is too large");
+        return false;
+    }
+    SDL_RWops* source = SDL_RWFromConstMem(bytes, static_cast<int>(size));
+    if (source == nullptr) return false;
+    const char* ending = path != nullptr ? std::strrchr(path, '.') : nullptr;
+    return surfacePixels(IMG_LoadTyped_RW(source, 1, ending != nullptr ? ending + 1 : nullptr), px,
+                         w, h);
+}
+
+// A decoded surface (taken and freed) as ARGB pixels.
+bool surfacePixels(SDL_Surface* loaded, std::vector<uint32_t>& px, int& w, int& h) {
     if (loaded == nullptr) return false;
     const Uint32 format = loaded->format->format;
     // The usual files (RGB and RGBA bytes, no colour key) straight into place: SDL's
@@ -368,23 +480,50 @@ int LoadGraph(const char* path, int /*notUse3DFlag*/) {
     return addImage(std::move(px), w, h, false);
 }
 
-// Decoding needs the whole file: the head saves nothing here.
-int LoadGraphWithHead(const char* path, const unsigned char* /*head*/, int /*headBytes*/,
-                      int notUse3DFlag) {
-    return LoadGraph(path, notUse3DFlag);
-}
-
-int LoadMask(const char* path) {
+int LoadGraphFromBytes(const char* path, const unsigned char* bytes, size_t size,
+                       int /*notUse3DFlag*/) {
     if (!fInitialised()) return -1;
     std::vector<uint32_t> px;
+    int w = 0;
+    int h = 0;
+    // Decoded ahead from the same file, or now from the bytes the caller read.
+    bool ok = false;
+    if (path == nullptr || !takePrefetched(path, px, w, h, ok) || !ok) {
+        if (!decodeBytes(path, bytes, size, px, w, h)) return -1;
+    }
+    return addImage(std::move(px), w, h, false);
+}
+
+namespace {
+int addMask(const std::vector<uint32_t>& px, int width, int height) {
     Mask mask;
-    if (!fReadPicture(path, px, mask.width, mask.height)) return -1;
+    mask.width = width;
+    mask.height = height;
     mask.bits.resize(px.size());
     std::transform(px.begin(), px.end(), mask.bits.begin(),
                    [](uint32_t p) { return static_cast<uint8_t>((p & kRgb) != 0 ? 1 : 0); });
     const int handle = fNewHandle();
     store().masks.emplace(handle, std::move(mask));
     return handle;
+}
+}  // namespace
+
+int LoadMask(const char* path) {
+    if (!fInitialised()) return -1;
+    std::vector<uint32_t> px;
+    int w = 0;
+    int h = 0;
+    if (!fReadPicture(path, px, w, h)) return -1;
+    return addMask(px, w, h);
+}
+
+int LoadMaskFromBytes(const char* path, const unsigned char* bytes, size_t size) {
+    if (!fInitialised()) return -1;
+    std::vector<uint32_t> px;
+    int w = 0;
+    int h = 0;
+    if (!decodeBytes(path, bytes, size, px, w, h)) return -1;
+    return addMask(px, w, h);
 }
 
 int GetGraphSize(int image, int* width, int* height) {
@@ -416,21 +555,20 @@ int DerivationGraph(int x, int y, int width, int height, int source) {
     return handle;
 }
 
-void PlatformPrefetchImages(const std::vector<std::string>& paths,
-                            bool (*decodable)(const std::string&)) {
+void PlatformPrefetchImages(const std::vector<std::string>& paths, TPlatformFileReader read) {
     Prefetch& p = prefetch();
     p.join();
-    p.decodable = decodable;
+    p.read = read;
     // The window's icon is read here too.
     p.paths = {kIconFile};
     p.paths.insert(p.paths.end(), paths.begin(), paths.end());
     // SDL works out the processor's features once, on first use, and the picture
-    // library starts its decoders on first use: both done here, so that the worker and
-    // the main thread never both do it. Only the worker decodes until it is joined.
+    // library starts its decoders on first use: both done here, so that the workers and
+    // the main thread never both do it. Only the workers decode until they are joined.
     fPrepareEnvironment();
     SDL_HasSSE2();
     IMG_Init(IMG_INIT_PNG | IMG_INIT_JPG);
     p.waiting = true;
-    // Normally PlatformInit starts the worker once SDL's video is up (fStartPrefetch).
+    // Normally PlatformInit starts the workers once SDL's video is up (fStartPrefetch).
     if (SDL_WasInit(SDL_INIT_VIDEO) != 0) sdlplat::fStartPrefetch();
 }

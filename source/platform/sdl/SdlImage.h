@@ -11,22 +11,31 @@
 
 namespace sdlplat {
 
-// The textures behind one loaded or made image, shared by every handle derived from it.
+// The pictures behind one loaded or made image, shared by every handle derived from it:
+// their pixels, and the textures SDL draws them from. On the software renderer, which
+// draws most pictures by hand from the pixels, a texture is made at the first draw SDL
+// makes of it (fRawTexture, fKeyedTexture); other renderers have them from the start.
 struct TexturePair {
     SDL_Texture* raw = nullptr;
     // The image with key-coloured pixels made transparent; null when it has none, so a
     // draw with the trans flag is a plain opaque copy.
     SDL_Texture* keyed = nullptr;
+    bool hasKey = false;    // has key-coloured pixels (or every picture is keyed: a switch)
+    bool rawStale = false;  // the pixels changed since the texture was made
+    bool keyedStale = false;
+    Uint32 rawFormat = SDL_PIXELFORMAT_ARGB8888;  // raw's format, made or to be made
+    bool filled = false;    // pixels keyed (and textures made, where made at once)
     bool rawOpaque = true;  // raw has no pixel below full alpha: no blending needed
     int width = 0;
     int height = 0;
     // The pictures as ARGB pixels: the software renderer's own rotation samples them, and
-    // a screen copy into a made image is laid over them. keyedPixels is empty without key.
+    // a screen copy into a made image is laid over them. keyedPixels are made when first
+    // needed (fKeyedPixels): an opaque picture's keyed copies take its raw pixels.
     std::vector<uint32_t> rawPixels;
     std::vector<uint32_t> keyedPixels;
     // The keyed picture's opaque runs [first, second) a row, row y's at
     // keyedRuns[keyedRunRows[y] .. keyedRunRows[y + 1]); made at its first own copy,
-    // emptied whenever keyedPixels are made again (SdlCopy.cpp).
+    // emptied whenever the picture is made again (SdlCopy.cpp).
     std::vector<std::pair<int, int>> keyedRuns;
     std::vector<uint32_t> keyedRunRows;
     bool made = false;  // from MakeGraph: takes screen copies
@@ -62,9 +71,13 @@ bool fRefill(TexturePair& t);
 // Forgets every image and mask (PlatformEnd).
 void fEndImages();
 
-// Texture upload of ARGB8888 pixels (pitch = width). Opaque pictures go up without an
-// alpha channel, which the software renderer copies and blends much faster.
-SDL_Texture* fCreateTexture(const uint32_t* pixels, int width, int height, bool opaque);
+// The keyed picture's pixels (key-coloured ones clear, in their neighbours' colour),
+// made now if need be; empty without a key colour.
+const std::vector<uint32_t>& fKeyedPixels(TexturePair& t);
+// The picture's textures, made or brought up to date now if need be; null when SDL cannot
+// make one (and fKeyedTexture without a key colour in the picture).
+SDL_Texture* fRawTexture(TexturePair& t);
+SDL_Texture* fKeyedTexture(TexturePair& t);
 // ARGB8888 pixels (pitch = width) into a whole texture of whatever format it has.
 void fUploadTexture(SDL_Texture* texture, const uint32_t* pixels, int width, int height);
 

@@ -159,6 +159,12 @@ void fEndInput() {
     in.keys.fill(0);
 }
 
+bool fPadOpen() { return input().pad != nullptr; }
+
+void fUpdateControllers() {
+    if (input().controllers) SDL_GameControllerUpdate();
+}
+
 void fHandleInputEvent(const SDL_Event& e) {
     InputState& in = input();
     if (e.type == SDL_CONTROLLERDEVICEADDED) {

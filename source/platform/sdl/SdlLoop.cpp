@@ -44,7 +44,9 @@ struct LoopState {
     // The icon, the controllers and the fonts no text has used yet wait for the first
     // flip: the wait after it takes them.
     bool settled = false;
-    uint64_t lastPump = 0;  // performance counter when events were last pumped
+    uint64_t lastPump = 0;      // performance counter when events were last pumped
+    uint64_t lastFullPump = 0;  // when SDL's own pump last ran
+    uint64_t lastPadLook = 0;   // when the controllers were last looked at
 };
 
 LoopState& loop() {
@@ -248,6 +250,27 @@ void startWait(LoopState& s, uint64_t now) {
     if (fSwitches().yield && s.frameStart != 0) sleepAfterFlip(s);
 }
 
+// SDL's pump asks the display several times over even when it has nothing, and looks
+// at the controllers each time: where the display can be asked once whether it has
+// anything, the pump runs only when it has (and at least every kFullPumpSeconds, for
+// what SDL does over time), and the controllers are looked at on their own, each time
+// while a pad is open, else every kPadLookSeconds for one plugged in.
+constexpr double kFullPumpSeconds = 0.25;
+constexpr double kPadLookSeconds = 0.25;
+
+void pump(LoopState& s, uint64_t now) {
+    if (fDisplayMayHaveEvents() || seconds(now - s.lastFullPump) > kFullPumpSeconds) {
+        SDL_PumpEvents();
+        s.lastFullPump = now;
+        s.lastPadLook = now;
+        return;
+    }
+    if (fPadOpen() || seconds(now - s.lastPadLook) > kPadLookSeconds) {
+        fUpdateControllers();
+        s.lastPadLook = now;
+    }
+}
+
 // SDL's events handled; true when there was any. After the frame's sleep the display is
 // not asked for events: the loop's own call, at the start of the next frame, takes every
 // one that came meanwhile, before the game looks at its input. (At least every
@@ -255,7 +278,7 @@ void startWait(LoopState& s, uint64_t now) {
 bool drainEvents(LoopState& s, bool frameBegins) {
     const uint64_t pollTime = SDL_GetPerformanceCounter();
     if (!s.nearDeadline || frameBegins || seconds(pollTime - s.lastPump) > kMaxUnpolledSeconds) {
-        SDL_PumpEvents();
+        pump(s, pollTime);
         s.lastPump = pollTime;
     }
     SDL_Event e;

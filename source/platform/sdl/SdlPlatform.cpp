@@ -87,6 +87,7 @@ int PlatformInit() {
         return -1;
     }
     if (!openWindowAndScreen()) return -1;
+    fChooseDrawTarget();
     SDL_SetWindowMinimumSize(fWindow(), fFrameWidth() / 4, fFrameHeight() / 4);
     // No text entry: keeps an input method from popping up over the game.
     SDL_StopTextInput();

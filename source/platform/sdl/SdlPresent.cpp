@@ -38,6 +38,12 @@ struct PresentState {
     int upscaledH = 0;
     CFrameScaler scaler;
     Bars blackBars;
+    // The picture inside the bars is the scaler's, made by hand from a frame taken from
+    // the window's corner with this blow-up: rows of the next frame that are as they were
+    // need not be scaled again.
+    bool pictureByHand = false;
+    int pictureBlowUp = -1;
+    std::vector<uint8_t> sameRows;
 };
 
 PresentState& present() {
@@ -122,12 +128,13 @@ void leaveDirect() {
     fSetDrawsToWindow(false);
 }
 
-// The frame taken for scaling: from the window's top left, or read back from the back
-// buffer; false when it cannot be had.
-bool takeFrame(SDL_Surface* surface) {
+// The frame taken for scaling: from the window's top left (with `sameRows`, each row
+// compared with the frame taken before), or read back from the back buffer; false when
+// it cannot be had.
+bool takeFrame(SDL_Surface* surface, std::vector<uint8_t>* sameRows) {
     if (fDrawsToWindow()) {
         if (fFrameSurface() == nullptr) return false;
-        fSaveFrameFromCorner(surface);
+        fSaveFrameFromCorner(surface, sameRows);
         return true;
     }
     if (!fReadBackBufferIntoCopy()) return false;
@@ -140,7 +147,7 @@ bool takeFrame(SDL_Surface* surface) {
 
 // The software renderer's scaled window made by hand; false where it cannot be done so.
 bool composeByHand(const SDL_Rect& dst, EScaleMode mode, bool nearest) {
-    if (!fSoftware() || !fSwitches().ownScale || fBackBuffer() == nullptr) return false;
+    if (!fSoftware() || !fSwitches().ownScale) return false;
     SDL_Surface* surface = SDL_GetWindowSurface(fWindow());
     if (surface == nullptr || surface->format->format != SDL_PIXELFORMAT_RGB888 ||
         SDL_MUSTLOCK(surface) || dst.w <= 0 || dst.h <= 0 || dst.x < 0 || dst.y < 0 ||
@@ -148,31 +155,40 @@ bool composeByHand(const SDL_Rect& dst, EScaleMode mode, bool nearest) {
         return false;
     }
     const bool direct = fDrawsToWindow();
-    if (!takeFrame(surface)) return false;
     PresentState& p = present();
-    const SDL_Rect frame{0, 0, fFrameWidth(), fFrameHeight()};
     Bars& bars = p.blackBars;
+    const bool barsKept = bars.surface == surface && bars.pixels == surface->pixels &&
+                          bars.w == surface->w && bars.h == surface->h &&
+                          SDL_RectEquals(&bars.picture, &dst);
+    const int factor = sharpFactor(dst, mode, nearest);
+    const int blowUp = factor > 0 ? factor : (nearest ? 0 : 1);
+    const bool compare = direct && barsKept && p.pictureByHand && p.pictureBlowUp == blowUp;
+    p.pictureByHand = false;
+    if (!takeFrame(surface, compare ? &p.sameRows : nullptr)) return false;
+    const SDL_Rect frame{0, 0, fFrameWidth(), fFrameHeight()};
     const bool inCorner = fTakeFrameInCorner();
-    if (bars.surface != surface || bars.pixels != surface->pixels || bars.w != surface->w ||
-        bars.h != surface->h || !SDL_RectEquals(&bars.picture, &dst)) {
+    if (!barsKept) {
         clearBars(surface, dst, SDL_Rect{0, 0, surface->w, surface->h});
         bars = Bars{surface, surface->pixels, surface->w, surface->h, dst};
     } else if (direct || inCorner) {
         clearBars(surface, dst, frame);
     }
-    const int factor = sharpFactor(dst, mode, nearest);
-    p.scaler.fPlan(fFrameWidth(), fFrameHeight(), dst.w, dst.h,
-                   factor > 0 ? factor : (nearest ? 0 : 1));
+    p.scaler.fPlan(fFrameWidth(), fFrameHeight(), dst.w, dst.h, blowUp);
     const int pitch = surface->pitch / 4;
     auto* px = static_cast<uint32_t*>(surface->pixels);
+    // The picture's rows the frame's corner of the window overlaps were drawn over.
+    const int overlapped = dst.x < frame.w ? std::clamp(frame.h - dst.y, 0, dst.h) : 0;
     p.scaler.fScale(fFrameCopy(), fFrameWidth(), px + static_cast<ptrdiff_t>(dst.y) * pitch + dst.x,
-                    pitch);
+                    pitch, compare ? &p.sameRows : nullptr, overlapped);
+    p.pictureByHand = true;
+    p.pictureBlowUp = blowUp;
     return true;
 }
 
 // SDL's own scaled window: cleared, then the frame (or its blow-up) copied scaled.
 void composeBySdl(const SDL_Rect& dst, EScaleMode mode, bool nearest, int outW, int outH) {
     SDL_Renderer* r = fRenderer();
+    present().pictureByHand = false;
     if (fDrawsToWindow()) {
         leaveDirect();
         SDL_SetRenderTarget(r, nullptr);
@@ -200,7 +216,7 @@ void composeBySdl(const SDL_Rect& dst, EScaleMode mode, bool nearest, int outW, 
 // the surface.
 int watchResize(void* /*unused*/, SDL_Event* e) {
     if (e->type != SDL_WINDOWEVENT || e->window.event != SDL_WINDOWEVENT_SIZE_CHANGED) return 1;
-    present().blackBars = Bars{};  // the window's pixels are new: no bars drawn yet
+    present().blackBars = Bars{};  // the window's pixels are new: no bars drawn yet, no picture
     if (fDrawsToWindow()) {
         leaveDirect();
         SDL_SetRenderTarget(fRenderer(), fBackBuffer());

@@ -177,7 +177,7 @@ void fDrawRotatedSoftware(const Image& image, bool keyed, double cx, double cy, 
     if (alpha == 0) return;
     fResolveClear();
     const TexturePair& t = *image.tex;
-    const std::vector<uint32_t>& px = keyed ? t.keyedPixels : t.rawPixels;
+    const std::vector<uint32_t>& px = keyed ? fKeyedPixels(*image.tex) : t.rawPixels;
     const int sw = image.src.w;
     const int sh = image.src.h;
     if (sw <= 0 || sh <= 0 || scale <= 0 || px.empty()) return;

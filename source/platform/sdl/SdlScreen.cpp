@@ -74,11 +74,10 @@ bool fOpenScreen(bool accelerated) {
         SDL_GetRendererInfo(s.renderer, &info) == 0 && SDL_strcmp(info.name, "software") == 0;
     s.opaqueFormatId =
         s.software ? softwareOpaqueFormat() : static_cast<Uint32>(SDL_PIXELFORMAT_RGB888);
-    s.back = SDL_CreateTexture(
-        s.renderer, s.software ? s.opaqueFormatId : static_cast<Uint32>(SDL_PIXELFORMAT_ARGB8888),
-        SDL_TEXTUREACCESS_TARGET, fFrameWidth(), fFrameHeight());
-    if (s.back == nullptr) return false;
-    SDL_SetTextureBlendMode(s.back, SDL_BLENDMODE_NONE);
+    // The software renderer mostly draws straight into the window: its back buffer is
+    // made when drawing first goes there (fBackBuffer).
+    if (s.software) return true;
+    if (fBackBuffer() == nullptr) return false;
     SDL_SetRenderTarget(s.renderer, s.back);
     SDL_SetRenderDrawColor(s.renderer, 0, 0, 0, 255);
     SDL_RenderClear(s.renderer);
@@ -95,12 +94,24 @@ void fCloseScreen() {
 SDL_Renderer* fRenderer() { return screen().renderer; }
 bool fSoftware() { return screen().software; }
 Uint32 fOpaqueFormatId() { return screen().opaqueFormatId; }
-SDL_Texture* fBackBuffer() { return screen().back; }
+SDL_Texture* fBackBuffer() {
+    ScreenState& s = screen();
+    if (s.back == nullptr && s.renderer != nullptr) {
+        // Black from the start: the software renderer's textures start zeroed, and the
+        // others are cleared when made (fOpenScreen).
+        s.back = SDL_CreateTexture(
+            s.renderer,
+            s.software ? s.opaqueFormatId : static_cast<Uint32>(SDL_PIXELFORMAT_ARGB8888),
+            SDL_TEXTUREACCESS_TARGET, fFrameWidth(), fFrameHeight());
+        if (s.back != nullptr) SDL_SetTextureBlendMode(s.back, SDL_BLENDMODE_NONE);
+    }
+    return s.back;
+}
 
 bool fDrawsToWindow() { return screen().direct; }
 void fSetDrawsToWindow(bool on) { screen().direct = on; }
 
-SDL_Texture* fDrawTarget() { return screen().direct ? nullptr : screen().back; }
+SDL_Texture* fDrawTarget() { return screen().direct ? nullptr : fBackBuffer(); }
 
 void fUseDrawTarget() {
     const ScreenState& s = screen();
@@ -150,17 +161,32 @@ uint32_t* fFrameCopy() {
     return s.frameCopy.data();
 }
 
-void fSaveFrameFromCorner(SDL_Surface* surface) {
-    fFrameCopy();
+void fSaveFrameFromCorner(SDL_Surface* surface, std::vector<uint8_t>* sameRows) {
+    uint32_t* copy = fFrameCopy();
     SDL_RenderFlush(screen().renderer);
-    copyCorner(surface, false);
     screen().frameToRestore = true;
+    if (sameRows == nullptr) {
+        copyCorner(surface, false);
+        return;
+    }
+    const int width = fFrameWidth();
+    const size_t bytes = static_cast<size_t>(width) * 4;
+    sameRows->resize(static_cast<size_t>(fFrameHeight()));
+    for (int y = 0; y < fFrameHeight(); ++y) {
+        const auto* corner = static_cast<const uint8_t*>(surface->pixels) +
+                             static_cast<ptrdiff_t>(y) * surface->pitch;
+        uint32_t* row = copy + static_cast<size_t>(y) * width;
+        // A changed row mostly differs early: the look costs little where it does.
+        const bool same = std::memcmp(corner, row, bytes) == 0;
+        (*sameRows)[static_cast<size_t>(y)] = same ? 1 : 0;
+        if (!same) std::memcpy(row, corner, bytes);
+    }
 }
 
 bool fReadBackBufferIntoCopy() {
     ScreenState& s = screen();
     const SDL_Rect frame{0, 0, fFrameWidth(), fFrameHeight()};
-    SDL_SetRenderTarget(s.renderer, s.back);
+    SDL_SetRenderTarget(s.renderer, fBackBuffer());
     const bool read = SDL_RenderReadPixels(s.renderer, &frame, SDL_PIXELFORMAT_RGB888, fFrameCopy(),
                                            fFrameWidth() * 4) == 0;
     SDL_SetRenderTarget(s.renderer, nullptr);

@@ -6,6 +6,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <vector>
 
 namespace sdlplat {
 
@@ -40,6 +41,7 @@ bool fSoftware();  // SDL's software renderer draws
 // The format of the back buffer and of opaque pictures: the window's own where the
 // software renderer draws, so the copies of a frame convert nothing.
 Uint32 fOpaqueFormatId();
+// The back buffer, made at the first call on the software renderer; null when it cannot be.
 SDL_Texture* fBackBuffer();
 
 // --- Where draws go ---
@@ -74,8 +76,10 @@ void fSetScaleMode(SDL_Texture* texture, SDL_ScaleMode mode);
 // kept aside, and goes back there before the next draw or read unless a clear comes
 // first.
 uint32_t* fFrameCopy();  // the frame's pixels, pitch = its width
-// The frame copied aside from the window's top left, to be restored.
-void fSaveFrameFromCorner(SDL_Surface* surface);
+// The frame copied aside from the window's top left, to be restored. With `sameRows`,
+// the copy holds the frame before (the last one saved) and each row is first compared
+// with it: the flag of a row that is as it was is set, and the row left as it is.
+void fSaveFrameFromCorner(SDL_Surface* surface, std::vector<uint8_t>* sameRows = nullptr);
 // The back buffer read into the copy; false when it cannot be read.
 bool fReadBackBufferIntoCopy();
 bool fFrameToRestore();

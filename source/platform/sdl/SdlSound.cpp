@@ -145,6 +145,32 @@ int LoadSoundMem(const char* path, int buffers, int /*unionHandle*/) {
     return handle;
 }
 
+int LoadSoundFromBytes(const char* /*path*/, const unsigned char* bytes, size_t size, int buffers,
+                       int /*unionHandle*/) {
+    SoundState& s = soundState();
+    if (!fInitialised() || size > static_cast<size_t>(INT32_MAX)) return -1;
+    // Each decoder reads its own view of the bytes and frees it.
+    const auto view = [&] { return SDL_RWFromConstMem(bytes, static_cast<int>(size)); };
+    Sound snd;
+    if (s.open) {
+        snd.chunk = Mix_LoadWAV_RW(view(), 1);
+        if (snd.chunk == nullptr) return -1;
+        const int n = std::clamp(buffers, 1, kMaxBuffers);
+        for (int i = 0; i < n; ++i) snd.channels.push_back(takeChannel());
+        snd.started.assign(snd.channels.size(), 0);
+    } else {
+        // Silent, but bytes that could not be played are still refused, as with a device.
+        SDL_AudioSpec format;
+        Uint8* samples = nullptr;
+        Uint32 length = 0;
+        if (SDL_LoadWAV_RW(view(), 1, &format, &samples, &length) == nullptr) return -1;
+        SDL_FreeWAV(samples);
+    }
+    const int handle = fNewHandle();
+    s.sounds.emplace(handle, std::move(snd));
+    return handle;
+}
+
 int PlaySoundMem(int sound, int playType, int /*fromTop*/) {
     Sound* snd = findSound(sound);
     if (snd == nullptr) return -1;

@@ -64,8 +64,10 @@ void fSetOwnScale(bool on);
 // The cache of rendered strings (on by default); off, every draw rasterises afresh and
 // the cache is left as it was.
 void fSetTextCache(bool on);
-// How many strings were rasterised since start.
+// How many strings were rasterised since start, and how many times a font file was read
+// (not its cache of blocks).
 int fTextRasterCount();
+int fFontFileReadCount();
 // The family of the face the game's texts use ("" before PlatformInit), and whether
 // every character of a UTF-8 text beyond ASCII is one the face was chosen to have.
 std::string fGameTextFont();

@@ -25,6 +25,7 @@
 #ifndef __EMSCRIPTEN__
 #include "platform/sdl/SdlFontCache.h"
 #endif
+#include "platform/sdl/SdlFontFile.h"
 #include "platform/sdl/SdlScreen.h"
 #include "platform/sdl/SdlSoftDraw.h"
 #include "platform/sdl/SdlSwitches.h"
@@ -138,13 +139,16 @@ constexpr const char* kGameTexts[] = {
     "コマ送り",
     "C: ファイルに書き出す", "リプレイをファイルに書き出しました", "リプレイを書き出せませんでした",
     "ゲームを終えてから開いてください",
+    "記録を確かめています:", "順位を確かめています",
 };
 // clang-format on
 
 // A HUD draws the same few strings every frame; rasterising one costs some 10-45 us more
-// than drawing it from here.
+// than drawing it from here. Kept for two seconds after it was last drawn, and never more
+// than these.
 constexpr size_t kCacheEntries = 512;
-constexpr size_t kCachePixels = 8u << 20;
+constexpr size_t kCachePixels = 2u << 20;
+constexpr uint64_t kKeepFrames = 120;
 
 struct FontFile {
     std::string path;
@@ -160,7 +164,8 @@ struct Font {
     bool edge = false;
     bool opened = false;
     TTF_Font* plain = nullptr;
-    TTF_Font* outline = nullptr;  // edge fonts only: the same face grown by the 1 px edge
+    // Edge fonts draw their edge from the same face grown by the 1 px outline for the
+    // while (rasterise): a face of its own would hold its tables twice.
     int size = 0;
     int thickness = 0;
     bool antialias = true;
@@ -198,6 +203,7 @@ struct RenderedText {
     int inkY = 0;
     int inkW = 0;
     int inkH = 0;
+    uint64_t lastFrame = 0;  // the flip it was last drawn before (TextCache)
 };
 
 void findInk(RenderedText& r) {
@@ -222,20 +228,24 @@ void findInk(RenderedText& r) {
     r.inkH = bottom - top;
 }
 
-// Rendered strings, least recently drawn evicted first.
+// Rendered strings, kept while they are drawn: one not drawn for kKeepFrames flips (a
+// HUD string that changed, a screen left) goes, and the least recently drawn go first
+// beyond the limits.
 class TextCache {
 public:
     ~TextCache() { clear(); }
 
-    const RenderedText* find(const TextKey& key) {
+    RenderedText* find(const TextKey& key) {
         auto it = index_.find(key);
         if (it == index_.end()) return nullptr;
         entries_.splice(entries_.begin(), entries_, it->second);
+        it->second->second.lastFrame = frame_;
         return &it->second->second;
     }
 
-    const RenderedText* add(TextKey key, RenderedText text) {
+    RenderedText* add(TextKey key, RenderedText text) {
         pixels_ += static_cast<size_t>(text.width) * text.height;
+        text.lastFrame = frame_;
         entries_.emplace_front(std::move(key), std::move(text));
         index_.emplace(entries_.front().first, entries_.begin());
         while (entries_.size() > 1 && (entries_.size() > kCacheEntries || pixels_ > kCachePixels)) {
@@ -248,12 +258,20 @@ public:
         while (!entries_.empty()) evict(entries_.begin());
     }
 
+    // A flip: the strings drawn last a while ago go.
+    void endFrame() {
+        ++frame_;
+        while (!entries_.empty() && frame_ - entries_.back().second.lastFrame > kKeepFrames) {
+            evict(std::prev(entries_.end()));
+        }
+    }
+
 private:
     using Entries = std::list<std::pair<TextKey, RenderedText>>;
 
     void evict(Entries::iterator it) {
         pixels_ -= static_cast<size_t>(it->second.width) * it->second.height;
-        SDL_DestroyTexture(it->second.texture);
+        if (it->second.texture != nullptr) SDL_DestroyTexture(it->second.texture);
         index_.erase(it->first);
         entries_.erase(it);
     }
@@ -261,6 +279,7 @@ private:
     Entries entries_;
     std::unordered_map<TextKey, Entries::iterator, TextKeyHash> index_;
     size_t pixels_ = 0;
+    uint64_t frame_ = 0;
 };
 
 struct TextState {
@@ -409,30 +428,29 @@ bool findFont(const char* family, FontFile& out) {
 }
 #endif
 
+TTF_Font* openFace(const FontFile& file, int size) {
+    SDL_RWops* rw = fOpenFontFile(file.path);
+    return rw != nullptr ? TTF_OpenFontIndexRW(rw, 1, size, file.index) : nullptr;
+}
+
 // Opens a font made earlier, once; false when its face cannot be opened.
 bool openFont(Font& font) {
     if (font.opened) return font.plain != nullptr;
     font.opened = true;
-    // Fonts of one face, size and edge draw alike: they share the opened ones (fonts
-    // are closed only all together, by fEndText).
+    // Fonts of one face and size share the opened one, edge or not (fonts are closed only
+    // all together, by fEndText).
     for (const auto& [handle, other] : text().fonts) {
         if (other.plain != nullptr && other.file.path == font.file.path &&
-            other.file.index == font.file.index && other.size == font.size &&
-            other.edge == font.edge) {
+            other.file.index == font.file.index && other.size == font.size) {
             font.plain = other.plain;
-            font.outline = other.outline;
             return true;
         }
     }
-    font.plain = TTF_OpenFontIndex(font.file.path.c_str(), font.size, font.file.index);
+    font.plain = openFace(font.file, font.size);
     if (font.plain == nullptr) {
         std::fprintf(stderr, "morvane: cannot open font %s: %s\n", font.file.path.c_str(),
                      TTF_GetError());
         return false;
-    }
-    if (font.edge) {
-        font.outline = TTF_OpenFontIndex(font.file.path.c_str(), font.size, font.file.index);
-        if (font.outline != nullptr) TTF_SetFontOutline(font.outline, 1);
     }
     return true;
 }
@@ -495,6 +513,13 @@ void composite(SDL_Surface* edge, SDL_Surface* fill, int dx, int dy) {
     }
 }
 
+SDL_Texture* makeTexture(const void* pixels, int pitch, int w, int h) {
+    SDL_Texture* t =
+        SDL_CreateTexture(fRenderer(), SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STATIC, w, h);
+    if (t != nullptr) SDL_UpdateTexture(t, nullptr, pixels, pitch);
+    return t;
+}
+
 // The underscore of the game's face lies below the line at most sizes (two rows below
 // the baseline at 16 px, whose line ends one row below it), and the renderer cuts every
 // glyph at the foot of its line: "replay_key.dat" came out as "replay key.dat". Each
@@ -536,8 +561,10 @@ RenderedText rasterise(Font& font, const std::string& utf8, uint32_t color, uint
     ++text().rasterCount;
     SDL_Surface* surface =
         withUnderscores(font, utf8, renderLayer(font.plain, utf8, color, font.antialias), color);
-    if (surface != nullptr && font.outline != nullptr) {
-        SDL_Surface* edge = renderLayer(font.outline, utf8, edgeColor, font.antialias);
+    if (surface != nullptr && font.edge) {
+        TTF_SetFontOutline(font.plain, 1);
+        SDL_Surface* edge = renderLayer(font.plain, utf8, edgeColor, font.antialias);
+        TTF_SetFontOutline(font.plain, 0);
         if (edge != nullptr) {
             composite(edge, surface, 1, 1);  // the outline grows the text by 1 px each way
             SDL_FreeSurface(surface);
@@ -546,25 +573,32 @@ RenderedText rasterise(Font& font, const std::string& utf8, uint32_t color, uint
     }
     RenderedText out;
     if (surface == nullptr) return out;
-    out.texture = SDL_CreateTexture(fRenderer(), SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STATIC,
-                                    surface->w, surface->h);
-    if (out.texture != nullptr) {
-        SDL_UpdateTexture(out.texture, nullptr, surface->pixels, surface->pitch);
-        out.width = surface->w;
-        out.height = surface->h;
-        if (fSoftware()) {
-            out.pixels.resize(static_cast<size_t>(out.width) * out.height);
-            for (int y = 0; y < out.height; ++y) {
-                std::memcpy(out.pixels.data() + static_cast<size_t>(y) * out.width,
-                            static_cast<const uint8_t*>(surface->pixels) +
-                                static_cast<size_t>(y) * surface->pitch,
-                            static_cast<size_t>(out.width) * 4);
-            }
-            findInk(out);
+    out.width = surface->w;
+    out.height = surface->h;
+    if (fSoftware()) {
+        // Blended by hand from the pixels; a texture only if SDL is to draw it.
+        out.pixels.resize(static_cast<size_t>(out.width) * out.height);
+        for (int y = 0; y < out.height; ++y) {
+            std::memcpy(out.pixels.data() + static_cast<size_t>(y) * out.width,
+                        static_cast<const uint8_t*>(surface->pixels) +
+                            static_cast<size_t>(y) * surface->pitch,
+                        static_cast<size_t>(out.width) * 4);
         }
+        findInk(out);
+    } else {
+        out.texture = makeTexture(surface->pixels, surface->pitch, out.width, out.height);
+        if (out.texture == nullptr) out.width = 0;
     }
     SDL_FreeSurface(surface);
     return out;
+}
+
+// The string's texture, made now if need be.
+SDL_Texture* textureOf(RenderedText& r) {
+    if (r.texture == nullptr && !r.pixels.empty()) {
+        r.texture = makeTexture(r.pixels.data(), r.width * 4, r.width, r.height);
+    }
+    return r.texture;
 }
 
 void lookUpGameFont(TextState& t) {
@@ -637,11 +671,11 @@ void fEndText() {
     std::set<TTF_Font*> opened;
     for (auto& [handle, font] : t.fonts) {
         if (font.plain != nullptr) opened.insert(font.plain);
-        if (font.outline != nullptr) opened.insert(font.outline);
     }
     for (TTF_Font* f : opened) TTF_CloseFont(f);
     t.fonts.clear();
     t.openedFaces.clear();
+    fCloseFontFiles();  // after the faces that read them
     if (t.ready) TTF_Quit();
 #ifndef __EMSCRIPTEN__
     // Fontconfig keeps its configuration until told otherwise; it starts afresh on next use.
@@ -718,13 +752,13 @@ int sdlplat::fDrawStringNow(int x, int y, const char* str, unsigned int color, i
     Font* f = findFontHandle(font);
     if (f == nullptr || str == nullptr || !openFont(*f)) return -1;
     if (str[0] == '\0') return 0;
-    TextKey key{font, color & 0xFFFFFF, f->outline != nullptr ? edgeColor & 0xFFFFFF : 0, str};
+    TextKey key{font, color & 0xFFFFFF, f->edge ? edgeColor & 0xFFFFFF : 0, str};
     const bool cacheOn = fSwitches().textCache;
-    const RenderedText* r = cacheOn ? t.cache.find(key) : nullptr;
+    RenderedText* r = cacheOn ? t.cache.find(key) : nullptr;
     RenderedText uncached;
     if (r == nullptr) {
         RenderedText made = rasterise(*f, fCodePageToUtf8(str, -1), key.color, key.edge);
-        if (made.texture == nullptr) return -1;
+        if (made.width == 0) return -1;
         if (cacheOn) {
             r = t.cache.add(std::move(key), std::move(made));
         } else {
@@ -740,13 +774,20 @@ int sdlplat::fDrawStringNow(int x, int y, const char* str, unsigned int color, i
         (r->inkW == 0 ||
          fBlendPixelsSoftware(r->pixels.data() + static_cast<size_t>(r->inkY) * r->width + r->inkX,
                               r->width, r->inkW, r->inkH, x + r->inkX, y + r->inkY));
-    if (!own && fPrepareTexture(r->texture, true, false)) {
-        const SDL_Rect dst{x, y, r->width, r->height};
-        result = SDL_RenderCopy(fRenderer(), r->texture, nullptr, &dst) == 0 ? 0 : -1;
+    if (!own) {
+        SDL_Texture* texture = textureOf(*r);
+        if (texture == nullptr) {
+            result = -1;
+        } else if (fPrepareTexture(texture, true, false)) {
+            const SDL_Rect dst{x, y, r->width, r->height};
+            result = SDL_RenderCopy(fRenderer(), texture, nullptr, &dst) == 0 ? 0 : -1;
+        }
     }
-    if (r == &uncached) SDL_DestroyTexture(uncached.texture);
+    if (r == &uncached && uncached.texture != nullptr) SDL_DestroyTexture(uncached.texture);
     return result;
 }
+
+void sdlplat::fEndTextFrame() { text().cache.endFrame(); }
 
 // --- Test hooks ------------------------------------------------------------------
 
@@ -768,5 +809,7 @@ bool fGameTextsCover(const char* utf8) {
 }
 
 int fTextRasterCount() { return text().rasterCount; }
+
+int fFontFileReadCount() { return fFontFileReads(); }
 
 bool fGameFontFromCache() { return text().fromCache; }

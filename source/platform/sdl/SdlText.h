@@ -11,6 +11,8 @@ void fEndText();
 // Opens the fonts made but not opened yet (CreateFontToHandle opens only the first of
 // a face at once); the first frame's wait calls it.
 void fOpenWaitingFonts();
+// A flip: strings not drawn for a while leave the cache of rendered ones.
+void fEndTextFrame();
 // DrawStringToHandle, made now.
 int fDrawStringNow(int x, int y, const char* text, unsigned int color, int font,
                    unsigned int edgeColor, int vertical);

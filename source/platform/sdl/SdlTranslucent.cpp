@@ -68,7 +68,7 @@ bool fBlendPixelsSoftware(const uint32_t* pixels, int stride, int w, int h, int 
 
 bool fDrawBlendedSoftware(const Image& image, bool keyed, int x, int y) {
     const TexturePair& t = *image.tex;
-    const std::vector<uint32_t>& px = keyed ? t.keyedPixels : t.rawPixels;
+    const std::vector<uint32_t>& px = keyed ? fKeyedPixels(*image.tex) : t.rawPixels;
     if (px.empty()) return false;
     return fBlendPixelsSoftware(
         px.data() + static_cast<size_t>(image.src.y) * t.width + image.src.x, t.width, image.src.w,
@@ -78,9 +78,8 @@ bool fDrawBlendedSoftware(const Image& image, bool keyed, int x, int y) {
 bool fDrawFadedOpaqueSoftware(const Image& image, int x, int y) {
     const TexturePair& t = *image.tex;
     const int alpha = fDrawAlpha();
-    Uint32 format = 0;
-    if (t.rawPixels.empty() || SDL_QueryTexture(t.raw, &format, nullptr, nullptr, nullptr) != 0 ||
-        format != SDL_PIXELFORMAT_RGB888 || !fFadedOpaqueMatches(alpha)) {
+    if (t.rawPixels.empty() || t.rawFormat != SDL_PIXELFORMAT_RGB888 ||
+        !fFadedOpaqueMatches(alpha)) {
         return false;
     }
     fResolveClear();
@@ -98,7 +97,7 @@ bool fDrawFadedOpaqueSoftware(const Image& image, int x, int y) {
 bool fDrawFadedSoftware(const Image& image, bool keyed, int x, int y) {
     fResolveClear();
     const TexturePair& t = *image.tex;
-    const std::vector<uint32_t>& px = keyed ? t.keyedPixels : t.rawPixels;
+    const std::vector<uint32_t>& px = keyed ? fKeyedPixels(*image.tex) : t.rawPixels;
     const int alpha = fDrawAlpha();
     const Clip c = clip(x, y, image.src.w, image.src.h);
     if (px.empty()) return false;

@@ -40,6 +40,9 @@ struct WindowState {
     int fitCountdown = 0;        // frames until the X window is checked against it
     int windowedW = 0;           // the window's size when last seen out of full screen
     int windowedH = 0;
+#if defined(SDL_VIDEO_DRIVER_X11)
+    Display* xDisplay = nullptr;  // SDL's connection to the X server, where it is one
+#endif
 };
 
 WindowSettings& settings() {
@@ -66,9 +69,11 @@ struct XlibCalls {
                                 unsigned int*, unsigned int*, unsigned int*);
     using MoveResize = int (*)(Display*, Window, int, int, unsigned int, unsigned int);
     using Flush = int (*)(Display*);
+    using EventsQueued = int (*)(Display*, int);
     GetGeometry getGeometry = nullptr;
     MoveResize moveResize = nullptr;
     Flush flush = nullptr;
+    EventsQueued eventsQueued = nullptr;
 };
 
 const XlibCalls& xlib() {
@@ -80,6 +85,8 @@ const XlibCalls& xlib() {
             c.moveResize =
                 reinterpret_cast<XlibCalls::MoveResize>(SDL_LoadFunction(lib, "XMoveResizeWindow"));
             c.flush = reinterpret_cast<XlibCalls::Flush>(SDL_LoadFunction(lib, "XFlush"));
+            c.eventsQueued =
+                reinterpret_cast<XlibCalls::EventsQueued>(SDL_LoadFunction(lib, "XEventsQueued"));
         }
         return c;
     }();
@@ -206,15 +213,34 @@ bool fOpenWindow() {
 #else
     const bool full = s.optionsSet ? s.options.fullscreen : !s.windowed;
     const Uint32 fullscreen = full ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0;
+    WindowState& w = window();
     // High-DPI displays give the renderer their real pixels: the picture scales in those.
     const SFitRect at = fOpeningRect(s.width, s.height);
-    window().window =
-        SDL_CreateWindow(s.title.c_str(), at.x, at.y, at.w, at.h,
-                         SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI | fullscreen);
-    if (window().window == nullptr) return false;
-    fSettleNewWindow(window().window, s.width, s.height);
+    w.window = SDL_CreateWindow(s.title.c_str(), at.x, at.y, at.w, at.h,
+                                SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI | fullscreen);
+    if (w.window == nullptr) return false;
+    fSettleNewWindow(w.window, s.width, s.height);
+#if defined(SDL_VIDEO_DRIVER_X11)
+    SDL_SysWMinfo info;
+    SDL_VERSION(&info.version);
+    if (SDL_GetWindowWMInfo(w.window, &info) == SDL_TRUE && info.subsystem == SDL_SYSWM_X11 &&
+        xlib().eventsQueued != nullptr) {
+        w.xDisplay = info.info.x11.display;
+    }
+#endif
 #endif
     return window().window != nullptr;
+}
+
+bool fDisplayMayHaveEvents() {
+#if defined(SDL_VIDEO_DRIVER_X11)
+    Display* display = window().xDisplay;
+    // Events already read, or (one read of the connection) waiting there.
+    constexpr int kQueuedAfterReading = 1;
+    return display == nullptr || xlib().eventsQueued(display, kQueuedAfterReading) > 0;
+#else
+    return true;  // no cheaper way to know than SDL's own pump
+#endif
 }
 
 void fCloseWindow() {

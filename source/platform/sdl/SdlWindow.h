@@ -38,6 +38,9 @@ void fNoteClosed();        // the window was closed (or the process asked to qui
 bool fClosed();
 // Whether SetWindowIconID asked for the window's icon.
 bool fIconAsked();
+// Whether SDL's event pump may find anything: false only on an X display whose
+// connection holds no event (found with one read of it).
+bool fDisplayMayHaveEvents();
 // Once a flip: keeps the X window the size SDL thinks it is. True while the window's
 // size may still settle after a change of full screen.
 bool fFitXWindow();

@@ -20,6 +20,7 @@ add_library(platform_sdl OBJECT
   platform/sdl/SdlRotate.cpp
   platform/sdl/SdlRotateSpans.cpp
   platform/sdl/SdlText.cpp
+  platform/sdl/SdlFontFile.cpp
   platform/sdl/SdlSound.cpp
   platform/sdl/SdlQuietAlsa.cpp
   platform/sdl/SdlInput.cpp
@@ -29,7 +30,8 @@ add_library(platform_sdl OBJECT
   platform/sdl/SdlSwitches.cpp
   platform/sdl/SdlTestHooks.cpp
 )
-target_link_libraries(platform_sdl PUBLIC platform_text PkgConfig::SDL2 PRIVATE platform_scale)
+target_link_libraries(platform_sdl PUBLIC platform_text PkgConfig::SDL2 PRIVATE platform_scale
+  morvane_os)
 # The face: found through fontconfig and its answer kept, or in the browser the one packed
 # with the data; the browser's own parts (web/js/platform.js).
 if(EMSCRIPTEN)

@@ -9,6 +9,7 @@
 
 #include "RenderSupport.h"
 #include "platform/PlatformShell.h"
+#include "platform/Simd.h"
 
 namespace render {
 namespace {
@@ -430,12 +431,19 @@ TEST_F(DrawTest, OwnBlendInTheWindowMatchesTheBackBufferPath) {
         return shot();
     };
     const Shot reference = frame(false, false);
-    const Shot own = frame(true, true);
     const Shot sdl = frame(true, false);
+    // The own blends on every vector level the processor runs.
+    std::vector<Shot> own;
+    for (const ESimd level : {ESimd::Sse2, fSimdBest()}) {
+        fSimdUse(level);
+        own.push_back(frame(true, true));
+    }
+    fSimdUse(fSimdBest());
     fSetDirectDraw(true);
     fSetOwnBlend(true);
     EXPECT_NE(reference.at(40, 40), kBlack);
-    EXPECT_EQ(own.px, reference.px);
+    EXPECT_EQ(own.front().px, reference.px) << "SSE2";
+    EXPECT_EQ(own.back().px, reference.px) << "the widest level";
     EXPECT_EQ(sdl.px, reference.px);
 }
 
@@ -638,6 +646,8 @@ TEST_F(DrawTest, OwnCopiesMatchSdlsCopies) {
     const int tile = load(writePng("tile.png", 256, 480, [](int x, int y) {
         return gradient(x % 64, y % 32) ^ static_cast<uint32_t>(x << 16);
     }));
+    const int other = load(writePng(
+        "tile2.png", 200, 480, [](int x, int y) { return gradient(y % 64, x % 32) | 0x000080u; }));
     const int keyed = load(keyedSquare());
     const int own = load(writePng("own_alpha.png", 16, 16, [](int, int) { return kBlue; }));
     const int alpha = load(writePng("graded2.png", 64, 64, [](int x, int y) {
@@ -658,6 +668,15 @@ TEST_F(DrawTest, OwnCopiesMatchSdlsCopies) {
              for (int x = -200; x < 640; x += 256) DrawGraph(x, 0, tile, 1);
          }},
         {"a tile not top to bottom", [&] { DrawGraph(30, 7, tile, 1); }},
+        {"opaque copies over one another, the last drawn on top",
+         [&] {
+             DrawGraph(-40, 0, tile, 1);
+             DrawGraph(100, 0, other, 1);
+             DrawGraph(150, 0, tile, 0);
+             DrawGraph(500, 0, other, 1);
+             DrawGraph(160, 200, own, 1);
+             DrawGraph(90, 30, tile, 0);
+         }},
         {"clipped at every edge",
          [&] {
              DrawGraph(-13, 300, tile, 0);

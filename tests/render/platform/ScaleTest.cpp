@@ -2,11 +2,13 @@
 // bars, and whether its pixels stay hard-edged.
 #include <SDL.h>
 
+#include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <string>
 
 #include "RenderSupport.h"
+#include "platform/FrameScale.h"
 #include "platform/PlatformShell.h"
 
 namespace render {
@@ -253,6 +255,58 @@ TEST_F(WindowTest, AFrameDrawnForAScaledWindowIsTheUnscaledOneAndStaysInsideTheP
         // Read twice: reading the window leaves the frame as it was.
         EXPECT_EQ(shot().px, unscaled[static_cast<size_t>(step)].px);
     }
+    fResizeWindow(640, 480);
+    ProcessMessage();
+}
+
+// Frames that change only in part, in windows scaled smoothly: each time the window is
+// the frame as scaled afresh between black bars, though rows that did not change are
+// not scaled again.
+TEST_F(WindowTest, PartlyChangedFramesShowAsScaledAfresh) {
+    const int picture =
+        LoadGraph(writePng("partly.png", 640, 480, [](int x, int y) {
+                      return static_cast<uint32_t>((x * 5) << 16 | (y * 3) << 8 | ((x ^ y) & 0xFF));
+                  }).c_str());
+    ASSERT_GE(picture, 0);
+    // Frame 0 whole; then a box moving in the lower part, at the top, and nowhere.
+    auto draw = [picture](int step) {
+        ClsDrawScreen();
+        DrawGraph(0, 0, picture, 0);
+        if (step == 1) DrawBox(200, 400, 260, 440, kWhite, 1);
+        if (step == 2) DrawBox(210, 405, 270, 445, kWhite, 1);
+        if (step == 3) DrawBox(210, 5, 270, 45, kWhite, 1);
+        if (step == 4) DrawBox(0, 0, 1, 1, kRed, 1);
+    };
+    struct Case {
+        EScaleMode mode;
+        int w, h, blowUp;  // the picture fills the height; blowUp as the window scales it
+    };
+    for (const Case& c :
+         {Case{EScaleMode::Sharp, 1500, 1000, 3}, Case{EScaleMode::Smooth, 1500, 1000, 1}}) {
+        SCOPED_TRACE(c.blowUp == 1 ? "smooth" : "sharp");
+        setScale(c.mode);
+        fResizeWindow(c.w, c.h);
+        ProcessMessage();
+        const int pw = static_cast<int>(std::lround(640.0 * c.h / 480));
+        const int px0 = (c.w - pw) / 2;
+        CFrameScaler scaler;
+        scaler.fPlan(640, 480, pw, c.h, c.blowUp);
+        for (int step = 0; step < 5; ++step) {
+            SCOPED_TRACE("frame " + std::to_string(step));
+            draw(step);
+            const Shot frame = shot();
+            ScreenFlip();
+            std::vector<uint32_t> want(static_cast<size_t>(c.w) * c.h, kBlack);
+            scaler.fScale(frame.px.data(), 640, want.data() + px0, c.w);
+            std::vector<uint32_t> got;
+            int w = 0, h = 0;
+            ASSERT_TRUE(fReadWindow(got, w, h));
+            ASSERT_EQ(w, c.w);
+            for (uint32_t& p : want) p &= 0x00FFFFFF;
+            EXPECT_EQ(got, want);
+        }
+    }
+    setScale(EScaleMode::Integer);
     fResizeWindow(640, 480);
     ProcessMessage();
 }

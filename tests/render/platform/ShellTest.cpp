@@ -2,6 +2,7 @@
 // master volume (heard through the mixer's output), no display, and the game's face.
 #include <SDL.h>
 #include <SDL_mixer.h>
+#include <sys/stat.h>
 
 #include <algorithm>
 #include <atomic>
@@ -489,6 +490,17 @@ TEST_F(NoFontTest, TheFaceFoundLastTimeIsCachedUntilItsFileOrTheConfigurationCha
     std::ofstream(cacheFile, std::ios::trunc) << "morvane font cache 1\ngarbage\n";
     EXPECT_FALSE(start("broken cache"));
     EXPECT_TRUE(start("rewritten cache"));
+    // A FIFO, or a link to /dev/zero, in its place: looked past at once (never waited on,
+    // never read without end), then replaced by the cache.
+    for (const bool fifo : {true, false}) {
+        std::filesystem::remove(cacheFile);
+        if (fifo)
+            ASSERT_EQ(::mkfifo(cacheFile.c_str(), 0600), 0);
+        else
+            std::filesystem::create_symlink("/dev/zero", cacheFile);
+        EXPECT_FALSE(start(fifo ? "cache a FIFO" : "cache a link to /dev/zero"));
+        EXPECT_TRUE(start("the cache written over it"));
+    }
 
     // Another configuration without a face for the texts: the cached face is not used.
     if (std::filesystem::exists("/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf")) {

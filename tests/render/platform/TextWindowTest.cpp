@@ -4,6 +4,7 @@
 
 #include <chrono>
 #include <cstdio>
+#include <string>
 
 #include "RenderSupport.h"
 #include "platform/WideChar.h"
@@ -148,6 +149,53 @@ TEST_F(TextTest, RepeatedStringsAreNotRasterisedAgain) {
     DrawStringToHandle(300, 40, cp932(u"SCORE 1300").c_str(), kWhite, font);
     EXPECT_EQ(fTextRasterCount(), before + 3);
     EXPECT_EQ(DrawStringToHandle(0, 0, "x", kWhite, 9999), -1);
+}
+
+// The read calls this process has made (the system's count, whoever made them).
+long readCalls() {
+    std::FILE* f = std::fopen("/proc/self/io", "r");
+    long calls = -1;
+    char name[32];
+    long value = 0;
+    while (f != nullptr && std::fscanf(f, "%31s %ld", name, &value) == 2) {
+        if (std::string(name) == "syscr:") calls = value;
+    }
+    if (f != nullptr) std::fclose(f);
+    return calls;
+}
+
+// A head-up display's strings change every second; drawn afresh, their glyphs come from
+// what the font has read already, not from the file.
+TEST_F(TextTest, ChangedHudStringsReadNoFontFile) {
+    const int hud = CreateFontToHandle(nullptr, 22, 0, kFontTypeAntialiasing);
+    const int large = CreateFontToHandle(nullptr, 48, 0, kFontTypeAntialiasingEdge);
+    auto status = [](int score, int seconds) {
+        return cp932(u"スコア:" + std::u16string(1, u'0' + score % 10) + u"2350 残り時間:" +
+                     std::u16string(1, u'0' + seconds % 10) + u" 2速");
+    };
+    auto frame = [&](int i) {
+        ClsDrawScreen();
+        DrawStringToHandle(0, 0, status(i, 9 - i).c_str(), kWhite, hud);
+        DrawStringToHandle(0, 455, cp932(u"Z:サイレン X:黄色くなる 上下:車線変更").c_str(), kWhite,
+                           hud);
+        DrawStringToHandle(100, 200, cp932(u"げーむおーばー").c_str(), kWhite, large, kRed);
+        ScreenFlip();
+    };
+    for (int i = 0; i < 10; ++i) frame(i);  // every digit drawn once
+    const int reads = fFontFileReadCount();
+    const long calls = readCalls();
+    const long ownCalls = readCalls() - calls;  // the look at the count reads too
+    ASSERT_GE(calls, 0);
+    const int rasterised = fTextRasterCount();
+    for (int i = 0; i < 10; ++i) frame((i * 7 + 3) % 10);
+    EXPECT_EQ(fFontFileReadCount(), reads);
+    EXPECT_EQ(fTextRasterCount(), rasterised) << "the same strings again: from the cache";
+    fSetTextCache(false);
+    for (int i = 0; i < 10; ++i) frame(i);
+    fSetTextCache(true);
+    EXPECT_GE(fTextRasterCount(), rasterised + 30) << "drawn afresh";
+    EXPECT_EQ(fFontFileReadCount(), reads);
+    EXPECT_EQ(readCalls() - calls, 2 * ownCalls);
 }
 
 TEST_F(FormatTest, EveryPictureFormatLoads) {

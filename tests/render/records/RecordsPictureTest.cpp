@@ -15,6 +15,8 @@
 #include "lang/Text.h"
 #include "platform/Platform.h"
 #include "records/CRecordsScene.h"
+#include "records/GameRecorder.h"
+#include "records/KeptBests.h"
 #include "records/Library.h"
 #include "records/ReplayDrivers.h"
 #include "records/ReplayRun.h"
@@ -77,10 +79,13 @@ protected:
 };
 
 TEST_P(RecordsPictureTest, RecordsScreen) {
+    // Proven before, as by an earlier visit: the screen opens on the whole table.
+    fLibraryBests(kLibraryFolder);
     auto screen = std::make_shared<CRecordsScene>();
+    ASSERT_TRUE(screen->fIsComplete());
     gCurrentScene = screen;
-    ASSERT_EQ(screen->fGetBests().ranked.size(), 3u);
-    ASSERT_EQ(screen->fGetBests().rejected.size(), 1u);
+    ASSERT_EQ(screen->fGetRanked().size(), 3u);
+    ASSERT_EQ(screen->fGetRejectedCount(), 1u);
     screen->fUpdate();
     fDrawFrame();
     fCompareWithReference("records" + fSuffix(), rendertest::fReadBackBuffer());
@@ -97,6 +102,8 @@ TEST_P(RecordsPictureTest, GameOverSummaryOfTheBestGame) {
     for (int f = 0; f < 20000 && !stage->fIsGameOver(); ++f) run.fStep();
     ASSERT_TRUE(stage->fIsGameOver());
     drivers.front()->fSteps();  // the controls take up the replay, as in the loop
+    // The summary's rank, as its frames find it once the bests are proven.
+    ASSERT_TRUE(fRankLastGame(kNoDeadline));
     fDrawFrame();
     fCompareWithReference("game_over" + fSuffix(), rendertest::fReadBackBuffer());
 }

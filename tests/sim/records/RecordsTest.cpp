@@ -4,7 +4,10 @@
 #include <gtest/gtest.h>
 #include <zstd.h>
 
+#include <algorithm>
+#include <chrono>
 #include <cstdio>
+#include <functional>
 #include <filesystem>
 #include <map>
 #include <memory>
@@ -20,6 +23,7 @@
 #include "records/Bests.h"
 #include "records/CRecordsScene.h"
 #include "records/GameRecorder.h"
+#include "records/KeptBests.h"
 #include "records/Library.h"
 #include "records/ReplayDrivers.h"
 #include "records/ReplayExport.h"
@@ -107,6 +111,17 @@ protected:
         }
     }
     static std::vector<SLibraryEntry> fEntries() { return fLoadLibrary(kLibraryFolder); }
+    // Frames on the game-over picture until its summary knows the game's rank (the bests
+    // are proven a part each frame); answers how many it took.
+    int fFramesUntilRanked() {
+        int frames = 0;
+        while (fLastFinishedGame() && !fLastFinishedGame()->rankKnown && frames < 600) {
+            fFrame({});
+            ++frames;
+        }
+        EXPECT_TRUE(fLastFinishedGame() && fLastFinishedGame()->rankKnown);
+        return frames;
+    }
 
     std::vector<std::shared_ptr<CSceneDriver>> drivers;
     std::shared_ptr<CReplayControls> controls;
@@ -148,8 +163,9 @@ TEST_F(RecordsTest, FinishedGameIsKeptAsOneEntryTheVerifierConfirms) {
     EXPECT_NE(list.out.find("  1 "), std::string::npos) << list.out;
     EXPECT_NE(list.out.find(e.metaPath), std::string::npos) << list.out;
 
-    // The game-over summary knows the game and its rank.
+    // The game-over summary knows the game, and its rank once its proof is done.
     ASSERT_TRUE(fLastFinishedGame().has_value());
+    fFramesUntilRanked();
     EXPECT_EQ(fLastFinishedGame()->rank, 1);
     EXPECT_EQ(fLastFinishedGame()->figures.stages, e.claimed.stages);
 
@@ -308,10 +324,122 @@ TEST_F(RecordsTest, TamperedEntriesFailTheVerifierAndAreLeftOffTheBests) {
     // An unreadable metadata file is skipped, never fatal.
     CTempFolder::fWriteText(std::string(kLibraryFolder) + "/broken.json", "{\"score\": ");
     EXPECT_EQ(fEntries().size(), cases.size() + 1);
-    // The records screen sees the entries added behind the game's back.
+    // The records screen sees the entries added behind the game's back, proven while it
+    // shows.
     CRecordsScene screen;
-    EXPECT_EQ(screen.fGetBests().ranked.size(), 1u);
-    EXPECT_EQ(screen.fGetBests().rejected.size(), cases.size());
+    for (int frame = 0; !screen.fIsComplete() && frame < 600; ++frame) screen.fUpdate();
+    ASSERT_TRUE(screen.fIsComplete());
+    EXPECT_EQ(screen.fGetRanked().size(), 1u);
+    EXPECT_EQ(screen.fGetRejectedCount(), cases.size());
+}
+
+// Copies of an entry claiming more than it did, as NAME-N: count sharing its stream, and
+// distinct of streams of their own (one key changed at a frame of each).
+void fTamperedCopies(const SLibraryEntry& e, int count, int distinct) {
+    const json meta = json::parse(CTempFolder::fReadText(e.metaPath));
+    std::vector<unsigned char> keys = fReadKeys(e);
+    for (int i = 0; i < count + distinct; ++i) {
+        const std::string base = std::string(kLibraryFolder) + "/tampered-" + std::to_string(i);
+        json raised = meta;
+        raised["score"] = e.claimed.score + 1000 + i;
+        CTempFolder::fWriteText(base + ".json", raised.dump());
+        if (i < count) {
+            fs::copy_file(e.keysPath, base + ".keys.zst");
+            continue;
+        }
+        std::vector<unsigned char> own = keys;
+        own[static_cast<size_t>(200 + i) * 112 + 4 * 9] ^= 1;  // X, at a frame of its own
+        std::vector<char> packed(ZSTD_compressBound(own.size()));
+        const size_t n = ZSTD_compress(packed.data(), packed.size(), own.data(), own.size(), 1);
+        CTempFolder::fWriteText(base + ".keys.zst", std::string(packed.data(), n));
+    }
+}
+
+// Frames of the main loop until done() holds; answers the longest frame's milliseconds
+// and counts the frames.
+double fFramesUntil(const std::function<bool()>& done, const std::function<void()>& frame,
+                    int& frames, int most) {
+    double longest = 0;
+    for (frames = 0; !done() && frames < most; ++frames) {
+        const auto start = std::chrono::steady_clock::now();
+        frame();
+        longest = std::max(longest, std::chrono::duration<double, std::milli>(
+                                        std::chrono::steady_clock::now() - start)
+                                        .count());
+    }
+    return longest;
+}
+
+// A thousand tampered entries claiming more than the one real game, and a hundred more
+// with streams of their own: the records screen proves them a part each frame, never
+// spending a frame's time, each costing a frame at most; the copies of one stream are
+// re-simulated once; opening the screen again proves nothing, and an entry changed since
+// is read again, only it.
+TEST_F(RecordsTest, TamperedEntriesByTheThousandAreProvenBetweenFramesAndOnce) {
+    fPlayGame();
+    fFramesUntilRanked();
+    const SLibraryEntry good = fEntries().at(0);
+    constexpr int kCopies = 1000, kDistinct = 100;
+    fTamperedCopies(good, kCopies, kDistinct);
+    const uint64_t before = fSimulationCount();
+
+    auto screen = std::make_shared<CRecordsScene>();
+    gCurrentScene = screen;
+    int frames = 0;
+    const double longest =
+        fFramesUntil([&] { return screen->fIsComplete(); }, [&] { fFrame({}); }, frames, 5000);
+    std::printf("%d tampered entries proven in %d frames, the longest %.1f ms, %llu "
+                "re-simulations\n",
+                kCopies + kDistinct, frames, longest,
+                static_cast<unsigned long long>(fSimulationCount() - before));
+    ASSERT_TRUE(screen->fIsComplete());
+    EXPECT_LE(frames, kCopies + kDistinct);
+    EXPECT_LT(longest, 20.0);
+    EXPECT_EQ(fSimulationCount() - before, 1u + kDistinct);
+    ASSERT_EQ(screen->fGetRanked().size(), 1u);
+    EXPECT_EQ(screen->fGetRanked()[0].name, good.name);
+    EXPECT_EQ(screen->fGetRejectedCount(), static_cast<size_t>(kCopies + kDistinct));
+
+    // Again: nothing proven, the whole table at once or within a few frames.
+    auto again = std::make_shared<CRecordsScene>();
+    gCurrentScene = again;
+    fFramesUntil([&] { return again->fIsComplete(); }, [&] { fFrame({}); }, frames, 100);
+    EXPECT_LE(frames, 10);
+    EXPECT_EQ(fSimulationCount() - before, 1u + kDistinct);
+    EXPECT_EQ(again->fGetRejectedCount(), static_cast<size_t>(kCopies + kDistinct));
+
+    // One entry's claim made true behind the game's back: read again, its stream's proof
+    // taken as it was, and it now ranks first.
+    const std::string fixed = std::string(kLibraryFolder) + "/tampered-7.json";
+    json meta = json::parse(CTempFolder::fReadText(fixed));
+    meta["score"] = good.claimed.score;
+    meta["date"] = "2000-01-01T00:00:00Z";
+    CTempFolder::fWriteText(fixed, meta.dump());
+    auto third = std::make_shared<CRecordsScene>();
+    gCurrentScene = third;
+    fFramesUntil([&] { return third->fIsComplete(); }, [&] { fFrame({}); }, frames, 100);
+    EXPECT_EQ(fSimulationCount() - before, 1u + kDistinct);
+    ASSERT_EQ(third->fGetRanked().size(), 2u);
+    EXPECT_EQ(third->fGetRanked()[0].name, "tampered-7");
+}
+
+// A game over in a library of a thousand tampered entries never seen before: the game
+// goes on at once, and its rank comes once they are proven, a part each frame.
+TEST_F(RecordsTest, GameOverRankWaitsForNoProof) {
+    const fs::path golden = fs::path(MORVANE_GOLDEN_DIR) / "careful";
+    const SGameFigures figures =
+        fSimulate((golden / "replay_key.dat").string(), (golden / "replay.dat").string());
+    fTamperedCopies(fAddEntry(kLibraryFolder, (golden / "replay_key.dat").string(), figures),
+                    1000, 20);
+    fPlayGame();
+    ASSERT_TRUE(fStage() && fStage()->fIsGameOver());
+    int frames = 0;
+    const double longest = fFramesUntil([] { return fLastFinishedGame()->rankKnown; },
+                                        [&] { fFrame({}); }, frames, 5000);
+    std::printf("rank known after %d frames, the longest %.1f ms\n", frames, longest);
+    EXPECT_TRUE(fLastFinishedGame()->rankKnown);
+    EXPECT_LT(longest, 20.0);
+    EXPECT_GT(fLastFinishedGame()->rank, 0);
 }
 
 // Seeking (back by re-simulation from the first frame) lands on the state straight play
@@ -408,6 +536,7 @@ TEST_F(RecordsTest, StartupReplayOpensTheEntryBeforeTheTitleIsShown) {
     EXPECT_EQ(stage->fGetScore(), e.claimed.score);
     ASSERT_TRUE(fLastFinishedGame().has_value());
     EXPECT_EQ(fLastFinishedGame()->figures.stages, e.claimed.stages);
+    fFramesUntilRanked();
     EXPECT_EQ(fLastFinishedGame()->rank, 1);  // the entry's rank among the bests
 }
 
@@ -448,9 +577,12 @@ TEST_F(RecordsTest, AnEntryTravelsAsOneFileAndPlaysToItsScore) {
     const std::string savedHome = home != nullptr ? home : "";
     ::setenv("HOME", (fs::current_path() / "home").c_str(), 1);
     ::setenv("XDG_CONFIG_HOME", (fs::current_path() / "nowhere").c_str(), 1);
-    gCurrentScene = std::make_shared<CRecordsScene>();
+    const auto screen = std::make_shared<CRecordsScene>();
+    gCurrentScene = screen;
     fClearNotices();
-    fFrame({});
+    // The table fills as its entries are proven: C takes the chosen one once it is there.
+    for (int frame = 0; !screen->fIsComplete() && frame < 600; ++frame) fFrame({});
+    ASSERT_TRUE(screen->fIsComplete());
     fFrame({0x2E});  // C
     ::setenv("HOME", savedHome.c_str(), 1);
     ::unsetenv("XDG_CONFIG_HOME");

@@ -4,7 +4,10 @@
 #include <fcntl.h>
 #include <gtest/gtest.h>
 #include <spawn.h>
+#include <sys/resource.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
+#include <zstd.h>
 
 #include <algorithm>
 #include <chrono>
@@ -19,6 +22,7 @@
 #include "GameMain.h"
 #include "Headless.h"
 #include "records/Library.h"
+#include "records/ReplayDrivers.h"
 #include "records/ReplayRun.h"
 #include "support/TempFolder.h"
 #include "util/Define.h"
@@ -34,6 +38,7 @@ struct SRun {
     int code = -1;
     std::string out, err;
     double seconds = 0;
+    long peakKb = 0;  // the most memory it held at once
 };
 
 // Runs the verifier with these arguments as they are (no shell: names hold any byte),
@@ -58,7 +63,9 @@ SRun fRunVerifier(const std::vector<std::string>& args) {
     posix_spawn_file_actions_destroy(&actions);
     if (spawned != 0) return run;
     int status = 0;
-    if (waitpid(pid, &status, 0) != pid) return run;
+    struct rusage usage {};
+    if (wait4(pid, &status, 0, &usage) != pid) return run;
+    run.peakKb = usage.ru_maxrss;
     run.seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
     run.code = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
     run.out = CTempFolder::fReadText("verifier.out");
@@ -175,6 +182,151 @@ TEST_F(VerifierInputTest, NumbersThatAreNotTheFieldsAreDamageNeverProof) {
         EXPECT_NE(list.err.find("skipping the replay library entry '" + path + "'"),
                   std::string::npos)
             << list.err;
+}
+
+// 1.12 GB of nothing packed into some 40 KB.
+std::string fBomb() {
+    ZSTD_CCtx* context = ZSTD_createCCtx();
+    const std::string zeros(1 << 20, '\0');
+    std::string bomb;
+    std::string out(ZSTD_CStreamOutSize(), '\0');
+    for (int mb = 0; mb < 1120; ++mb) {
+        ZSTD_inBuffer in{zeros.data(), zeros.size(), 0};
+        const ZSTD_EndDirective end = mb + 1 == 1120 ? ZSTD_e_end : ZSTD_e_continue;
+        for (size_t left = 1; in.pos < in.size || (end == ZSTD_e_end && left != 0);) {
+            ZSTD_outBuffer o{out.data(), out.size(), 0};
+            left = ZSTD_compressStream2(context, &o, &in, end);
+            bomb.append(out.data(), o.pos);
+        }
+    }
+    ZSTD_freeCCtx(context);
+    return bomb;
+}
+
+// Files placed in the library that would hang, exhaust or stall a reader: a metadata file
+// that is a FIFO (or a link to one), a link to /dev/zero, 100 MB long; a key stream that
+// is a FIFO or a device; a 1.12 GB bomb under 40 KB claimed as 10 million frames, or as the
+// frames of a real game. Each is refused naming why, within a second and well within
+// 64 MB more than a plain run, alone and all in one library.
+TEST_F(VerifierInputTest, WhatWouldHangOrExhaustIsRefusedAtOnce) {
+    const SRun plain = fRunVerifier({"--verify", good.metaPath});
+    ASSERT_EQ(plain.code, 0) << plain.out << plain.err;
+    const std::string lib = std::string(kLibraryFolder) + "/";
+    const std::string bomb = fBomb();
+    ASSERT_LT(bomb.size(), 40u * 1024u);
+    const auto copy = [&](const std::string& name, bool meta, bool keys) {
+        if (meta) fs::copy_file(good.metaPath, lib + name + ".json");
+        if (keys) fs::copy_file(good.keysPath, lib + name + ".keys.zst");
+    };
+    const struct {
+        const char* name;
+        std::function<void()> make;
+        const char* says;
+    } cases[] = {
+        {"json-fifo",
+         [&] {
+             copy("json-fifo", false, true);
+             ASSERT_EQ(::mkfifo((lib + "json-fifo.json").c_str(), 0600), 0);
+         },
+         "a FIFO, not a regular file"},
+        {"json-link-to-fifo",
+         [&] {
+             copy("json-link-to-fifo", false, true);
+             ASSERT_EQ(::mkfifo((lib + "pipe").c_str(), 0600), 0);
+             fs::create_symlink("pipe", lib + "json-link-to-fifo.json");
+         },
+         "a FIFO, not a regular file"},
+        {"json-zero",
+         [&] {
+             copy("json-zero", false, true);
+             fs::create_symlink("/dev/zero", lib + "json-zero.json");
+         },
+         "a device, not a regular file"},
+        {"json-100mb",
+         [&] {
+             copy("json-100mb", true, true);
+             fs::resize_file(lib + "json-100mb.json", 100 * 1024 * 1024);
+         },
+         "104857600 bytes, more than the 65536 a file of its kind may hold"},
+        {"keys-fifo",
+         [&] {
+             copy("keys-fifo", true, false);
+             ASSERT_EQ(::mkfifo((lib + "keys-fifo.keys.zst").c_str(), 0600), 0);
+         },
+         "a FIFO, not a regular file"},
+        {"keys-zero",
+         [&] {
+             copy("keys-zero", true, false);
+             fs::create_symlink("/dev/zero", lib + "keys-zero.keys.zst");
+         },
+         "a device, not a regular file"},
+        {"bomb-10m",
+         [&] {
+             json meta = json::parse(CTempFolder::fReadText(good.metaPath));
+             meta["frames"] = 10000000;
+             CTempFolder::fWriteText(lib + "bomb-10m.json", meta.dump());
+             CTempFolder::fWriteText(lib + "bomb-10m.keys.zst", bomb);
+         },
+         "'frames' is 10000000, outside 0..216000"},
+        {"bomb-6136",
+         [&] {
+             copy("bomb-6136", true, false);
+             CTempFolder::fWriteText(lib + "bomb-6136.keys.zst", bomb);
+         },
+         "holds more than the 6136 frames its metadata claims"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        c.make();
+        const SRun one = fRunVerifier({"--verify", lib + c.name + ".json"});
+        std::printf("%-18s exit %d in %.3f s, %ld kB (a plain run %ld kB)\n", c.name, one.code,
+                    one.seconds, one.peakKb, plain.peakKb);
+        EXPECT_EQ(one.code, 1) << one.out << one.err;
+        EXPECT_NE(one.out.find("FAILED " + lib + c.name + ".json: "), std::string::npos) << one.out;
+        EXPECT_NE(one.out.find(c.says), std::string::npos) << one.out;
+        EXPECT_LT(one.seconds, 1.0);
+        EXPECT_LT(one.peakKb, plain.peakKb + 64 * 1024);
+    }
+    for (const auto& args :
+         {std::vector<std::string>{"--verify"}, {"--list"}, {"--list", "--json"}}) {
+        SCOPED_TRACE(args.back());
+        const SRun all = fRunVerifier(args);
+        std::printf("%s of them all: exit %d in %.3f s, %ld kB\n", args.back().c_str(), all.code,
+                    all.seconds, all.peakKb);
+        EXPECT_EQ(all.code, args[0] == "--verify" ? 1 : 0) << all.err;
+        EXPECT_NE(all.out.find(good.metaPath), std::string::npos) << all.out;
+        EXPECT_LT(all.seconds, 1.0);
+        EXPECT_LT(all.peakKb, plain.peakKb + 64 * 1024);
+    }
+    // The game refuses such an entry named on its command line at once too.
+    const auto start = std::chrono::steady_clock::now();
+    EXPECT_FALSE(fRequestStartupReplay(lib + "json-fifo.json"));
+    EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::milliseconds(500));
+}
+
+// Ten thousand tampered entries (copies of the real game claiming more): the verifier
+// lists and verifies them all in little time, each copy's stream re-simulated once.
+TEST_F(VerifierInputTest, TenThousandTamperedEntriesAreVerifiedQuickly) {
+    const json meta = json::parse(CTempFolder::fReadText(good.metaPath));
+    const std::string lib = std::string(kLibraryFolder) + "/";
+    for (int i = 0; i < 10000; ++i) {
+        const std::string name = lib + "copy-" + std::to_string(i);
+        json raised = meta;
+        raised["score"] = good.claimed.score + 1 + i;
+        CTempFolder::fWriteText(name + ".json", raised.dump());
+        fs::copy_file(good.keysPath, name + ".keys.zst");
+    }
+    for (const char* option : {"--list", "--verify"}) {
+        SCOPED_TRACE(option);
+        const SRun run = fRunVerifier({option});
+        std::printf("%s of 10,001 entries: exit %d in %.3f s, %ld kB\n", option, run.code,
+                    run.seconds, run.peakKb);
+        EXPECT_EQ(run.code, std::string(option) == "--list" ? 0 : 1) << run.err;
+        EXPECT_NE(run.out.find(good.metaPath), std::string::npos);
+        EXPECT_NE(run.out.find("copy-9999.json"), std::string::npos);
+        // A second in the optimised build; the sanitizer builds run several times slower.
+        EXPECT_LT(run.seconds, 5.0);
+    }
 }
 
 TEST_F(VerifierInputTest, NamesAndFieldsArePrintedEscapedNeverRaw) {

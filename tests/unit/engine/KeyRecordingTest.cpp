@@ -1,8 +1,10 @@
 // Recording the key snapshots to a file and playing them back.
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include <array>
+#include <chrono>
 #include <cstdint>
 #include <filesystem>
 #include <functional>
@@ -15,6 +17,7 @@
 #include "support/TempFolder.h"
 #include "util/CKeyManager.h"
 #include "util/Define.h"
+#include "util/ReplayData.h"
 
 using ::testing::HasSubstr;
 using K = ENUM_GAME_KEY;
@@ -543,13 +546,41 @@ TEST_F(KeyRecordingTest, PlayerRefusesTheSettingsOperations) {
     EXPECT_THROW(player.fIsPushed(static_cast<K>(-1), true), CError);
 }
 
-TEST_F(KeyRecordingTest, MissingRecordFileCannotBeOpened) {
-    try {
-        CKeyPlayer player(kFile);
-        FAIL() << "no error";
-    } catch (const CError& e) {
-        EXPECT_STREQ(e.what(), "Cannot open or create file 'dat/replay/replay_key.dat'");
+// Whatever sits at the record file's path, the player opens it at once or refuses it
+// with the one error the game knows: never waits on a FIFO, never takes a device or a
+// file longer than any game read.
+TEST_F(KeyRecordingTest, RecordFileThatIsNoneCannotBeOpened) {
+    const auto sized = [](size_t bytes) {
+        CTempFolder::fWriteText(kFile, "");
+        std::filesystem::resize_file(kFile, bytes);  // sparse: no disk is used
+    };
+    const struct {
+        const char* what;
+        std::function<void()> make;
+        bool opens;
+    } cases[] = {
+        {"missing", [] {}, false},
+        {"a FIFO", [] { ASSERT_EQ(::mkfifo(kFile, 0600), 0); }, false},
+        {"a link to /dev/zero", [] { std::filesystem::create_symlink("/dev/zero", kFile); }, false},
+        {"a folder", [] { std::filesystem::create_directory(kFile); }, false},
+        {"an hour of frames and a cut one", [&] { sized(kKeyFileLimit); }, true},
+        {"a byte more", [&] { sized(kKeyFileLimit + 1); }, false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        std::filesystem::remove_all(kFile);
+        c.make();
+        const auto start = std::chrono::steady_clock::now();
+        try {
+            CKeyPlayer player(kFile);
+            EXPECT_TRUE(c.opens);
+        } catch (const CError& e) {
+            EXPECT_FALSE(c.opens);
+            EXPECT_STREQ(e.what(), "Cannot open or create file 'dat/replay/replay_key.dat'");
+        }
+        EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::milliseconds(500));
     }
+    std::filesystem::remove_all(kFile);
 }
 
 }  // namespace

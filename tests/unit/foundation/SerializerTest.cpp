@@ -1,4 +1,5 @@
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include <filesystem>
 #include <string>
@@ -120,9 +121,19 @@ TEST_F(SerializerTest, FilesThatCannotBeOpenedFailWithTheirName) {
         const char* name;
         FileMode mode;
     };
+    // What a person may put where a seed is read: refused at once, never waited on.
+    ASSERT_EQ(::mkfifo("fifo.dat", 0600), 0);
+    std::filesystem::create_symlink("/dev/zero", "zero.dat");
+    std::filesystem::create_directory("folder.dat");
+    CTempFolder::fWriteText("large.dat", "");
+    std::filesystem::resize_file("large.dat", kSerializerFileLimit + 1);
     const Case cases[] = {
         {"dat/replay/replay.dat", FileMode::In},
         {"no/such/folder/replay.dat", FileMode::Out},
+        {"fifo.dat", FileMode::In},
+        {"zero.dat", FileMode::In},
+        {"folder.dat", FileMode::In},
+        {"large.dat", FileMode::In},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);

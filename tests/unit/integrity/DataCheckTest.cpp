@@ -3,7 +3,9 @@
 // an over-size image is never handed to the platform.
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
+#include <chrono>
 #include <filesystem>
 #include <functional>
 #include <string>
@@ -14,6 +16,7 @@
 #include "platform/fake/FakePlatform.h"
 #include "util/CImageManager.h"
 #include "util/CSoundManager.h"
+#include "util/CheckedLoad.h"
 
 namespace {
 
@@ -106,6 +109,50 @@ TEST_F(DataCheckTest, UnnamedBrokenFilesAreSkippedWithOneWarningEach) {
          {"dat/image/huge.png", "dat/image/extra/empty.png", "dat/sound/empty.wav"})
         EXPECT_THAT(loads, ::testing::Not(::testing::Contains(::testing::HasSubstr(path))));
     EXPECT_THAT(loads, ::testing::Contains(::testing::HasSubstr("dat/image/wide.png")));
+}
+
+// A file put in a picture's or a sound's place after the folder walk (a FIFO, a link to a
+// device, a file far larger than its kind): refused at once with the reason, never waited
+// on, never read to its end, never handed to the platform.
+TEST_F(DataCheckTest, WhatIsNoDataFileIsRefusedAtOnce) {
+    const auto sparse = [](const char* path, uintmax_t bytes) {
+        play::fWriteFile(path, fPngHeader(16, 16));
+        fs::resize_file(path, bytes);
+    };
+    ASSERT_EQ(::mkfifo("dat/image/pipe.png", 0600), 0);
+    fs::create_symlink("/dev/zero", "dat/image/zero.png");
+    sparse("dat/image/huge_file.png", 16 * 1024 * 1024 + 1);
+    sparse("dat/sound/long.wav", 2 * 1024 * 1024 + 1);
+    const struct {
+        const char* path;
+        EDataKind kind;
+        const char* reason;
+    } cases[] = {
+        {"dat/image/pipe.png", EDataKind::Image, "a FIFO, not a regular file"},
+        {"dat/image/zero.png", EDataKind::Image, "a device, not a regular file"},
+        {"dat/image/huge_file.png", EDataKind::Image,
+         "16777217 bytes, more than the 16777216 a file of its kind may hold"},
+        {"dat/image/pipe.png", EDataKind::Mask, "a FIFO, not a regular file"},
+        {"dat/sound/long.wav", EDataKind::Sound,
+         "2097153 bytes, more than the 2097152 a file of its kind may hold"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.path);
+        TLoadRefusals refusals;
+        testing::internal::CaptureStderr();
+        const auto start = std::chrono::steady_clock::now();
+        const int handle = c.kind == EDataKind::Image ? fLoadImageFile(c.path, "x", refusals)
+                           : c.kind == EDataKind::Mask
+                               ? fLoadMaskFile(c.path, "x", refusals)
+                               : fLoadSoundFile(c.path, "x", 3, -1, refusals);
+        EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::milliseconds(500));
+        const std::string err = testing::internal::GetCapturedStderr();
+        EXPECT_EQ(handle, -1);
+        ASSERT_EQ(refusals.count("x"), 1u);
+        EXPECT_EQ(refusals.at("x").reason, c.reason);
+        EXPECT_NE(err.find(c.path), std::string::npos) << err;
+    }
+    EXPECT_TRUE(fake::callsNamed({"LoadGraph", "LoadMask", "LoadSoundMem"}).empty());
 }
 
 // The platform is handed the bytes the check read: each picture still gets the size its

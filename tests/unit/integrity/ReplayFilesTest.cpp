@@ -10,6 +10,7 @@
 
 #include "integrity/ReplayFiles.h"
 #include "support/TempFolder.h"
+#include "util/ReplayData.h"
 
 namespace {
 
@@ -52,6 +53,23 @@ TEST(ReplayFiles, NamesTheDamage) {
              ::mkfifo(keys.c_str(), 0644);
          },
          "dat/replay/replay_key.dat: a FIFO, not a regular file", false},
+        {"keys a link to /dev/zero",
+         [&] {
+             fs::remove(keys);
+             fs::create_symlink("/dev/zero", keys);
+         },
+         "dat/replay/replay_key.dat: a device, not a regular file", false},
+        {"seed a FIFO",
+         [&] {
+             fs::remove(seed);
+             ::mkfifo(seed.c_str(), 0644);
+         },
+         "dat/replay/replay.dat: a FIFO, not a regular file", false},
+        {"keys an hour of frames", [&] { fs::resize_file(keys, kKeyFileLimit); }, "", false},
+        {"keys longer than an hour", [&] { fs::resize_file(keys, kKeyFileLimit + 1); },
+         "dat/replay/replay_key.dat: 24192112 bytes, more than the 24192111 a file of its kind "
+         "may hold",
+         false},
         {"seed a dangling link",
          [&] {
              fs::remove(seed);

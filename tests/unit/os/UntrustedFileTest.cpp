@@ -1,6 +1,7 @@
 // Reading a file from a folder a person can write to: whatever sits at the path (a FIFO,
 // a device, a folder, a link to one, a file beyond the limit), the read ends at once
 // with the path and the reason, and only a regular file within the limit is read.
+#include <fcntl.h>
 #include <gtest/gtest.h>
 #include <sys/socket.h>
 #include <sys/stat.h>
@@ -100,8 +101,69 @@ TEST(UntrustedFileTest, EveryKindOfEntryIsReadOrRefusedAtOnce) {
         } else {
             EXPECT_TRUE(read.bytes.empty());
             EXPECT_EQ(read.error, c.says);
+            EXPECT_EQ(path + ": " + read.reason, c.says);
+        }
+        // Opening alone looks and refuses alike, and hands over a descriptor to read from.
+        const os::SOpenResult opened = os::fOpenUntrustedFile(path, kLimit);
+        EXPECT_EQ(opened.status, c.status);
+        EXPECT_EQ(opened.error, read.error);
+        EXPECT_EQ(opened.file.fGet() >= 0, opened.fOk());
+        if (opened.fOk()) {
+            EXPECT_EQ(opened.size, static_cast<long long>(read.bytes.size()));
+            std::string again(read.bytes.size() + 1, '\0');
+            EXPECT_EQ(::read(opened.file.fGet(), again.data(), again.size()),
+                      static_cast<ssize_t>(read.bytes.size()));
         }
     }
+}
+
+// A stamp tells a file that is the same from one changed in any way a person can change
+// it: its bytes (even with the old time put back), replaced by another, or gone.
+TEST(UntrustedFileTest, StampTellsEveryChangeOfAFile) {
+    CTempFolder folder;
+    const struct {
+        const char* what;
+        std::function<void()> change;
+        bool same;
+    } cases[] = {
+        {"nothing done", [] {}, true},
+        {"read", [] { CTempFolder::fReadText("entry"); }, true},
+        {"its bytes changed, as long as before, the time put back",
+         [] {
+             struct stat before {};
+             ASSERT_EQ(::stat("entry", &before), 0);
+             CTempFolder::fWriteText("entry", "score 999");
+             const timespec times[2] = {before.st_atim, before.st_mtim};
+             ASSERT_EQ(::utimensat(AT_FDCWD, "entry", times, 0), 0);
+         },
+         false},
+        {"replaced by another file",
+         [] {
+             CTempFolder::fWriteText("other", "score 100");
+             fs::rename("other", "entry");
+         },
+         false},
+        {"removed", [] { fs::remove("entry"); }, false},
+        {"a FIFO in its place",
+         [] {
+             fs::remove("entry");
+             ASSERT_EQ(::mkfifo("entry", 0600), 0);
+         },
+         false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        fs::remove("entry");
+        CTempFolder::fWriteText("entry", "score 100");
+        const os::SFileStamp before = os::fStampOf("entry");
+        ASSERT_TRUE(before.there && before.regular);
+        EXPECT_EQ(before.size, 9);
+        // A change within the same tick of the clock still shows in the file's own time.
+        ::usleep(20000);
+        c.change();
+        EXPECT_EQ(os::fStampOf("entry") == before, c.same);
+    }
+    EXPECT_FALSE(os::fStampOf("nowhere").there);
 }
 
 // A file whose size the system does not know beforehand (as those of /proc) is cut off

@@ -8,6 +8,8 @@
 #include <vector>
 
 #include "platform/FrameScale.h"
+#include "platform/PixelRows.h"
+#include "platform/Simd.h"
 
 namespace {
 
@@ -140,6 +142,134 @@ TEST(FrameScaleTest, MatchesTheBlownUpBilinearPictureWithinRounding) {
         const Picture got = scaled(scaler, from, c.toW, c.toH, c.blowUp, outsideKept);
         EXPECT_TRUE(outsideKept) << "wrote outside the picture";
         EXPECT_LE(worstChannel(got, reference(from, c.toW, c.toH, c.blowUp)), c.tolerance);
+    }
+}
+
+// Every vector level this processor runs, the baseline first; the level in use is back
+// to the best afterwards.
+std::vector<ESimd> levels() {
+    std::vector<ESimd> out = {ESimd::Sse2};
+    if (fSimdBest() == ESimd::Avx2) out.push_back(ESimd::Avx2);
+    return out;
+}
+
+struct SimdReset {
+    ~SimdReset() { fSimdUse(fSimdBest()); }
+};
+
+TEST(FrameScaleTest, EveryVectorLevelScalesToTheSamePixels) {
+    if (levels().size() < 2) GTEST_SKIP() << "this processor has only the baseline";
+    SimdReset reset;
+    struct Case {
+        int fromW, fromH, toW, toH, blowUp;
+    };
+    // Enlarging (the wide path's groups), shrinking (its fallback), sizes that leave a
+    // part of a group at a row's end, and a frame narrower than a group.
+    const Case cases[] = {{640, 480, 1440, 1080, 3}, {640, 480, 1440, 1080, 1},
+                          {640, 480, 1279, 959, 2},  {640, 480, 1283, 962, 1},
+                          {640, 480, 320, 240, 1},   {640, 480, 1280, 960, 0},
+                          {13, 9, 101, 70, 1},       {7, 5, 23, 17, 4}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::to_string(c.toW) + "x" + std::to_string(c.toH) + " blow-up " +
+                     std::to_string(c.blowUp));
+        const Picture from = noise(c.fromW, c.fromH, static_cast<uint32_t>(c.toH + c.blowUp));
+        std::vector<Picture> got;
+        for (ESimd level : levels()) {
+            fSimdUse(level);
+            CFrameScaler scaler;
+            bool kept = false;
+            got.push_back(scaled(scaler, from, c.toW, c.toH, c.blowUp, kept));
+            EXPECT_TRUE(kept);
+        }
+        EXPECT_EQ(got.front().px, got.back().px);
+    }
+}
+
+TEST(PixelRowsTest, EveryLevelCopiesAndBlendsRowsAsThePixelFormulaDoes) {
+    SimdReset reset;
+    const Picture rows = noise(67, 2, 9);
+    const uint32_t* a = rows.px.data();
+    const uint32_t* b = a + 67;
+    // Counts around each level's step, from odd starting pixels, weights at both ends.
+    for (ESimd level : levels()) {
+        fSimdUse(level);
+        for (int start : {0, 1, 3}) {
+            for (int count : {0, 1, 4, 7, 8, 9, 17, 64}) {
+                for (uint32_t w : {0u, 1u, 128u, 255u}) {
+                    std::vector<uint32_t> out(static_cast<size_t>(count) + 1, 0xDEADBEEF);
+                    fLerpRows(a + start, b + start, w, out.data(), count);
+                    for (int i = 0; i < count; ++i) {
+                        ASSERT_EQ(out[static_cast<size_t>(i)],
+                                  fLerpPixel(a[start + i], b[start + i], w))
+                            << "level " << static_cast<int>(level) << " count " << count << " w "
+                            << w;
+                    }
+                    EXPECT_EQ(out.back(), 0xDEADBEEF) << "wrote past the row";
+                }
+                std::vector<uint32_t> copy(static_cast<size_t>(count) + 1, 0xDEADBEEF);
+                fCopyRow(a + start, count, copy.data());
+                EXPECT_TRUE(std::equal(copy.begin(), copy.end() - 1, a + start));
+                EXPECT_EQ(copy.back(), 0xDEADBEEF);
+            }
+        }
+    }
+}
+
+// A frame whose rows partly repeat the last one's, scaled into the picture of the last:
+// the picture rows made only from repeated rows (below the first `always`) are left as
+// they were, and the picture is the new frame's all the same.
+TEST(FrameScaleTest, RowsAsTheyWereAreNotScaledAgain) {
+    constexpr uint32_t kPoison = 0xAB123456u;
+    struct Case {
+        int toW, toH, blowUp, always;
+    };
+    const Case cases[] = {{128, 96, 0, 0}, {100, 75, 1, 20}, {144, 108, 3, 0}, {144, 108, 3, 107}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::to_string(c.toW) + "x" + std::to_string(c.toH) + " blow-up " +
+                     std::to_string(c.blowUp));
+        const Picture before = noise(64, 48, 5);
+        Picture now = before;
+        const Picture other = noise(64, 48, 6);
+        for (int y = 20; y < 27; ++y) {
+            std::copy_n(other.px.begin() + y * 64, 64, now.px.begin() + y * 64);
+        }
+        std::vector<uint8_t> same(48, 1);
+        std::fill(same.begin() + 20, same.begin() + 27, 0);
+        CFrameScaler scaler;
+        scaler.fPlan(64, 48, c.toW, c.toH, c.blowUp);
+        std::vector<uint32_t> picture(static_cast<size_t>(c.toW) * c.toH);
+        scaler.fScale(before.px.data(), 64, picture.data(), c.toW);
+        // Where rows are to be left alone they keep what is there, here a mark.
+        const std::vector<SScaleTap> down = fPlanScaleAxis(48, c.toH, c.blowUp);
+        std::vector<bool> left(static_cast<size_t>(c.toH));
+        for (int y = 0; y < c.toH; ++y) {
+            const SScaleTap& t = down[static_cast<size_t>(y)];
+            left[static_cast<size_t>(y)] = y >= c.always && same[static_cast<size_t>(t.first)] &&
+                                           same[static_cast<size_t>(t.second)];
+        }
+        CFrameScaler fresh;
+        bool kept = false;
+        const Picture want = scaled(fresh, now, c.toW, c.toH, c.blowUp, kept);
+        std::vector<uint32_t> marked = picture;
+        for (int y = 0; y < c.toH; ++y) {
+            if (left[static_cast<size_t>(y)])
+                std::fill_n(marked.begin() + y * c.toW, c.toW, kPoison);
+        }
+        scaler.fScale(now.px.data(), 64, marked.data(), c.toW, &same, c.always);
+        scaler.fScale(now.px.data(), 64, picture.data(), c.toW, &same, c.always);
+        EXPECT_EQ(picture, want.px);
+        int leftAlone = 0;
+        for (int y = 0; y < c.toH; ++y) {
+            const auto row = marked.begin() + y * c.toW;
+            if (left[static_cast<size_t>(y)]) {
+                leftAlone += std::all_of(row, row + c.toW, [](uint32_t v) { return v == kPoison; });
+            } else {
+                EXPECT_TRUE(std::equal(row, row + c.toW, want.px.begin() + y * c.toW)) << y;
+            }
+        }
+        EXPECT_EQ(leftAlone, std::count(left.begin(), left.end(), true));
+        EXPECT_GT(leftAlone, 0);
+        EXPECT_LT(leftAlone, c.toH);
     }
 }
 

@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "records/KeyCodec.h"
+#include "records/PackedKeys.h"
 #include "records/Library.h"
 #include "records/ReplayFile.h"
 #include "support/TempFolder.h"
@@ -191,7 +191,7 @@ TEST(ReplayFileTest, DamagedAndForeignFilesAreNamedNeverPlayed) {
         {"a stream bit flipped", fFile(20, packed), "damaged"},
         {"a stream cut short", fFile(20, fPack(keys).substr(0, 20)), "damaged"},
         {"claims past any game", fFile(2000000, fPack(keys, false)),
-         "more than any game is kept for"},
+         "outside 0.."},
     };
     for (const SCase& c : cases) {
         SCOPED_TRACE(c.name);

@@ -1,0 +1,130 @@
+#include "os/NewFile.h"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <atomic>
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
+#include <string_view>
+
+#include "os/Printable.h"
+#include "os/Process.h"
+#include "os/UntrustedFile.h"
+
+namespace os {
+namespace {
+
+SNewFileResult fFailed(const std::string& path, int error) {
+    return {ENewFileStatus::Failed, fPrintable(path) + ": " + std::strerror(error)};
+}
+
+// Writes all the bytes and puts them on the disk; answers 0 or the errno.
+int fWriteAll(int fd, const void* data, size_t size) {
+    const auto* bytes = static_cast<const unsigned char*>(data);
+    size_t done = 0;
+    while (done < size) {
+        const ssize_t put = ::write(fd, bytes + done, size - done);
+        if (put < 0 && errno == EINTR) continue;
+        if (put < 0) return errno;
+        if (put == 0) return EIO;
+        done += static_cast<size_t>(put);
+    }
+    return ::fsync(fd) == 0 ? 0 : errno;
+}
+
+// A temporary file of its own beside path: created exclusively, so that nothing planted
+// under the name (a link somewhere else) is ever written through.
+std::string fCreateTemporary(const std::string& path, CDescriptor& fd, int& error) {
+    static std::atomic<unsigned> serial{0};
+    for (int attempt = 0; attempt < 100; ++attempt) {
+        const std::string temp =
+            path + "." + std::to_string(fProcessId()) + "-" + std::to_string(serial++) + ".tmp";
+        fd = CDescriptor(
+            ::open(temp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0644));
+        if (fd.fGet() >= 0) return temp;
+        if (errno != EEXIST) break;
+    }
+    error = errno;
+    return "";
+}
+
+bool fLinksUnsupported(int error) {
+    return error == EPERM || error == ENOTSUP || error == EOPNOTSUPP || error == ENOSYS;
+}
+
+}  // namespace
+
+SNewFileResult fPublishByClaim(const std::string& temp, const std::string& path) {
+    const int claim =
+        ::open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0644);
+    if (claim < 0) {
+        const int error = errno;
+        if (error == EEXIST) {
+            ::unlink(temp.c_str());
+            return {ENewFileStatus::Taken, ""};
+        }
+        return fFailed(path, error);
+    }
+    ::close(claim);
+    // The name is ours alone now: the finished file replaces nothing but the claim.
+    if (::rename(temp.c_str(), path.c_str()) != 0) {
+        const int error = errno;
+        ::unlink(path.c_str());
+        return fFailed(path, error);
+    }
+    return {ENewFileStatus::Done, ""};
+}
+
+SNewFileResult fPublishNewFile(const std::string& temp, const std::string& path) {
+    if (::link(temp.c_str(), path.c_str()) == 0) {
+        ::unlink(temp.c_str());
+        return {ENewFileStatus::Done, ""};
+    }
+    const int error = errno;
+    if (error == EEXIST) {
+        ::unlink(temp.c_str());
+        return {ENewFileStatus::Taken, ""};
+    }
+    if (fLinksUnsupported(error)) return fPublishByClaim(temp, path);
+    return fFailed(path, error);
+}
+
+SNewFileResult fWriteNewFile(const std::string& path, const void* data, size_t size) {
+    CDescriptor fd;
+    int error = 0;
+    const std::string temp = fCreateTemporary(path, fd, error);
+    if (temp.empty()) return fFailed(path, error);
+    error = fWriteAll(fd.fGet(), data, size);
+    if (error == 0 && ::close(fd.fRelease()) != 0) error = errno;
+    if (error != 0) {
+        ::unlink(temp.c_str());
+        return fFailed(temp, error);
+    }
+    SNewFileResult result = fPublishNewFile(temp, path);
+    if (result.status == ENewFileStatus::Failed) ::unlink(temp.c_str());
+    return result;
+}
+
+long long fTemporaryFileOwner(const std::string& name) {
+    std::string_view rest = name;
+    if (rest.size() < 4 || rest.substr(rest.size() - 4) != ".tmp") return -1;
+    rest.remove_suffix(4);
+    const size_t dot = rest.rfind('.');
+    if (dot == std::string_view::npos || dot == 0) return -1;
+    rest.remove_prefix(dot + 1);
+    const size_t dash = rest.find('-');
+    const auto digits = [](std::string_view v) {
+        return !v.empty() && v.size() <= 10 &&
+               std::all_of(v.begin(), v.end(), [](char c) { return c >= '0' && c <= '9'; });
+    };
+    if (dash == std::string_view::npos || !digits(rest.substr(0, dash)) ||
+        !digits(rest.substr(dash + 1)))
+        return -1;
+    return std::stoll(std::string(rest.substr(0, dash)));
+}
+
+}  // namespace os
