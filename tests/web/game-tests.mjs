@@ -3,7 +3,7 @@
 // desktop names the desktop build's verifier and dat/ folder.
 import assert from "node:assert/strict";
 import { execFileSync } from "node:child_process";
-import { mkdtempSync, mkdirSync, rmSync, symlinkSync } from "node:fs";
+import { mkdtempSync, mkdirSync, readFileSync, rmSync, symlinkSync } from "node:fs";
 import os from "node:os";
 import path from "node:path";
 import { root } from "./browser.mjs";
@@ -17,15 +17,17 @@ import {
   keys,
   listFiles,
   openGame,
+  openOnPage,
   press,
   readText,
+  setTabHidden,
   storageSettled,
   vehicleLane,
   waitFrames,
 } from "./game.mjs";
 
 const REFERENCE = path.join(root, "tests/render/gui/reference");
-const CAREFUL = path.join(root, "tests/replays/careful");
+const GOLDEN = path.join(root, "tests/replays");
 const LIBRARY = "/dat/replay/library";
 
 export const tests = [];
@@ -121,4 +123,82 @@ test("a game played by keys reaches game over; reloaded, its records are there, 
   }
   assert.deepEqual(page.errors, []);
   await context.close();
+});
+
+test("a game pauses while its tab is hidden, and stays paused until the player goes on", async ({ url, browser }) => {
+  const context = await browser.newContext({ viewport: { width: 800, height: 600 } });
+  const page = await openGame(context, url);
+  await press(page, "z"); // スタート
+  await waitFrames(page, 30);
+  // The road moves in play: two shots half a second apart differ.
+  const moving = async () => {
+    const before = await canvas(page);
+    await waitFrames(page, 30);
+    return difference(before, await canvas(page)).off;
+  };
+  assert.ok((await moving()) > 1000, "the game runs");
+  const playing = await canvas(page);
+  await setTabHidden(page, true);
+  await waitFrames(page, 10);
+  assert.ok(difference(await canvas(page), playing).off > 1000, "the pause window is drawn");
+  assert.equal(await moving(), 0, "hidden: the game stands still");
+  // Back on the tab the pause window waits for the player, as on the desktop.
+  await setTabHidden(page, false);
+  await waitFrames(page, 10);
+  assert.equal(await moving(), 0, "shown again: still paused");
+  await press(page, "Escape");
+  await waitFrames(page, 10);
+  assert.ok((await moving()) > 1000, "going on: the game runs again");
+  assert.deepEqual(page.errors, []);
+  await context.close();
+});
+
+test("on a touch screen the game starts and changes lanes by the touch controls", async ({ url, browser }) => {
+  const context = await browser.newContext({ viewport: { width: 800, height: 600 }, hasTouch: true, isMobile: true });
+  const page = await openGame(context, url);
+  const tap = async (key) => {
+    await page.locator(`#touch [data-key="${key}"]`).tap();
+    await waitFrames(page, 20);
+  };
+  await tap("z"); // スタート
+  await waitFrames(page, 30);
+  assert.equal(vehicleLane(await canvas(page)), 0, "the game starts in the top lane");
+  // [button tapped, the lane after it]: the edges hold the vehicle in.
+  const cases = [["down", 1], ["down", 2], ["down", 2], ["up", 1], ["up", 0], ["up", 0]];
+  for (const [key, lane] of cases) {
+    await tap(key);
+    assert.equal(vehicleLane(await canvas(page)), lane, `after ${key}`);
+  }
+  assert.deepEqual(page.errors, []);
+  await context.close();
+});
+
+test("a replay recorded on the desktop, opened on the page, plays to the desktop's score", async ({ url, browser, desktop }) => {
+  const work = mkdtempSync(path.join(os.tmpdir(), "morvane-web-desktop-"));
+  try {
+    // The replay file kept in the tree, and one the desktop makes now of another game.
+    const reckless = path.join(work, "reckless.morvane");
+    execFileSync(desktop.makeReplayFile, [path.join(GOLDEN, "reckless"), reckless]);
+    const cases = [
+      [path.join(GOLDEN, "careful/careful.morvane"), "picker", "careful"],
+      [reckless, "drop", "reckless"],
+    ];
+    for (const [file, how, game] of cases) {
+      const played = Number(readFileSync(path.join(GOLDEN, game, "played_score.txt"), "utf8"));
+      const context = await browser.newContext({ viewport: { width: 800, height: 600 } });
+      const page = await openGame(context, url);
+      await openOnPage(page, file, how);
+      // G held: eight times as fast.
+      await page.keyboard.down("g");
+      await page.waitForFunction(() => document.getElementById("announce").textContent, null, { timeout: 90000 });
+      await page.keyboard.up("g");
+      const told = await announcement(page);
+      assert.match(told, /^リプレイ げーむおーばー スコア:-?\d+$/, `${game} by ${how}`);
+      assert.equal(announcedScore(told), played, `${game} by ${how}`);
+      assert.deepEqual(page.errors, [], `${game} by ${how}`);
+      await context.close();
+    }
+  } finally {
+    rmSync(work, { recursive: true, force: true });
+  }
 });

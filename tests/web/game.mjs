@@ -3,6 +3,7 @@
 // frame log, ?framelog), what it announced, and its canvas's pixels.
 import assert from "node:assert/strict";
 import { readFileSync } from "node:fs";
+import path from "node:path";
 import { decodePng, pixelAt } from "./png.mjs";
 import { openPage } from "./browser.mjs";
 
@@ -128,3 +129,36 @@ export const readText = (page, path) =>
       return null;
     }
   }, path);
+
+// Opens a file on the page as a player does: "picker" through the page's open button,
+// "drop" dragged onto the page and dropped there.
+export async function openOnPage(page, file, how) {
+  if (how === "picker") {
+    const chooser = page.waitForEvent("filechooser");
+    await page.locator("#open").click();
+    await (await chooser).setFiles(file);
+    return;
+  }
+  const transfer = await page.evaluateHandle(
+    ([base64, name]) => {
+      const bytes = Uint8Array.from(atob(base64), (c) => c.charCodeAt(0));
+      const data = new DataTransfer();
+      data.items.add(new File([bytes], name));
+      return data;
+    },
+    [readFileSync(file).toString("base64"), path.basename(file)],
+  );
+  for (const type of ["dragenter", "dragover", "drop"]) {
+    await page.dispatchEvent("#stage", type, { dataTransfer: transfer });
+  }
+}
+
+// The tab hidden or shown again, as the browser tells a page when the player switches
+// tabs or minimises the window (a headless browser's tabs are never hidden themselves).
+export async function setTabHidden(page, hidden) {
+  await page.evaluate((h) => {
+    Object.defineProperty(document, "hidden", { configurable: true, get: () => h });
+    Object.defineProperty(document, "visibilityState", { configurable: true, get: () => (h ? "hidden" : "visible") });
+    document.dispatchEvent(new Event("visibilitychange"));
+  }, hidden);
+}

@@ -2,7 +2,7 @@
 // chromium headless. Prints one line per test and "N passed, N failed"; exits 1 on any
 // failure.
 //
-//   node tests/web/run.mjs [--site build/web] [--chromium PATH] [--only NAME]
+//   node tests/web/run.mjs [--site build/web] [--desktop build/ci] [--chromium PATH] [--only NAME]
 import assert from "node:assert/strict";
 import path from "node:path";
 import { decodePng, pixelAt } from "./png.mjs";
@@ -16,6 +16,8 @@ const desktopBuild = path.resolve(option("desktop", path.join(root, "build/ci"))
 const desktop = {
   verifier: option("verifier", path.join(desktopBuild, "morvane-replay")),
   dat: option("dat", path.join(desktopBuild, "dat")),
+  // Makes a replay file of a game recorded on the desktop, as the game exports one.
+  makeReplayFile: option("make-replay-file", path.join(desktopBuild, "tests/replays/make_replay_file")),
 };
 
 // The probe's page: the libraries on their own (web/probe/Probe.cpp). What it draws: the band's colour before any key

@@ -208,22 +208,39 @@
     canvas.dispatchEvent(event);
   }
 
+  // The game reads the keys' state once a frame: a quick tap's release waits until the
+  // press has been down for a few frames, or the game would never see it.
+  const TOUCH_HOLD_MS = 60;
+
   function setUpTouch() {
     if (!isTouchDevice()) return;
     touch.hidden = false;
     for (const button of touch.querySelectorAll("button[data-key]")) {
       const name = button.dataset.key;
+      let pressedAt = 0;
+      let releasing = null;
       const release = (event) => {
         if (!button.classList.contains("held")) return;
         event.preventDefault();
         button.classList.remove("held");
-        sendKey("keyup", name);
+        releasing = setTimeout(() => {
+          releasing = null;
+          sendKey("keyup", name);
+        }, Math.max(0, pressedAt + TOUCH_HOLD_MS - performance.now()));
       };
       button.addEventListener("pointerdown", (event) => {
         event.preventDefault();
         resumeSound();
         if (button.classList.contains("held")) return;
         button.classList.add("held");
+        pressedAt = performance.now();
+        if (releasing !== null) {
+          // Pressed again before the last tap's release reached the game: the key just
+          // stays down, as the game would have seen it anyway.
+          clearTimeout(releasing);
+          releasing = null;
+          return;
+        }
         sendKey("keydown", name);
       });
       button.addEventListener("pointerup", release);

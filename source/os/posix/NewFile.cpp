@@ -52,8 +52,11 @@ std::string fCreateTemporary(const std::string& path, CDescriptor& fd, int& erro
     return "";
 }
 
+// The temporary file has one link, so "too many links" (EMLINK) can only mean a file
+// system that makes none at all (the browser's in-memory one says so).
 bool fLinksUnsupported(int error) {
-    return error == EPERM || error == ENOTSUP || error == EOPNOTSUPP || error == ENOSYS;
+    return error == EPERM || error == ENOTSUP || error == EOPNOTSUPP || error == ENOSYS ||
+           error == EMLINK;
 }
 
 }  // namespace
