@@ -33,7 +33,7 @@ int fWriteAll(int fd, const void* data, size_t size) {
         if (put == 0) return EIO;
         done += static_cast<size_t>(put);
     }
-    return ::fsync(fd) == 0 ? 0 : errno;
+    return fSyncFile(fd);
 }
 
 // A temporary file of its own beside path: created exclusively, so that nothing planted
@@ -60,6 +60,15 @@ bool fLinksUnsupported(int error) {
 }
 
 }  // namespace
+
+int fSyncFile(int fd) {
+#ifdef __EMSCRIPTEN__
+    (void)fd;
+    return 0;
+#else
+    return ::fsync(fd) == 0 ? 0 : errno;
+#endif
+}
 
 SNewFileResult fPublishByClaim(const std::string& temp, const std::string& path) {
     const int claim =
