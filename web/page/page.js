@@ -296,8 +296,16 @@
     });
   }
 
+  // The game names its files from its working folder ("dat/replay/..."), the file
+  // system's callbacks as it was given them.
+  function absolute(path) {
+    if (path.startsWith("/")) return path;
+    const cwd = FS.cwd();
+    return (cwd.endsWith("/") ? cwd : cwd + "/") + path;
+  }
+
   function scheduleSync(path) {
-    if (!KEPT.some((folder) => under(path, folder)) || storage.scheduled) return;
+    if (!KEPT.some((folder) => under(absolute(path), folder)) || storage.scheduled) return;
     storage.scheduled = true;
     setTimeout(syncKept, 0);  // once for a burst of changes (an entry is two files)
   }
@@ -323,7 +331,8 @@
     }
     FS.syncfs(true, (error) => {
       if (error) console.error("morvane: the kept replays could not be read: " + error);
-      FS.trackingDelegate.onMovePath = (from, to) => {
+      FS.trackingDelegate.onMovePath = (from, named) => {
+        const to = absolute(named);
         scheduleSync(to);
         if (to.slice(0, to.lastIndexOf("/")) === DOCUMENTS && to.endsWith(".morvane")) {
           offerDownload(to);
