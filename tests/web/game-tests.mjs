@@ -125,32 +125,40 @@ test("a game played by keys reaches game over; reloaded, its records are there, 
   await context.close();
 });
 
-test("a game pauses while its tab is hidden, and stays paused until the player goes on", async ({ url, browser }) => {
-  const context = await browser.newContext({ viewport: { width: 800, height: 600 } });
-  const page = await openGame(context, url);
-  await press(page, "z"); // スタート
-  await waitFrames(page, 30);
-  // The road moves in play: two shots half a second apart differ.
-  const moving = async () => {
-    const before = await canvas(page);
+test("a game pauses while its tab is hidden or its window has lost the focus, and stays paused until the player goes on", async ({ url, browser }) => {
+  // [what the player did, how the page is told, how it is told it is back]
+  const cases = [
+    ["the tab hidden", (page) => setTabHidden(page, true), (page) => setTabHidden(page, false)],
+    ["the focus lost", (page) => page.evaluate(() => window.dispatchEvent(new FocusEvent("blur"))),
+      (page) => page.evaluate(() => window.dispatchEvent(new FocusEvent("focus")))],
+  ];
+  for (const [what, leave, comeBack] of cases) {
+    const context = await browser.newContext({ viewport: { width: 800, height: 600 } });
+    const page = await openGame(context, url);
+    await press(page, "z"); // スタート
     await waitFrames(page, 30);
-    return difference(before, await canvas(page)).off;
-  };
-  assert.ok((await moving()) > 1000, "the game runs");
-  const playing = await canvas(page);
-  await setTabHidden(page, true);
-  await waitFrames(page, 10);
-  assert.ok(difference(await canvas(page), playing).off > 1000, "the pause window is drawn");
-  assert.equal(await moving(), 0, "hidden: the game stands still");
-  // Back on the tab the pause window waits for the player, as on the desktop.
-  await setTabHidden(page, false);
-  await waitFrames(page, 10);
-  assert.equal(await moving(), 0, "shown again: still paused");
-  await press(page, "Escape");
-  await waitFrames(page, 10);
-  assert.ok((await moving()) > 1000, "going on: the game runs again");
-  assert.deepEqual(page.errors, []);
-  await context.close();
+    // The road moves in play: two shots half a second apart differ.
+    const moving = async () => {
+      const before = await canvas(page);
+      await waitFrames(page, 30);
+      return difference(before, await canvas(page)).off;
+    };
+    assert.ok((await moving()) > 1000, `${what}: the game runs`);
+    const playing = await canvas(page);
+    await leave(page);
+    await waitFrames(page, 10);
+    assert.ok(difference(await canvas(page), playing).off > 1000, `${what}: the pause window is drawn`);
+    assert.equal(await moving(), 0, `${what}: the game stands still`);
+    // Back on the page the pause window waits for the player, as on the desktop.
+    await comeBack(page);
+    await waitFrames(page, 10);
+    assert.equal(await moving(), 0, `${what}, then back: still paused`);
+    await press(page, "Escape");
+    await waitFrames(page, 10);
+    assert.ok((await moving()) > 1000, `${what}, going on: the game runs again`);
+    assert.deepEqual(page.errors, [], what);
+    await context.close();
+  }
 });
 
 test("on a touch screen the game starts and changes lanes by the touch controls", async ({ url, browser }) => {
