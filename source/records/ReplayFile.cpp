@@ -9,6 +9,7 @@
 #include <memory>
 #include <vector>
 
+#include "os/NewFile.h"
 #include "os/Printable.h"
 #include "os/UntrustedFile.h"
 #include "records/EntryMeta.h"
@@ -55,7 +56,9 @@ void fWriteWhole(const std::string& path, const std::string& bytes) {
         done += static_cast<size_t>(n);
     }
     const int savedErrno = errno;
-    const bool synced = done == bytes.size() && ::fsync(fd) == 0;
+    const int syncError = done == bytes.size() ? os::fSyncFile(fd) : 0;
+    if (syncError != 0) errno = syncError;
+    const bool synced = done == bytes.size() && syncError == 0;
     const bool closed = ::close(fd) == 0;
     if (!synced || !closed || std::rename(temp.c_str(), path.c_str()) != 0) {
         const std::string why = std::strerror(done == bytes.size() ? errno : savedErrno);
@@ -121,9 +124,9 @@ std::optional<SReplayFile> fDecodeReplayFile(std::string_view bytes, const std::
         return fRefuse(error, std::string("damaged: its metadata: ") + e.what());
     }
     try {
-        file.keys = std::make_shared<const std::vector<unsigned char>>(fUnpackKeys(
-            std::string(bytes.substr(keysAt, keyBytes)), file.entry.claimed.frames,
-            "its key stream"));
+        file.keys = std::make_shared<const std::vector<unsigned char>>(
+            fUnpackKeys(std::string(bytes.substr(keysAt, keyBytes)), file.entry.claimed.frames,
+                        "its key stream"));
     } catch (const std::exception& e) {
         return fRefuse(error, std::string("damaged: ") + e.what());
     }

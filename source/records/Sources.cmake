@@ -1,6 +1,8 @@
 # Every game kept and proven: the replay library, personal bests, replay controls.
 find_package(nlohmann_json REQUIRED)
-pkg_check_modules(ZSTD REQUIRED IMPORTED_TARGET libzstd)
+if(NOT TARGET PkgConfig::ZSTD)  # the web build makes its own
+  pkg_check_modules(ZSTD REQUIRED IMPORTED_TARGET libzstd)
+endif()
 add_library(morvane_records STATIC
   records/ReplayRun.cpp
   records/StreamKey.cpp

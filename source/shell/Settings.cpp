@@ -15,6 +15,7 @@
 #include <utility>
 #include <vector>
 
+#include "os/NewFile.h"
 #include "os/Printable.h"
 #include "os/UntrustedFile.h"
 
@@ -625,7 +626,7 @@ bool fSaveSettings(const SSettings& settings, const std::string& path) {
     if (ok) {
         ok = std::fwrite(text.data(), 1, text.size(), file) == text.size();
         ok = std::fflush(file) == 0 && ok;
-        ok = fsync(fileno(file)) == 0 && ok;
+        ok = os::fSyncFile(fileno(file)) == 0 && ok;
         ok = std::fclose(file) == 0 && ok;
     }
     if (ok) ok = std::rename(temp.c_str(), path.c_str()) == 0;

@@ -1,7 +1,9 @@
 // The platform's start and end: every part opened in order, and closed in reverse.
 #include <SDL.h>
 #include <SDL_image.h>
+#ifdef __linux__
 #include <sys/prctl.h>
+#endif
 
 #include <cstdio>
 #include <string>
@@ -20,6 +22,9 @@
 #include "platform/sdl/SdlSound.h"
 #include "platform/sdl/SdlText.h"
 #include "platform/sdl/SdlWindow.h"
+#ifdef __EMSCRIPTEN__
+#include "platform/sdl/SdlWeb.h"
+#endif
 
 using namespace sdlplat;
 
@@ -59,6 +64,9 @@ bool openWindowAndScreen() {
 int PlatformInit() {
     if (fInitialised()) return 0;
     fPrepareEnvironment();
+#ifdef __EMSCRIPTEN__
+    fWebPrepare();
+#endif
     if (!fChooseVideoDriver()) {
         fEndPrefetch();
         fRestoreEnvironment();
@@ -87,8 +95,10 @@ int PlatformInit() {
     fSetInitialised(true);
     fStartLoop();
     fInitShell();
+#ifdef __linux__
     // The frame wait's sleeps end on time rather than up to the default 50 us slack late.
     ::prctl(PR_SET_TIMERSLACK, 1UL, 0UL, 0UL, 0UL);
+#endif
     fInitInput();
     fInitSound();
     return 0;
@@ -112,5 +122,8 @@ int PlatformEnd() {
     IMG_Quit();
     SDL_Quit();
     fRestoreEnvironment();
+#ifdef __EMSCRIPTEN__
+    fWebTellEnded();
+#endif
     return 0;
 }

@@ -3,8 +3,10 @@
 #include "platform/sdl/SdlText.h"
 
 #include <SDL_ttf.h>
-#include <fontconfig/fontconfig.h>
 #include <unistd.h>
+#ifndef __EMSCRIPTEN__
+#include <fontconfig/fontconfig.h>
+#endif
 
 #include <algorithm>
 #include <cstdio>
@@ -20,7 +22,9 @@
 #include "platform/Platform.h"
 #include "platform/WideChar.h"
 #include "platform/sdl/SdlDraw.h"
+#ifndef __EMSCRIPTEN__
 #include "platform/sdl/SdlFontCache.h"
+#endif
 #include "platform/sdl/SdlFontFile.h"
 #include "platform/sdl/SdlScreen.h"
 #include "platform/sdl/SdlSoftDraw.h"
@@ -313,6 +317,20 @@ void forEachCodePoint(const std::string& s, F f) {
     }
 }
 
+#ifdef __EMSCRIPTEN__
+// The browser has no fonts of its own for the game: its face is packed with the data.
+constexpr const char* kPackedFace = "/fonts/ipag.ttf";
+
+bool findGameFont(FontFile& out) {
+    if (::access(kPackedFace, R_OK) != 0) return false;
+    out = FontFile{kPackedFace, 0, kDefaultFamily, true};
+    return true;
+}
+
+bool findFont(const char* family, FontFile& out) {
+    return SDL_strcmp(family, kDefaultFamily) == 0 && findGameFont(out);
+}
+#else
 FcCharSet* gameCharSet() {
     FcCharSet* chars = FcCharSetCreate();
     for (const char* t : kGameTexts) {
@@ -408,6 +426,7 @@ bool findFont(const char* family, FontFile& out) {
     if (match != nullptr) FcPatternDestroy(match);
     return ok;
 }
+#endif
 
 TTF_Font* openFace(const FontFile& file, int size) {
     SDL_RWops* rw = fOpenFontFile(file.path);
@@ -585,6 +604,9 @@ SDL_Texture* textureOf(RenderedText& r) {
 void lookUpGameFont(TextState& t) {
     t.haveDefault = false;
     t.fromCache = false;
+#ifdef __EMSCRIPTEN__
+    t.haveDefault = findGameFont(t.defaultFile);
+#else
     const std::string cacheFile = fFontCacheFile();
     const uint64_t key =
         fFontCacheKey(kDefaultFamily, kGameTexts, static_cast<int>(std::size(kGameTexts)));
@@ -602,6 +624,7 @@ void lookUpGameFont(TextState& t) {
         fWriteFontCache(cacheFile, key,
                         FontChoice{t.defaultFile.path, t.defaultFile.index, t.defaultFile.family});
     }
+#endif
 }
 
 }  // namespace
@@ -654,8 +677,10 @@ void fEndText() {
     t.openedFaces.clear();
     fCloseFontFiles();  // after the faces that read them
     if (t.ready) TTF_Quit();
+#ifndef __EMSCRIPTEN__
     // Fontconfig keeps its configuration until told otherwise; it starts afresh on next use.
     FcFini();
+#endif
     t.ready = false;
     t.haveDefault = false;
 }

@@ -9,6 +9,9 @@
 #include "platform/Platform.h"
 #include "platform/WideChar.h"
 #include "platform/sdl/SdlPlacement.h"
+#ifdef __EMSCRIPTEN__
+#include "platform/sdl/SdlWeb.h"
+#endif
 
 namespace sdlplat {
 
@@ -37,7 +40,9 @@ struct WindowState {
     int fitCountdown = 0;        // frames until the X window is checked against it
     int windowedW = 0;           // the window's size when last seen out of full screen
     int windowedH = 0;
+#if defined(SDL_VIDEO_DRIVER_X11)
     Display* xDisplay = nullptr;  // SDL's connection to the X server, where it is one
+#endif
 };
 
 WindowSettings& settings() {
@@ -53,6 +58,7 @@ WindowState& window() {
 // Whether this process named the empty compose table (fPrepareEnvironment).
 bool gComposeNamed = false;
 
+#if defined(SDL_VIDEO_DRIVER_X11)
 // X11 without a window manager: going full screen, SDL takes the screen's size for the
 // window, but nobody resizes the X window, which then shows a corner of the frame. A
 // while after each change the X window is checked against SDL's size and, when a
@@ -86,7 +92,9 @@ const XlibCalls& xlib() {
     }();
     return calls;
 }
+#endif
 
+#ifndef __EMSCRIPTEN__  // the page sizes the browser's canvas
 // Frames after a change of full screen at which the X window is checked.
 constexpr int kFitCheckFrames = 20;
 
@@ -102,6 +110,7 @@ void restoreWindowedSize(const WindowState& w) {
     }
 }
 
+#if defined(SDL_VIDEO_DRIVER_X11)
 // The X window resized to SDL's idea of the window, where the two differ.
 void matchXWindow(SDL_Window* sdlWindow, bool full) {
     SDL_SysWMinfo info;
@@ -135,6 +144,12 @@ void matchXWindow(SDL_Window* sdlWindow, bool full) {
     x.flush(info.info.x11.display);
 }
 
+#else
+// An SDL without X11 has no X window to match.
+void matchXWindow(SDL_Window*, bool) {}
+#endif
+#endif  // __EMSCRIPTEN__
+
 }  // namespace
 
 int fFrameWidth() { return settings().width; }
@@ -156,9 +171,18 @@ void fSetOptions(const SPlatformOptions& options) {
     WindowSettings& s = settings();
     s.options = options;
     s.optionsSet = true;
+#ifdef __EMSCRIPTEN__
+    // The page scales its canvas and chooses the renderer at its next visit; its full
+    // screen needs the player's key or click, which a change made in the game follows.
+    fWebTellOptions(options);
+    if (window().window != nullptr && options.fullscreen != fWebIsFullscreen()) {
+        fWebToggleFullscreen();
+    }
+#else
     if (SDL_Window* w = window().window) {
         SDL_SetWindowFullscreen(w, options.fullscreen ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0);
     }
+#endif
 }
 
 int fFullscreenToggles() { return window().fullscreenToggles; }
@@ -179,6 +203,14 @@ void fRestoreEnvironment() {
 
 bool fOpenWindow() {
     const WindowSettings& s = settings();
+#ifdef __EMSCRIPTEN__
+    // The canvas: the page sizes and scales it, and asks for the frame blown up by a whole
+    // multiple where its scaling wants one.
+    const int scale = fWebFrameScale();
+    window().window =
+        SDL_CreateWindow(s.title.c_str(), SDL_WINDOWPOS_UNDEFINED, SDL_WINDOWPOS_UNDEFINED,
+                         s.width * scale, s.height * scale, 0);
+#else
     const bool full = s.optionsSet ? s.options.fullscreen : !s.windowed;
     const Uint32 fullscreen = full ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0;
     WindowState& w = window();
@@ -188,20 +220,27 @@ bool fOpenWindow() {
                                 SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI | fullscreen);
     if (w.window == nullptr) return false;
     fSettleNewWindow(w.window, s.width, s.height);
+#if defined(SDL_VIDEO_DRIVER_X11)
     SDL_SysWMinfo info;
     SDL_VERSION(&info.version);
     if (SDL_GetWindowWMInfo(w.window, &info) == SDL_TRUE && info.subsystem == SDL_SYSWM_X11 &&
         xlib().eventsQueued != nullptr) {
         w.xDisplay = info.info.x11.display;
     }
-    return true;
+#endif
+#endif
+    return window().window != nullptr;
 }
 
 bool fDisplayMayHaveEvents() {
+#if defined(SDL_VIDEO_DRIVER_X11)
     Display* display = window().xDisplay;
     // Events already read, or (one read of the connection) waiting there.
     constexpr int kQueuedAfterReading = 1;
     return display == nullptr || xlib().eventsQueued(display, kQueuedAfterReading) > 0;
+#else
+    return true;  // no cheaper way to know than SDL's own pump
+#endif
 }
 
 void fCloseWindow() {
@@ -213,12 +252,20 @@ SDL_Window* fWindow() { return window().window; }
 
 bool fWindowIsFullscreen() {
     SDL_Window* w = window().window;
+#ifdef __EMSCRIPTEN__
+    return w != nullptr && fWebIsFullscreen();
+#else
     return w != nullptr && (SDL_GetWindowFlags(w) & SDL_WINDOW_FULLSCREEN) != 0;
+#endif
 }
 
 void fToggleFullscreen() {
     WindowState& w = window();
+#ifdef __EMSCRIPTEN__
+    fWebToggleFullscreen();
+#else
     SDL_SetWindowFullscreen(w.window, fWindowIsFullscreen() ? 0 : SDL_WINDOW_FULLSCREEN_DESKTOP);
+#endif
     w.fullscreenToggles += 1;
 }
 
@@ -227,6 +274,19 @@ bool fClosed() { return window().closed; }
 
 bool fIconAsked() { return settings().iconId >= 0; }
 
+#ifdef __EMSCRIPTEN__
+// The canvas follows the page's blow-up of the frame (its window may have resized).
+bool fFitXWindow() {
+    const int scale = fWebFrameScale();
+    int width = 0;
+    int height = 0;
+    SDL_GetWindowSize(window().window, &width, &height);
+    if (width != settings().width * scale || height != settings().height * scale) {
+        SDL_SetWindowSize(window().window, settings().width * scale, settings().height * scale);
+    }
+    return false;
+}
+#else
 bool fFitXWindow() {
     WindowState& w = window();
     const bool full = fWindowIsFullscreen();
@@ -240,6 +300,7 @@ bool fFitXWindow() {
     matchXWindow(w.window, full);
     return false;
 }
+#endif
 
 bool fInitialised() { return window().initialised; }
 

@@ -20,7 +20,6 @@ add_library(platform_sdl OBJECT
   platform/sdl/SdlRotate.cpp
   platform/sdl/SdlRotateSpans.cpp
   platform/sdl/SdlText.cpp
-  platform/sdl/SdlFontCache.cpp
   platform/sdl/SdlFontFile.cpp
   platform/sdl/SdlSound.cpp
   platform/sdl/SdlQuietAlsa.cpp
@@ -33,3 +32,10 @@ add_library(platform_sdl OBJECT
 )
 target_link_libraries(platform_sdl PUBLIC platform_text PkgConfig::SDL2 PRIVATE platform_scale
   morvane_os)
+# The face: found through fontconfig and its answer kept, or in the browser the one packed
+# with the data; the browser's own parts (web/js/platform.js).
+if(EMSCRIPTEN)
+  target_sources(platform_sdl PRIVATE platform/sdl/SdlWeb.cpp)
+else()
+  target_sources(platform_sdl PRIVATE platform/sdl/SdlFontCache.cpp)
+endif()
