@@ -39,6 +39,12 @@ SNewFileResult fPublishNewFile(const std::string& temp, const std::string& path)
 // The same by the claim the file systems without hard links need, whatever this one has.
 SNewFileResult fPublishByClaim(const std::string& temp, const std::string& path);
 
+// Puts what was written to fd on the disk (fsync); answers 0 or the errno. In the
+// browser the files live in memory and the page keeps them in its storage after each
+// rename: there it does nothing, since the C library's fsync would write the whole
+// storage out and hand the browser its turn in the middle of a frame.
+int fSyncFile(int fd);
+
 // The process id in the name of a temporary file fWriteNewFile made ("NAME.PID-N.tmp"),
 // -1 for any other name.
 long long fTemporaryFileOwner(const std::string& name);

@@ -66,16 +66,10 @@ std::string fHex(uint32_t value, int digits) {
 }
 
 void fWrite(char32_t c, size_t at, std::string& out) {
-    const std::vector<SWrite>& writes = fWrites();
-    const auto it = c > 0xFFFF ? writes.end()
-                               : std::lower_bound(writes.begin(), writes.end(),
-                                                  SWrite{static_cast<char16_t>(c), 0});
-    if (it == writes.end() || it->character != c) {
+    if (!fCp932Write(c, out)) {
         throw CCodePageError("code page 932 has no character U+" + fHex(c, 4) + " (at " +
                              std::to_string(at) + ")");
     }
-    if (it->bytes > 0xFF) out.push_back(static_cast<char>(it->bytes >> 8));
-    out.push_back(static_cast<char>(it->bytes & 0xFF));
 }
 
 void fAppendUtf8(char32_t c, std::string& out) {
@@ -99,21 +93,10 @@ void fAppendUtf8(char32_t c, std::string& out) {
 // The character at bytes[i], and how many bytes it takes.
 char16_t fRead(std::string_view bytes, size_t i, size_t& length) {
     const auto byte = [&](size_t k) { return static_cast<unsigned char>(bytes[k]); };
+    char16_t c = 0;
+    length = fCp932Read(bytes, i, c);
+    if (length != 0) return c;
     const uint16_t single = cp932::kSingle[byte(i)];
-    if (single != cp932::kLeadByte && single != cp932::kNoCharacter) {
-        length = 1;
-        return static_cast<char16_t>(single);
-    }
-    if (single == cp932::kLeadByte && i + 1 < bytes.size()) {
-        const int trail = byte(i + 1) - cp932::kTrailFirst;
-        if (trail >= 0 && trail < cp932::kTrailCount) {
-            const uint16_t c = cp932::kDouble[cp932::kRow[byte(i)]][trail];
-            if (c != 0) {
-                length = 2;
-                return static_cast<char16_t>(c);
-            }
-        }
-    }
     std::string what = "0x" + fHex(byte(i), 2);
     if (single == cp932::kLeadByte) {
         what += i + 1 < bytes.size() ? " 0x" + fHex(byte(i + 1), 2) : " (cut off)";
@@ -123,6 +106,37 @@ char16_t fRead(std::string_view bytes, size_t i, size_t& length) {
 }
 
 }  // namespace
+
+bool fCp932Write(char32_t c, std::string& out) {
+    const std::vector<SWrite>& writes = fWrites();
+    const auto it = c > 0xFFFF ? writes.end()
+                               : std::lower_bound(writes.begin(), writes.end(),
+                                                  SWrite{static_cast<char16_t>(c), 0});
+    if (it == writes.end() || it->character != c) return false;
+    if (it->bytes > 0xFF) out.push_back(static_cast<char>(it->bytes >> 8));
+    out.push_back(static_cast<char>(it->bytes & 0xFF));
+    return true;
+}
+
+size_t fCp932Read(std::string_view bytes, size_t at, char16_t& c) {
+    const auto byte = [&](size_t k) { return static_cast<unsigned char>(bytes[k]); };
+    const uint16_t single = cp932::kSingle[byte(at)];
+    if (single != cp932::kLeadByte && single != cp932::kNoCharacter) {
+        c = static_cast<char16_t>(single);
+        return 1;
+    }
+    if (single == cp932::kLeadByte && at + 1 < bytes.size()) {
+        const int trail = byte(at + 1) - cp932::kTrailFirst;
+        if (trail >= 0 && trail < cp932::kTrailCount) {
+            const uint16_t pair = cp932::kDouble[cp932::kRow[byte(at)]][trail];
+            if (pair != 0) {
+                c = static_cast<char16_t>(pair);
+                return 2;
+            }
+        }
+    }
+    return 0;
+}
 
 std::string fCp932FromUtf16(std::u16string_view text) {
     std::string out;

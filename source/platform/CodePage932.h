@@ -17,3 +17,11 @@ std::string fCp932FromUtf16(std::u16string_view text);
 std::string fCp932FromUtf8(std::string_view text);
 std::u16string fCp932ToUtf16(std::string_view bytes);
 std::string fCp932ToUtf8(std::string_view bytes);
+
+// One character at a time, for a converter that stands in for what the code page lacks:
+// appends the bytes of c and answers true, or answers false (out unchanged) when the code
+// page has no such character.
+bool fCp932Write(char32_t c, std::string& out);
+// The character that starts at bytes[at] and how many bytes it takes (1 or 2); 0 when
+// the bytes there are no character (a cut-off pair included).
+size_t fCp932Read(std::string_view bytes, size_t at, char16_t& c);

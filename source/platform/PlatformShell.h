@@ -63,6 +63,13 @@ int PlatformScanCodeFromKeyName(const char* name);
 // The name of a scan code as PlatformScanCodeFromKeyName reads it; "" when unknown.
 const char* PlatformKeyNameFromScanCode(int scanCode);
 
+// What the platform shows around the game, where it shows anything of its own (the web
+// page's buttons and texts; nothing on the desktop): the player's language ("ja" or
+// "en"), and a line that tells in words what the picture has just shown (the page
+// announces it to assistive technology). UTF-8.
+void PlatformSetLanguage(const char* language);
+void PlatformAnnounce(const char* text);
+
 // A blocking message box (UTF-8 texts) where a display is there to show it, also when
 // PlatformInit failed or was never called; it leaves full screen first. Answers 0 when
 // shown, -1 at once where there is no display (or only an invisible one). The box never

@@ -17,6 +17,7 @@
 #include "records/Library.h"
 #include "records/ReplayDrivers.h"
 #include "scenes/CStage.h"
+#include "shell/Announcer.h"
 #include "shell/CommandLine.h"
 #include "shell/KeyHints.h"
 #include "shell/NoticeOverlay.h"
@@ -34,6 +35,7 @@ void fApplySettings(const SSettings& settings) {
     options.vsync = settings.vsync;
     PlatformSetOptions(options);
     fSetLanguage(settings.language);
+    PlatformSetLanguage(settings.language == ELanguage::EN ? "en" : "ja");
     PlatformSetMasterVolume(settings.volume, settings.mute);
     PlatformSetWindowPlacement(settings.window);
     fSetKeyBindings(settings.bindings);
@@ -153,6 +155,7 @@ int fShellMain(int argc, char** argv) {
     drivers.push_back(fMakeReplayHintDriver(controls));
     drivers.push_back(fMakeNoticeDriver());  // last: a fault's notice shows over every layer
     fSetSceneDrivers(std::move(drivers));
+    fInstallAnnouncer();
     CStage::fSetKeyHelpSource(fCurrentKeyHelp);
 
     const int code = fMain();

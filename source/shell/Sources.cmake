@@ -22,6 +22,7 @@ add_library(morvane_shell STATIC
   help/LiveryCue.cpp
   help/HowToPlay.cpp
   shell/WindowPlace.cpp
+  shell/Announcer.cpp
 )
 target_compile_definitions(morvane_shell PRIVATE MORVANE_VERSION="${PROJECT_VERSION}")
 # An unpacked Windows game keeps its data beside the program and plays in the user's

@@ -68,6 +68,14 @@ std::string fToMultiByte(const std::u16string& text) {
     // The length is passed, so the count excludes any terminator.
     const int needed =
         WideCharToMultiByte(kCodePageSystem, 0, text.data(), length, nullptr, 0, nullptr, nullptr);
+    // Every character gives at least one byte (a missing one the default character): no
+    // bytes for some text means the system could not convert at all, which must stop the
+    // game rather than hand the platform empty strings that draw as nothing.
+    if (needed <= 0 && !text.empty()) {
+        throw CError(
+            "text cannot be converted to code page 932: the system has no converter "
+            "for it");
+    }
     std::string bytes(static_cast<size_t>(needed > 0 ? needed : 0), '\0');
     WideCharToMultiByte(kCodePageSystem, 0, text.data(), length, bytes.data(),
                         static_cast<int>(bytes.size()), nullptr, nullptr);

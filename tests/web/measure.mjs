@@ -1,6 +1,6 @@
 // The web build's figures, by hand (not part of the suite): what the page loads (as sent
 // and unpacked), the first frame against the bare reference page, and the browser's CPU
-// and frame pacing with each page, in one run, rounds interleaved.
+// and frame pacing with each page (the game's in play), in one run, rounds interleaved.
 //
 //   node tests/web/measure.mjs [--site build/web] [--rounds 3] [--seconds 10]
 //                              [--renderer auto|software|accelerated]
@@ -140,6 +140,14 @@ async function run(url, label) {
     const line = await page.waitForLine(/^first frame at /, 20000);
     const firstFrame = Number(line.match(/([\d.]+) ms/)[1]);
     const load = await page.evaluate(() => performance.getEntriesByType("navigation")[0].loadEventEnd);
+    if (label === "game") {
+      // In play: スタート on the title, the measured stretch well inside the game's first
+      // stage.
+      await page.locator("#canvas").click();
+      await page.keyboard.down("z");
+      await page.waitForTimeout(100);
+      await page.keyboard.up("z");
+    }
     // Settle, then the measured stretch.
     await page.waitForTimeout(1000);
     const cpu0 = browserCpu();
@@ -162,10 +170,10 @@ async function run(url, label) {
 async function main() {
   const server = await serve(site);
   try {
-    await sizes(server.url);
-    const results = { bare: [], probe: [] };
+    await sizes(server.url + "?framelog");
+    const results = { bare: [], game: [] };
     for (let r = 0; r < rounds; ++r) {
-      for (const [label, page] of [["bare", `bare.html?renderer=${renderer}`], ["probe", `?renderer=${renderer}`]]) {
+      for (const [label, page] of [["bare", `bare.html?renderer=${renderer}`], ["game", `?framelog&renderer=${renderer}`]]) {
         const result = await run(server.url + page, label);
         results[label].push(result);
         console.log(
@@ -175,15 +183,15 @@ async function main() {
         );
       }
     }
-    for (const label of ["bare", "probe"]) {
+    for (const label of ["bare", "game"]) {
       const rs = results[label];
       console.log(
         `${label} (median of ${rounds}): first frame ${median(rs.map((r) => r.firstFrame)).toFixed(0)} ms, ` +
           `CPU ${median(rs.map((r) => r.cpu)).toFixed(3)} core, on target ${(median(rs.map((r) => r.onTarget)) * 100).toFixed(1)}%`,
       );
     }
-    const ratio = (f) => median(results.probe.map(f)) / median(results.bare.map(f));
-    console.log(`probe / bare: first frame ${ratio((r) => r.firstFrame).toFixed(2)}x, CPU ${ratio((r) => r.cpu).toFixed(2)}x`);
+    const ratio = (f) => median(results.game.map(f)) / median(results.bare.map(f));
+    console.log(`game / bare: first frame ${ratio((r) => r.firstFrame).toFixed(2)}x, CPU ${ratio((r) => r.cpu).toFixed(2)}x`);
   } finally {
     server.stop();
   }

@@ -2,23 +2,32 @@
 // chromium headless. Prints one line per test and "N passed, N failed"; exits 1 on any
 // failure.
 //
-//   node tests/web/run.mjs [--site build/web] [--chromium PATH] [--only NAME]
+//   node tests/web/run.mjs [--site build/web] [--desktop build/ci] [--chromium PATH] [--only NAME]
 import assert from "node:assert/strict";
 import path from "node:path";
 import { decodePng, pixelAt } from "./png.mjs";
 import { launch, openPage, option, root, serve } from "./browser.mjs";
+import { tests as gameTests } from "./game-tests.mjs";
 
 const site = path.resolve(option("site", path.join(root, "build/web")));
 const only = option("only", null);
+// The desktop build whose verifier proves the browser's replays, and its dat/ folder.
+const desktopBuild = path.resolve(option("desktop", path.join(root, "build/ci")));
+const desktop = {
+  verifier: option("verifier", path.join(desktopBuild, "morvane-replay")),
+  dat: option("dat", path.join(desktopBuild, "dat")),
+  // Makes a replay file of a game recorded on the desktop, as the game exports one.
+  makeReplayFile: option("make-replay-file", path.join(desktopBuild, "tests/replays/make_replay_file")),
+};
 
-// What the probe program draws (web/probe/Probe.cpp): the band's colour before any key
+// The probe's page: the libraries on their own (web/probe/Probe.cpp). What it draws: the band's colour before any key
 // and after one, the band's rows, and where its line of text lies.
 const BAND_BEFORE = [40, 40, 120];
 const BAND_AFTER = [120, 40, 40];
 const TEXT_BOX = { x: 16, y: 408, w: 400, h: 28 };
 
 const tests = [];
-const test = (name, body) => tests.push({ name, body });
+const test = (name, body) => tests.push({ name, body: ({ url, ...rest }) => body({ url: url + "probe.html", site: url, ...rest }) });
 
 async function canvasImage(page) {
   return decodePng(await page.locator("#canvas").screenshot());
@@ -254,11 +263,12 @@ test("touch controls show only on a touch screen and send the game's keys", asyn
   await context.close();
 });
 
-test("the server sends the right types and the compressed copies", async ({ url }) => {
+test("the server sends the right types and the compressed copies", async ({ site: url }) => {
   const cases = [
+    ["morvane.wasm", "application/wasm"],
+    ["morvane.js", "text/javascript; charset=utf-8"],
+    ["morvane.data", "application/octet-stream"],
     ["probe.wasm", "application/wasm"],
-    ["probe.js", "text/javascript; charset=utf-8"],
-    ["probe.data", "application/octet-stream"],
     ["", "text/html; charset=utf-8"],
   ];
   for (const [file, type] of cases) {
@@ -280,11 +290,11 @@ async function main() {
   let passed = 0;
   let failed = 0;
   try {
-    for (const t of tests) {
+    for (const t of [...tests, ...gameTests]) {
       if (only && !t.name.includes(only)) continue;
       const start = Date.now();
       try {
-        await t.body({ url: server.url, browser });
+        await t.body({ url: server.url, browser, desktop });
         ++passed;
         console.log(`ok    ${t.name} (${Date.now() - start} ms)`);
       } catch (error) {

@@ -31,6 +31,8 @@
       livery: "黄色",
       failed: "ゲームを始められませんでした:",
       noWasm: "このブラウザでは遊べません (WebAssembly がありません)。",
+      ended: "ゲームを終了しました。ページを読み込み直すと、また遊べます。",
+      open: "リプレイを開く",
     },
     en: {
       loading: "Loading…",
@@ -42,6 +44,8 @@
       livery: "Yellow",
       failed: "The game could not start:",
       noWasm: "This browser cannot run the game (no WebAssembly).",
+      ended: "The game has ended. Reload the page to play again.",
+      open: "Open a replay",
     },
   };
 
@@ -60,6 +64,8 @@
   const soundHint = document.getElementById("sound-hint");
   const touch = document.getElementById("touch");
   const fullscreenButton = document.getElementById("fullscreen");
+  const announcer = document.getElementById("announce");
+  const opened = [];
 
   function readStore() {
     try {
@@ -202,22 +208,39 @@
     canvas.dispatchEvent(event);
   }
 
+  // The game reads the keys' state once a frame: a quick tap's release waits until the
+  // press has been down for a few frames, or the game would never see it.
+  const TOUCH_HOLD_MS = 60;
+
   function setUpTouch() {
     if (!isTouchDevice()) return;
     touch.hidden = false;
     for (const button of touch.querySelectorAll("button[data-key]")) {
       const name = button.dataset.key;
+      let pressedAt = 0;
+      let releasing = null;
       const release = (event) => {
         if (!button.classList.contains("held")) return;
         event.preventDefault();
         button.classList.remove("held");
-        sendKey("keyup", name);
+        releasing = setTimeout(() => {
+          releasing = null;
+          sendKey("keyup", name);
+        }, Math.max(0, pressedAt + TOUCH_HOLD_MS - performance.now()));
       };
       button.addEventListener("pointerdown", (event) => {
         event.preventDefault();
         resumeSound();
         if (button.classList.contains("held")) return;
         button.classList.add("held");
+        pressedAt = performance.now();
+        if (releasing !== null) {
+          // Pressed again before the last tap's release reached the game: the key just
+          // stays down, as the game would have seen it anyway.
+          clearTimeout(releasing);
+          releasing = null;
+          return;
+        }
         sendKey("keydown", name);
       });
       button.addEventListener("pointerup", release);
@@ -235,6 +258,133 @@
       if (request) Promise.resolve(request.call(stage)).catch(() => {});
     }
     focusCanvas();
+  }
+
+  // Every game kept: the game's writable folders (the replays, the last game's and the
+  // library's, and the settings) live in the browser's storage (IndexedDB) between
+  // visits. They are read in before the program starts, and written out after each
+  // change the game makes there (its files are written aside and renamed into place, so
+  // a rename or a removal is the moment), and when the page is hidden or left.
+  const KEPT = ["/dat/replay", "/home/web_user/.config/morvane"];
+  // Where the game puts the files it makes for the player (its exports): each is handed
+  // to the browser as a download.
+  const DOCUMENTS = "/home/web_user";
+  const storage = { syncs: 0, syncing: false, again: false, failed: null, scheduled: false };
+
+  function under(path, folder) {
+    return path === folder || path.startsWith(folder + "/");
+  }
+
+  function syncKept() {
+    storage.scheduled = false;
+    if (storage.syncing) {
+      storage.again = true;
+      return;
+    }
+    storage.syncing = true;
+    FS.syncfs(false, (error) => {
+      storage.syncing = false;
+      storage.syncs += 1;
+      if (error) {
+        storage.failed = String(error);
+        console.error("morvane: the replays could not be kept in the browser's storage: " + error);
+      }
+      if (storage.again) {
+        storage.again = false;
+        syncKept();
+      }
+    });
+  }
+
+  // The game names its files from its working folder ("dat/replay/..."), the file
+  // system's callbacks as it was given them.
+  function absolute(path) {
+    if (path.startsWith("/")) return path;
+    const cwd = FS.cwd();
+    return (cwd.endsWith("/") ? cwd : cwd + "/") + path;
+  }
+
+  function scheduleSync(path) {
+    if (!KEPT.some((folder) => under(absolute(path), folder)) || storage.scheduled) return;
+    storage.scheduled = true;
+    setTimeout(syncKept, 0);  // once for a burst of changes (an entry is two files)
+  }
+
+  function offerDownload(path) {
+    const name = path.slice(path.lastIndexOf("/") + 1);
+    const blob = new Blob([FS.readFile(path)], { type: "application/octet-stream" });
+    const link = document.createElement("a");
+    link.href = URL.createObjectURL(blob);
+    link.download = name;
+    document.body.appendChild(link);
+    link.click();
+    link.remove();
+    setTimeout(() => URL.revokeObjectURL(link.href), 60000);
+  }
+
+  function keepFiles() {
+    if (typeof IDBFS === "undefined") return;  // a program that keeps nothing (the probe)
+    addRunDependency("morvane-kept");
+    for (const folder of KEPT) {
+      FS.mkdirTree(folder);
+      FS.mount(IDBFS, {}, folder);
+    }
+    FS.syncfs(true, (error) => {
+      if (error) console.error("morvane: the kept replays could not be read: " + error);
+      FS.trackingDelegate.onMovePath = (from, named) => {
+        const to = absolute(named);
+        scheduleSync(to);
+        if (to.slice(0, to.lastIndexOf("/")) === DOCUMENTS && to.endsWith(".morvane")) {
+          offerDownload(to);
+        }
+      };
+      FS.trackingDelegate.onDeletePath = scheduleSync;
+      removeRunDependency("morvane-kept");
+    });
+    document.addEventListener("visibilitychange", () => {
+      if (document.visibilityState === "hidden") syncKept();
+    });
+    window.addEventListener("pagehide", syncKept);
+  }
+
+  // Files the player opens on the page (the picker or a drop): written into the
+  // program's files, for the game to take (takeOpenedFile) and watch.
+  const OPENED = "/tmp/opened";
+  const OPEN_LIMIT = 32 << 20;  // far more than an hour of play
+  let openedCount = 0;
+
+  async function openFiles(files) {
+    for (const file of files) {
+      if (file.size > OPEN_LIMIT || typeof FS === "undefined") continue;
+      const bytes = new Uint8Array(await file.arrayBuffer());
+      const name = file.name.replace(/[^A-Za-z0-9._-]/g, "_").slice(-100) || "replay";
+      FS.mkdirTree(OPENED);
+      const path = `${OPENED}/${++openedCount}-${name}`;
+      FS.writeFile(path, bytes);
+      opened.push(path);
+    }
+    focusCanvas();
+  }
+
+  function setUpOpening() {
+    const picker = document.getElementById("open-file");
+    document.getElementById("open").addEventListener("click", () => picker.click());
+    picker.addEventListener("change", () => {
+      openFiles([...picker.files]);
+      picker.value = "";
+    });
+    stage.addEventListener("dragover", (event) => {
+      if (!event.dataTransfer || ![...event.dataTransfer.types].includes("Files")) return;
+      event.preventDefault();
+      event.dataTransfer.dropEffect = "copy";
+      stage.classList.add("dropping");
+    });
+    stage.addEventListener("dragleave", () => stage.classList.remove("dropping"));
+    stage.addEventListener("drop", (event) => {
+      event.preventDefault();
+      stage.classList.remove("dropping");
+      openFiles([...event.dataTransfer.files]);
+    });
   }
 
   function showError(message) {
@@ -279,7 +429,79 @@
     soundHeld() {
       return !soundHint.hidden;
     },
+    toggleFullscreen() {
+      toggleFullscreen();
+    },
+    isFullscreen() {
+      return Boolean(document.fullscreenElement || document.webkitFullscreenElement);
+    },
+    // A line the game tells in words (a game's end and its score), for assistive
+    // technology: the canvas itself says nothing.
+    announce(line) {
+      announcer.textContent = line;
+    },
+    showError(message) {
+      showError(message);
+    },
+    // The next file the player opened on the page, as a path in the program's files.
+    takeOpenedFile() {
+      return opened.length ? opened.shift() : null;
+    },
+    // The browser's storage: how many times it was written, whether a write is under way
+    // or due, the last failure.
+    storage() {
+      return {
+        syncs: storage.syncs,
+        busy: storage.syncing || storage.scheduled || storage.again,
+        failed: storage.failed,
+      };
+    },
+    ended() {
+      status.classList.add("ended");
+      status.textContent = text("ended");
+    },
   };
+
+  if (typeof WebAssembly !== "object") {
+    showTexts();
+    showError(text("noWasm"));
+    return;
+  }
+
+  // The program first: it comes over the network while the page sets itself up.
+  let renderer = null;
+  window.Module = {
+    canvas: canvas,
+    preRun: [
+      keepFiles,
+      function () {
+        if (!renderer) renderer = chooseRenderer();
+        // The program's keys come from the canvas (which keeps the focus), and the video
+        // driver is the browser's own.
+        ENV.SDL_EMSCRIPTEN_KEYBOARD_ELEMENT = "#canvas";
+        ENV.SDL_VIDEODRIVER = "emscripten";
+        ENV.SDL_RENDER_DRIVER = renderer.driver;
+        // ?framelog: each frame's start kept in Module.frameTimes, as MORVANE_FRAME_LOG
+        // keeps them in a file on the desktop.
+        if (query.has("framelog")) ENV.MORVANE_FRAME_LOG = "page";
+      },
+    ],
+    print: (line) => console.log(line),
+    printErr: (line) => console.error(line),
+    setStatus: () => {},
+    onRuntimeInitialized: () => {
+      if (!status.classList.contains("error")) {
+        delete status.dataset.text;  // a change of language no longer brings it back
+        status.textContent = "";
+      }
+      focusCanvas();
+    },
+    onAbort: (what) => showError(String(what)),
+  };
+  const program = document.createElement("script");
+  program.src = script.dataset.program;
+  program.onerror = () => showError(script.dataset.program);
+  document.body.appendChild(program);
 
   showTexts();
   layout();
@@ -299,37 +521,19 @@
   });
   watchAudioContexts();
   setUpTouch();
+  setUpOpening();
 
-  if (typeof WebAssembly !== "object") {
-    showError(text("noWasm"));
-    return;
-  }
-
-  const renderer = chooseRenderer();
-  window.Module = {
-    canvas: canvas,
-    preRun: [
-      function () {
-        // The program's keys come from the canvas (which keeps the focus), and the video
-        // driver is the browser's own.
-        ENV.SDL_EMSCRIPTEN_KEYBOARD_ELEMENT = "#canvas";
-        ENV.SDL_VIDEODRIVER = "emscripten";
-        ENV.SDL_RENDER_DRIVER = renderer.driver;
-      },
-    ],
-    print: (line) => console.log(line),
-    printErr: (line) => console.error(line),
-    setStatus: () => {},
-    onRuntimeInitialized: () => {
-      if (!status.classList.contains("error")) status.textContent = "";
-      focusCanvas();
-    },
-    onAbort: (what) => showError(String(what)),
-  };
-
-  const program = document.createElement("script");
-  program.src = script.dataset.program;
-  program.onerror = () => showError(script.dataset.program);
-  document.body.appendChild(program);
   focusCanvas();
+
+  // Once the program's script has run (and so asked for its code and data), while they
+  // come: what costs tens of milliseconds the first time in a browser, asking WebGL what
+  // it draws with (the renderer's choice) and making the sound's context, which the
+  // program's sound takes up when it opens (Module.SDL2.audioContext).
+  program.onload = () => {
+    if (!renderer) renderer = chooseRenderer();
+    const Context = window.AudioContext || window.webkitAudioContext;
+    if (!Context) return;
+    const sdl = Module.SDL2 || (Module.SDL2 = {});
+    if (!sdl.audioContext) sdl.audioContext = new Context();
+  };
 })();

@@ -22,7 +22,7 @@ namespace {
 
 constexpr int kWidth = 640;
 constexpr int kHeight = 480;
-constexpr const char* kFont = "/font/ipag.ttf";
+constexpr const char* kFont = "/fonts/ipag.ttf";
 constexpr const char* kTitle = "/dat/image/title_bg.jpg";
 constexpr const char* kCar = "/dat/image/taxi.png";
 constexpr const char* kChime = "/dat/sound/get_50.wav";

@@ -102,7 +102,7 @@ std::wstring fWholeCharacters(const char16_t* text, size_t units) {
 }
 
 // How many bytes of UTF-16LE the unconvertible character at `at` spans: a whole pair.
-size_t fUtf16Span(const char* at, size_t left) {
+[[maybe_unused]] size_t fUtf16Span(const char* at, size_t left) {
     if (left < 2) return left;
     const auto unit = static_cast<char16_t>(static_cast<unsigned char>(at[0]) |
                                             (static_cast<unsigned char>(at[1]) << 8));

@@ -7,6 +7,8 @@
 #include <cerrno>
 #include <cstdio>
 
+#include "os/NewFile.h"
+
 namespace os {
 namespace {
 
@@ -78,7 +80,10 @@ std::FILE* fOpenStream(const std::string& path, const char* mode) {
 
 std::FILE* fStreamOf(int fd, const char* mode) { return ::fdopen(fd, mode); }
 
-bool fSyncStream(std::FILE* file) { return std::fflush(file) == 0 && ::fsync(::fileno(file)) == 0; }
+// fSyncFile knows the systems where a sync must not be asked for (the browser's).
+bool fSyncStream(std::FILE* file) {
+    return std::fflush(file) == 0 && fSyncFile(::fileno(file)) == 0;
+}
 
 int fReplaceFile(const std::string& from, const std::string& to) {
     return std::rename(from.c_str(), to.c_str()) == 0 ? 0 : errno;

@@ -31,7 +31,7 @@ int fWriteAll(int fd, const void* data, size_t size) {
         if (put == 0) return EIO;
         done += static_cast<size_t>(put);
     }
-    return ::fsync(fd) == 0 ? 0 : errno;
+    return fSyncFile(fd);
 }
 
 // A temporary file of its own beside path: created exclusively, so that nothing planted
@@ -50,11 +50,23 @@ std::string fCreateTemporary(const std::string& path, CDescriptor& fd, int& erro
     return "";
 }
 
+// The temporary file has one link, so "too many links" (EMLINK) can only mean a file
+// system that makes none at all (the browser's in-memory one says so).
 bool fLinksUnsupported(int error) {
-    return error == EPERM || error == ENOTSUP || error == EOPNOTSUPP || error == ENOSYS;
+    return error == EPERM || error == ENOTSUP || error == EOPNOTSUPP || error == ENOSYS ||
+           error == EMLINK;
 }
 
 }  // namespace
+
+int fSyncFile(int fd) {
+#ifdef __EMSCRIPTEN__
+    (void)fd;
+    return 0;
+#else
+    return ::fsync(fd) == 0 ? 0 : errno;
+#endif
+}
 
 SNewFileResult fPublishByClaim(const std::string& temp, const std::string& path) {
     const int claim =

@@ -5,6 +5,7 @@
 #include <sys/random.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 
 namespace os {
@@ -21,6 +22,18 @@ bool fGpuMayBeThere() {
     return ::access("/dev/dri", F_OK) == 0 || ::access("/dev/nvidia0", F_OK) == 0;
 }
 
+#ifdef __EMSCRIPTEN__
+// The browser's random source (crypto.getRandomValues), at most 256 bytes a call.
+bool fSystemRandom(void* out, size_t size) {
+    auto* bytes = static_cast<unsigned char*>(out);
+    for (size_t filled = 0; filled < size;) {
+        const size_t part = std::min<size_t>(size - filled, 256);
+        if (::getentropy(bytes + filled, part) != 0) return false;
+        filled += part;
+    }
+    return true;
+}
+#else
 bool fSystemRandom(void* out, size_t size) {
     auto* bytes = static_cast<unsigned char*>(out);
     size_t filled = 0;
@@ -45,5 +58,6 @@ bool fSystemRandom(void* out, size_t size) {
     ::close(fd);
     return filled == size;
 }
+#endif
 
 }  // namespace os

@@ -1,8 +1,10 @@
 #include "os/Signals.h"
 
 #include <signal.h>
-#include <sys/prctl.h>
 #include <unistd.h>
+#ifdef __linux__
+#include <sys/prctl.h>
+#endif
 
 namespace os {
 namespace {
@@ -25,7 +27,11 @@ void fInstallSignalHandling() {
     ::sigaction(SIGXFSZ, &ignore, nullptr);
 }
 
-void fAskForPreciseWakeUps() { ::prctl(PR_SET_TIMERSLACK, 1UL, 0UL, 0UL, 0UL); }
+void fAskForPreciseWakeUps() {
+#ifdef __linux__
+    ::prctl(PR_SET_TIMERSLACK, 1UL, 0UL, 0UL, 0UL);
+#endif
+}
 
 bool fStandardErrorIsTerminal() { return ::isatty(2) == 1; }
 

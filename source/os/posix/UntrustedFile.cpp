@@ -33,10 +33,19 @@ SReadResult fFailure(EReadStatus status, const std::string& path, const std::str
     return result;
 }
 
+// strerror_r answers the text (GNU) or fills the buffer and answers 0 (XSI, as in the
+// browser's C library): either way the text.
+[[maybe_unused]] std::string fErrorTextOf(const char* answered, const char* /*buffer*/) {
+    return answered;
+}
+[[maybe_unused]] std::string fErrorTextOf(int answered, const char* buffer) {
+    return answered == 0 ? buffer : "error";
+}
+
 // The system's text for an error, from this thread's own buffer.
 std::string fErrorText(int error) {
-    char text[128];
-    return ::strerror_r(error, text, sizeof text);
+    char text[128] = "";
+    return fErrorTextOf(::strerror_r(error, text, sizeof text), text);
 }
 
 SReadResult fFailureFromErrno(const std::string& path, int error) {

@@ -1,9 +1,11 @@
 #include "os/NewFile.h"
 
+#include <io.h>
 #include <windows.h>
 
 #include <algorithm>
 #include <atomic>
+#include <cerrno>
 #include <cstring>
 
 #include "os/Printable.h"
@@ -57,6 +59,8 @@ std::string fCreateTemporary(const std::string& path, HANDLE& file, DWORD& error
 void fRemove(const std::string& path) { DeleteFileW(win32::fWide(path).c_str()); }
 
 }  // namespace
+
+int fSyncFile(int fd) { return _commit(fd) == 0 ? 0 : errno; }
 
 SNewFileResult fPublishByClaim(const std::string& temp, const std::string& path) {
     const HANDLE claim = fCreateNew(path);

@@ -56,6 +56,9 @@ void toggleFullscreen();
 bool soundPaused();
 int masterVolume();
 bool masterMute();
+// The language and the announcements the shell gave the platform, oldest first.
+const std::string& language();
+const std::vector<std::string>& announcements();
 // The window as the player moved or resized it (what PlatformGetWindowPlacement answers
 // from then on; before, the place the shell asked for), and a file dropped on it.
 void setWindowPlacement(const SWindowPlacement& placement);

@@ -6,6 +6,7 @@
 #include <cstring>
 #include <deque>
 #include <string>
+#include <vector>
 
 #include "platform/PlatformShell.h"
 #include "platform/fake/FakePlatform.h"
@@ -19,6 +20,8 @@ struct ShellState {
     bool soundPaused = false;
     int volume = 100;
     bool mute = false;
+    std::string language;
+    std::vector<std::string> announcements;
     SWindowPlacement placement;
     std::deque<std::string> dropped;
 };
@@ -57,6 +60,8 @@ void toggleFullscreen() {
 bool soundPaused() { return shell().soundPaused; }
 int masterVolume() { return shell().volume; }
 bool masterMute() { return shell().mute; }
+const std::string& language() { return shell().language; }
+const std::vector<std::string>& announcements() { return shell().announcements; }
 void setWindowPlacement(const SWindowPlacement& placement) { shell().placement = placement; }
 void dropFile(const std::string& path) { shell().dropped.push_back(path); }
 
@@ -88,6 +93,8 @@ const char* PlatformKeyNameFromScanCode(int scanCode) {
     return "";
 }
 
+void PlatformSetLanguage(const char* language) { shell().language = language; }
+void PlatformAnnounce(const char* text) { shell().announcements.emplace_back(text); }
 void PlatformSetWindowPlacement(const SWindowPlacement& placement) {
     shell().placement = placement;
 }

@@ -20,6 +20,9 @@
 #include "platform/sdl/SdlSwitches.h"
 #include "platform/sdl/SdlText.h"
 #include "platform/sdl/SdlWindow.h"
+#ifdef __EMSCRIPTEN__
+#include "platform/sdl/SdlWeb.h"
+#endif
 
 using namespace sdlplat;
 
@@ -118,9 +121,13 @@ std::vector<double>* frameLog() {
 }
 
 // A sleep for this long on the monotonic clock, to an absolute end: being held up between
-// working out the time and going to sleep does not make it longer.
+// working out the time and going to sleep does not make it longer. In the browser the
+// sleep is the browser's turn: its events, timers and drawing run meanwhile.
 void sleepFor(double duration) {
     if (duration <= 0) return;
+#ifdef __EMSCRIPTEN__
+    fWebSleep(duration);
+#else
     timespec end{};
     ::clock_gettime(CLOCK_MONOTONIC, &end);
     const auto ns = static_cast<long long>(duration * 1e9);
@@ -132,6 +139,7 @@ void sleepFor(double duration) {
     }
     while (::clock_nanosleep(CLOCK_MONOTONIC, TIMER_ABSTIME, &end, nullptr) == EINTR) {
     }
+#endif
 }
 
 // The performance counter since clockStart.
@@ -225,7 +233,14 @@ void startWait(LoopState& s, uint64_t now) {
     s.nearDeadline = false;
     gPolled = false;
     s.frameStart = s.flipFrameStart;
-    if (std::vector<double>* log = frameLog()) log->push_back(1000.0 * seconds(s.frameStart));
+    if (std::vector<double>* log = frameLog()) {
+#ifdef __EMSCRIPTEN__
+        // The page keeps it (the performance counter is the page's clock).
+        fWebNoteFrame(1000.0 * seconds(s.frameStart));
+#else
+        log->push_back(1000.0 * seconds(s.frameStart));
+#endif
+    }
     // Pictures still waiting for their first draw are made ready in the slack, so the
     // first frame that shows them is not a long one.
     if (fPicturesWaiting() && s.frameStart != 0 &&

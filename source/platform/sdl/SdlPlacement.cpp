@@ -5,10 +5,20 @@
 #include <vector>
 
 #include "platform/PlatformShell.h"
+#ifdef __EMSCRIPTEN__
+#include "platform/sdl/SdlWeb.h"
+#endif
 
 namespace sdlplat {
 
 namespace {
+
+// In the browser the page places and sizes the canvas: nothing the player moved to keep.
+#ifdef __EMSCRIPTEN__
+constexpr bool kPagePlacesWindow = true;
+#else
+constexpr bool kPagePlacesWindow = false;
+#endif
 
 // The largest window the game opens on its own (a kept size past it is not taken).
 constexpr int kLargestSide = 16384;
@@ -129,7 +139,7 @@ void fNotePlacementEvent(const SDL_Event& e) {
         SDL_free(e.drop.file);
         return;
     }
-    if (e.type != SDL_WINDOWEVENT) return;
+    if (e.type != SDL_WINDOWEVENT || kPagePlacesWindow) return;
     if (e.window.event != SDL_WINDOWEVENT_MOVED && e.window.event != SDL_WINDOWEVENT_SIZE_CHANGED) {
         return;
     }
@@ -145,6 +155,10 @@ void PlatformSetWindowPlacement(const SWindowPlacement& kept) { placement().aske
 SWindowPlacement PlatformGetWindowPlacement() { return placement().seen; }
 
 std::string PlatformTakeDroppedFile() {
+#ifdef __EMSCRIPTEN__
+    // A file opened on the page (its picker, or dropped on it) counts as dropped here.
+    if (std::string opened = fWebTakeOpenedFile(); !opened.empty()) return opened;
+#endif
     std::deque<std::string>& dropped = placement().dropped;
     if (dropped.empty()) return "";
     std::string file = std::move(dropped.front());

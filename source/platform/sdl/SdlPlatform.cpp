@@ -20,6 +20,9 @@
 #include "platform/sdl/SdlSound.h"
 #include "platform/sdl/SdlText.h"
 #include "platform/sdl/SdlWindow.h"
+#ifdef __EMSCRIPTEN__
+#include "platform/sdl/SdlWeb.h"
+#endif
 
 using namespace sdlplat;
 
@@ -59,6 +62,9 @@ bool openWindowAndScreen() {
 int PlatformInit() {
     if (fInitialised()) return 0;
     fPrepareEnvironment();
+#ifdef __EMSCRIPTEN__
+    fWebPrepare();
+#endif
     if (!fChooseVideoDriver()) {
         fEndPrefetch();
         fRestoreEnvironment();
@@ -112,5 +118,8 @@ int PlatformEnd() {
     IMG_Quit();
     SDL_Quit();
     fRestoreEnvironment();
+#ifdef __EMSCRIPTEN__
+    fWebTellEnded();
+#endif
     return 0;
 }

@@ -1,6 +1,16 @@
 #include "platform/sdl/SdlQuietAlsa.h"
 
 #include <SDL.h>
+
+#ifdef __EMSCRIPTEN__
+namespace sdlplat {
+
+// The browser's sound has no ALSA, and loads no library.
+CQuietAlsa::CQuietAlsa() { (void)library; }
+CQuietAlsa::~CQuietAlsa() = default;
+
+}  // namespace sdlplat
+#else
 #include <dlfcn.h>
 
 namespace sdlplat {
@@ -42,3 +52,4 @@ CQuietAlsa::~CQuietAlsa() {
 }
 
 }  // namespace sdlplat
+#endif

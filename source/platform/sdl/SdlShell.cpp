@@ -14,6 +14,9 @@
 #include "platform/sdl/SdlPlacement.h"
 #include "platform/sdl/SdlTestHooks.h"
 #include "platform/sdl/SdlWindow.h"
+#ifdef __EMSCRIPTEN__
+#include "platform/sdl/SdlWeb.h"
+#endif
 
 using namespace sdlplat;
 
@@ -38,12 +41,14 @@ const char* envOrNull(const char* name) {
     return v != nullptr && *v != '\0' ? v : nullptr;
 }
 
+#ifndef __EMSCRIPTEN__
 // True when a driver list names one of SDL's invisible drivers.
 bool namesInvisibleDriver(const char* drivers) {
     std::string list = drivers;
     for (char& c : list) c = static_cast<char>(SDL_tolower(c));
     return list.find("offscreen") != std::string::npos || list.find("dummy") != std::string::npos;
 }
+#endif
 
 // Whom the no-display messages name.
 std::string displayNames() {
@@ -75,7 +80,8 @@ bool fChooseVideoDriver() {
         const bool wanted =
             (SDL_strcmp(name, "x11") == 0 && envOrNull("DISPLAY") != nullptr) ||
             (SDL_strcmp(name, "wayland") == 0 && envOrNull("WAYLAND_DISPLAY") != nullptr) ||
-            (SDL_strcmp(name, "windows") == 0 && onWindows());
+            (SDL_strcmp(name, "windows") == 0 && onWindows()) ||
+            SDL_strcmp(name, "emscripten") == 0;  // the browser's canvas
         if (!wanted) continue;
         if (!drivers.empty()) drivers += ",";
         drivers += name;
@@ -173,6 +179,28 @@ bool PlatformIsWindowActive() {
            (flags & (SDL_WINDOW_MINIMIZED | SDL_WINDOW_HIDDEN)) == 0;
 }
 
+void PlatformSetLanguage(const char* language) {
+#ifdef __EMSCRIPTEN__
+    fWebTellLanguage(language);
+#else
+    (void)language;  // the desktop window shows no text of the platform's own
+#endif
+}
+
+void PlatformAnnounce(const char* text) {
+#ifdef __EMSCRIPTEN__
+    fWebTellAnnouncement(text);
+#else
+    (void)text;
+#endif
+}
+
+#ifdef __EMSCRIPTEN__
+// The page shows it in place of the game (a browser's alert box would block the page).
+int PlatformShowErrorBox(const char* title, const char* message) {
+    return fWebShowError(title, message) ? 0 : -1;
+}
+#else
 int PlatformShowErrorBox(const char* title, const char* message) {
     SDL_Window* window = fWindow();
     // Only on the display the game is (or would be) on: SDL's invisible drivers have
@@ -210,6 +238,7 @@ int PlatformShowErrorBox(const char* title, const char* message) {
     if (ownVideo) SDL_QuitSubSystem(SDL_INIT_VIDEO);
     return shown;
 }
+#endif
 
 // --- Test hooks ------------------------------------------------------------------
 bool fCursorShown() { return SDL_ShowCursor(SDL_QUERY) == SDL_ENABLE; }

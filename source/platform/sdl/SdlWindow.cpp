@@ -10,6 +10,9 @@
 #include "platform/WideChar.h"
 #include "platform/sdl/SdlPlacement.h"
 #include "platform/sdl/SdlShell.h"
+#ifdef __EMSCRIPTEN__
+#include "platform/sdl/SdlWeb.h"
+#endif
 
 namespace sdlplat {
 
@@ -92,6 +95,7 @@ const XlibCalls& xlib() {
 }
 #endif
 
+#ifndef __EMSCRIPTEN__  // the page sizes the browser's canvas
 // Frames after a change of full screen at which the X window is checked.
 constexpr int kFitCheckFrames = 20;
 
@@ -142,9 +146,10 @@ void matchXWindow(SDL_Window* sdlWindow, bool full) {
 }
 
 #else
-// An SDL without X11 (Windows) has no X window to match.
+// An SDL without X11 has no X window to match.
 void matchXWindow(SDL_Window*, bool) {}
 #endif
+#endif  // __EMSCRIPTEN__
 
 }  // namespace
 
@@ -167,9 +172,18 @@ void fSetOptions(const SPlatformOptions& options) {
     WindowSettings& s = settings();
     s.options = options;
     s.optionsSet = true;
+#ifdef __EMSCRIPTEN__
+    // The page scales its canvas and chooses the renderer at its next visit; its full
+    // screen needs the player's key or click, which a change made in the game follows.
+    fWebTellOptions(options);
+    if (window().window != nullptr && options.fullscreen != fWebIsFullscreen()) {
+        fWebToggleFullscreen();
+    }
+#else
     if (SDL_Window* w = window().window) {
         SDL_SetWindowFullscreen(w, options.fullscreen ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0);
     }
+#endif
 }
 
 int fFullscreenToggles() { return window().fullscreenToggles; }
@@ -191,6 +205,14 @@ void fRestoreEnvironment() {
 
 bool fOpenWindow() {
     const WindowSettings& s = settings();
+#ifdef __EMSCRIPTEN__
+    // The canvas: the page sizes and scales it, and asks for the frame blown up by a whole
+    // multiple where its scaling wants one.
+    const int scale = fWebFrameScale();
+    window().window =
+        SDL_CreateWindow(s.title.c_str(), SDL_WINDOWPOS_UNDEFINED, SDL_WINDOWPOS_UNDEFINED,
+                         s.width * scale, s.height * scale, 0);
+#else
     const bool full = s.optionsSet ? s.options.fullscreen : !s.windowed;
     const Uint32 fullscreen = full ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0;
     WindowState& w = window();
@@ -208,7 +230,8 @@ bool fOpenWindow() {
         w.xDisplay = info.info.x11.display;
     }
 #endif
-    return true;
+#endif
+    return window().window != nullptr;
 }
 
 bool fDisplayMayHaveEvents() {
@@ -232,12 +255,20 @@ SDL_Window* fWindow() { return window().window; }
 
 bool fWindowIsFullscreen() {
     SDL_Window* w = window().window;
+#ifdef __EMSCRIPTEN__
+    return w != nullptr && fWebIsFullscreen();
+#else
     return w != nullptr && (SDL_GetWindowFlags(w) & SDL_WINDOW_FULLSCREEN) != 0;
+#endif
 }
 
 void fToggleFullscreen() {
     WindowState& w = window();
+#ifdef __EMSCRIPTEN__
+    fWebToggleFullscreen();
+#else
     SDL_SetWindowFullscreen(w.window, fWindowIsFullscreen() ? 0 : SDL_WINDOW_FULLSCREEN_DESKTOP);
+#endif
     w.fullscreenToggles += 1;
 }
 
@@ -246,6 +277,19 @@ bool fClosed() { return window().closed; }
 
 bool fIconAsked() { return settings().iconId >= 0; }
 
+#ifdef __EMSCRIPTEN__
+// The canvas follows the page's blow-up of the frame (its window may have resized).
+bool fFitXWindow() {
+    const int scale = fWebFrameScale();
+    int width = 0;
+    int height = 0;
+    SDL_GetWindowSize(window().window, &width, &height);
+    if (width != settings().width * scale || height != settings().height * scale) {
+        SDL_SetWindowSize(window().window, settings().width * scale, settings().height * scale);
+    }
+    return false;
+}
+#else
 bool fFitXWindow() {
     WindowState& w = window();
     const bool full = fWindowIsFullscreen();
@@ -259,6 +303,7 @@ bool fFitXWindow() {
     matchXWindow(w.window, full);
     return false;
 }
+#endif
 
 bool fInitialised() { return window().initialised; }
 

@@ -1,5 +1,4 @@
-# The real platform on SDL2, SDL2_image, SDL2_mixer, SDL2_ttf and, but on Windows,
-# fontconfig. One part a header (SdlWindow.h, SdlScreen.h, ...); each part's state lives
+# The real platform on SDL2, SDL2_image, SDL2_mixer, SDL2_ttf and, on Linux, fontconfig. One part a header (SdlWindow.h, SdlScreen.h, ...); each part's state lives
 # in its own files. An object library: every part goes into each program that links it,
 # whatever the order of the libraries on its link line (the game's core calls
 # PlatformInit, which nothing in the platform itself calls).
@@ -28,12 +27,17 @@ add_library(platform_sdl OBJECT
   platform/sdl/SdlSwitches.cpp
   platform/sdl/SdlTestHooks.cpp
 )
-# The game's face: fontconfig where the system has it, else font files by path (Windows).
-# The error box: bound to the game's life where SDL shows it from a child process (X11,
-# Wayland's helper); on Windows it is the game's own. ALSA's messages: not on Windows.
+# The game's face: through fontconfig, its last answer kept; where there is no fontconfig,
+# by path: shipped beside the game or the system's own (Windows), packed with the data
+# (the browser). The error box: bound to the game's life where SDL shows it from a child
+# process (X11, Wayland's helper); on Windows it is the game's own. ALSA's messages: not
+# on Windows. The browser's own parts (web/js/platform.js).
 if(WIN32)
   target_sources(platform_sdl PRIVATE platform/sdl/SdlFontFindFile.cpp
     platform/sdl/SdlErrorBoxWin32.cpp)
+elseif(EMSCRIPTEN)
+  target_sources(platform_sdl PRIVATE platform/sdl/SdlFontFindPacked.cpp platform/sdl/SdlWeb.cpp
+    platform/sdl/SdlErrorBox.cpp platform/sdl/SdlQuietAlsa.cpp)
 else()
   target_sources(platform_sdl PRIVATE platform/sdl/SdlFontFind.cpp platform/sdl/SdlFontCache.cpp
     platform/sdl/SdlErrorBox.cpp platform/sdl/SdlQuietAlsa.cpp)

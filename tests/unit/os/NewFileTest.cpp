@@ -125,7 +125,9 @@ TEST(NewFileTest, WritingOverReplacesWhatIsThereWhole) {
         EXPECT_EQ(result.status, ENewFileStatus::Done) << result.error;
         EXPECT_EQ(CTempFolder::fReadText("export.morvane"), bytes);
         EXPECT_FALSE(fs::is_symlink("export.morvane"));
-        if (fs::exists("victim")) EXPECT_EQ(CTempFolder::fReadText("victim"), "keep");
+        if (fs::exists("victim")) {
+            EXPECT_EQ(CTempFolder::fReadText("victim"), "keep");
+        }
         EXPECT_TRUE(fNoTemporaries());
     }
     CTempFolder folder;
