@@ -90,7 +90,7 @@ int PlatformInit() {
     // The frame wait's sleeps end on time rather than up to the default 50 us slack late.
     ::prctl(PR_SET_TIMERSLACK, 1UL, 0UL, 0UL, 0UL);
     fInitInput();
-    fInitSound();
+    // The sound starts in the first frame's wait (fStartSound).
     return 0;
 }
 
