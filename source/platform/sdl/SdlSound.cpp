@@ -35,7 +35,8 @@ struct Sound {
     std::vector<uint64_t> started;  // when each channel's play began, to reuse the oldest
     int volume = 255;
     // Where the sound is decoded from when the sound starts: its file, or a copy of the
-    // bytes it was loaded from (dropped once decoded).
+    // bytes it was loaded from (dropped once decoded). The name says which sound it is.
+    std::string name;
     std::string path;
     std::vector<unsigned char> bytes;
     int buffers = 1;
@@ -150,10 +151,6 @@ bool readable(const char* path) {
     return true;
 }
 
-}  // namespace
-
-namespace {
-
 // Without a mixer or a device the sounds loaded so far are never decoded.
 void silentFromNowOn(SoundState& s) {
     for (const int handle : s.waiting) {
@@ -195,7 +192,7 @@ void fStartSound() {
     for (const int handle : s.waiting) {
         auto it = s.sounds.find(handle);
         if (it != s.sounds.end() && !decode(it->second)) {
-            std::fprintf(stderr, "morvane: sound %s stays silent: %s\n", it->second.path.c_str(),
+            std::fprintf(stderr, "morvane: sound %s stays silent: %s\n", it->second.name.c_str(),
                          SDL_GetError());
         }
     }
@@ -221,15 +218,17 @@ void fEndSound() {
 int LoadSoundMem(const char* path, int buffers, int /*unionHandle*/) {
     if (!fInitialised() || !readable(path)) return -1;
     Sound snd;
+    snd.name = path;
     snd.path = path;
     snd.buffers = buffers;
     return addSound(std::move(snd));
 }
 
-int LoadSoundFromBytes(const char* /*path*/, const unsigned char* bytes, size_t size, int buffers,
+int LoadSoundFromBytes(const char* path, const unsigned char* bytes, size_t size, int buffers,
                        int /*unionHandle*/) {
     if (!fInitialised() || size > static_cast<size_t>(INT32_MAX)) return -1;
     Sound snd;
+    snd.name = path != nullptr ? path : "(bytes)";
     snd.bytes.assign(bytes, bytes + size);
     snd.buffers = buffers;
     return addSound(std::move(snd));
