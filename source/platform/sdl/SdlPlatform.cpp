@@ -100,7 +100,7 @@ int PlatformInit() {
     ::prctl(PR_SET_TIMERSLACK, 1UL, 0UL, 0UL, 0UL);
 #endif
     fInitInput();
-    fInitSound();
+    // The sound starts in the first frame's wait (fStartSound).
     return 0;
 }
 
