@@ -7,7 +7,9 @@ add_executable(render_platform
   platform/ShellTest.cpp
   platform/ScaleTest.cpp
 )
-target_link_libraries(render_platform PRIVATE morvane_core platform_sdl morvane_core GTest::gtest_main)
+# The sound tests look at the mixer itself (the game loads it when its sound starts).
+target_link_libraries(render_platform PRIVATE morvane_core platform_sdl morvane_core PkgConfig::SDL2
+                      GTest::gtest_main)
 # The font test reads the game's texts from its sources.
 target_compile_definitions(render_platform PRIVATE MORVANE_SOURCE_DIR="${PROJECT_SOURCE_DIR}")
 

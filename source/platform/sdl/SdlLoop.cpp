@@ -17,6 +17,7 @@
 #include "platform/sdl/SdlImage.h"
 #include "platform/sdl/SdlInput.h"
 #include "platform/sdl/SdlShell.h"
+#include "platform/sdl/SdlSound.h"
 #include "platform/sdl/SdlSwitches.h"
 #include "platform/sdl/SdlText.h"
 #include "platform/sdl/SdlWindow.h"
@@ -41,7 +42,7 @@ struct LoopState {
     uint64_t frameStart = 0;      // when the frame being waited out began
     bool nearDeadline = false;    // the frame's sleep after the flip is over
     CWaitHistory waitHistory;     // the frame timer's last waits, on GetNowCount's clock
-    // The icon, the controllers and the fonts no text has used yet wait for the first
+    // The icon, the controllers, the sound and the fonts no text has used yet wait for the first
     // flip: the wait after it takes them.
     bool settled = false;
     uint64_t lastPump = 0;      // performance counter when events were last pumped
@@ -228,6 +229,7 @@ void startWait(LoopState& s, uint64_t now) {
         s.settled = true;
         if (fIconAsked()) fLoadIcon(fWindow());
         fStartControllers();
+        fStartSound();
         fOpenWaitingFonts();
     }
     s.nearDeadline = false;

@@ -96,7 +96,7 @@ int PlatformInit() {
     // The frame wait's sleeps end on time rather than up to the default 50 us slack late.
     os::fAskForPreciseWakeUps();
     fInitInput();
-    fInitSound();
+    // The sound starts in the first frame's wait (fStartSound).
     return 0;
 }
 

@@ -3,8 +3,9 @@
 
 namespace sdlplat {
 
-// Opens the audio device; without one every sound call quietly does nothing.
-void fInitSound();
+// Opens the audio device (the first frame's wait, or a play before it); without one
+// every sound call quietly does nothing. Later calls do nothing.
+void fStartSound();
 void fEndSound();
 
 }  // namespace sdlplat

@@ -21,6 +21,7 @@ add_library(platform_sdl OBJECT
   platform/sdl/SdlText.cpp
   platform/sdl/SdlFontFile.cpp
   platform/sdl/SdlSound.cpp
+  platform/sdl/SdlMixer.cpp
   platform/sdl/SdlInput.cpp
   platform/sdl/SdlShell.cpp
   platform/sdl/SdlPlacement.cpp
@@ -42,5 +43,17 @@ else()
   target_sources(platform_sdl PRIVATE platform/sdl/SdlFontFind.cpp platform/sdl/SdlFontCache.cpp
     platform/sdl/SdlErrorBox.cpp platform/sdl/SdlQuietAlsa.cpp)
 endif()
-target_link_libraries(platform_sdl PUBLIC platform_text morvane::sdl PRIVATE platform_scale
-  morvane_os)
+if(WIN32 OR EMSCRIPTEN)
+  # The mixer linked in, as the rest of SDL: into the program on Windows, a static
+  # library in the browser.
+  target_link_libraries(platform_sdl PUBLIC platform_text morvane::sdl PRIVATE platform_scale
+    morvane_os)
+else()
+  # Linked with SDL2, SDL2_image, SDL2_ttf and fontconfig; the mixer's library is loaded
+  # when the sound starts (SdlMixer.h), so only its headers are needed here.
+  pkg_check_modules(PLATFORM_SDL REQUIRED IMPORTED_TARGET sdl2 SDL2_image SDL2_ttf fontconfig)
+  pkg_check_modules(PLATFORM_MIXER REQUIRED SDL2_mixer)
+  target_include_directories(platform_sdl PRIVATE ${PLATFORM_MIXER_INCLUDE_DIRS})
+  target_link_libraries(platform_sdl PUBLIC platform_text PkgConfig::PLATFORM_SDL ${CMAKE_DL_LIBS}
+    PRIVATE platform_scale morvane_os)
+endif()

@@ -16,16 +16,15 @@
 namespace render {
 namespace {
 
-// Controllers are looked for once the first frame is out.
+// Controllers are looked for, and the sound starts, once the first frame is out.
 class PadTest : public PlatformTest {
 public:
     static void SetUpTestSuite() {
         PlatformTest::SetUpTestSuite();
-        ScreenFlip();
-        ProcessMessage();
+        firstFrameOut();
     }
 };
-using SoundTest = PlatformTest;
+using SoundTest = PadTest;
 
 // A sine tone as a 16-bit mono WAV file.
 std::string writeWav(const std::string& name, double seconds) {

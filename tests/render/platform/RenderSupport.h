@@ -95,6 +95,12 @@ inline void setEnv(const char* name, const char* value) {
 }
 
 // One platform session per test suite, as the game opens it.
+// The sound and the controllers start in the first frame's wait.
+inline void firstFrameOut() {
+    ScreenFlip();
+    ProcessMessage();
+}
+
 class PlatformTest : public ::testing::Test {
 public:
     static void SetUpTestSuite() {

@@ -17,6 +17,7 @@
 
 #include "RenderSupport.h"
 #include "platform/PlatformShell.h"
+#include "platform/sdl/SdlMixer.h"
 #include "support/ReservedDisplay.h"
 #include "util/Encoding.h"
 
@@ -193,6 +194,7 @@ class ShellSoundTest : public PlatformTest {
 protected:
     void SetUp() override {
         PlatformTest::SetUp();
+        firstFrameOut();
         ASSERT_TRUE(fAudioOpen());
         int rate = 0;
         Uint16 format = 0;
@@ -301,30 +303,92 @@ TEST_F(ShellSoundTest, MasterVolumeScalesOverEachSoundsOwnAndMuteKeepsIt) {
 using VolumeTest = WithoutDevice;
 
 // A volume set before the window opens (from the settings) holds from the first sound.
+// The sound starts once the first frame is out; sounds loaded before are refused as
+// ever when they are no sound, and play once it has started.
 TEST_F(VolumeTest, VolumeSetBeforeTheSessionApplies) {
     PlatformSetMasterVolume(25, false);
     ASSERT_EQ(PlatformInit(), 0);
+    const int se = LoadSoundMem(writeSamples("early.wav", 44100, 100, false).c_str(), 3, -1);
+    ASSERT_GT(se, 0);
+    EXPECT_FALSE(fAudioOpen()) << "before the first frame is out";
+    // What SDL does not read as a WAV the mixer is asked about, as ever.
+    const std::string notSound = (scratch() / "not_sound.wav").string();
+    std::ofstream(notSound) << "not a sound";
+    EXPECT_EQ(LoadSoundMem(notSound.c_str(), 3, -1), -1);
+    firstFrameOut();
     ASSERT_TRUE(fAudioOpen());
     EXPECT_EQ(Mix_MasterVolume(-1), 32);
+    EXPECT_EQ(PlaySoundMem(se, kPlayTypeLoop, 1), 0);
+    EXPECT_EQ(fSoundPlayingCount(se), 1);
     PlatformSetMasterVolume(100, false);
 }
 
+// The lines the game wrote to stderr that start with "morvane:".
+std::vector<std::string> gameLines(const std::string& err) {
+    std::vector<std::string> lines;
+    std::istringstream in(err);
+    for (std::string line; std::getline(in, line);) {
+        if (line.rfind("morvane:", 0) == 0) lines.push_back(line);
+    }
+    return lines;
+}
+
+// Without an audio device, or without the mixer's library, the game plays silently and
+// says so in one line; sounds loaded before and after the first frame are still checked,
+// and every sound and shell call quietly does nothing.
 TEST_F(VolumeTest, PauseAndVolumeWithoutAudioDoNothing) {
-    withEnv("SDL_AUDIODRIVER", "nonexistent");
-    // Before any session, and in one without a device.
-    PlatformPauseAllSound(true);
-    PlatformSetMasterVolume(40, true);
-    ASSERT_EQ(PlatformInit(), 0);
-    ASSERT_FALSE(fAudioOpen());
-    PlatformPauseAllSound(true);
+    struct Case {
+        const char* name;
+        const char* driver;   // SDL_AUDIODRIVER
+        const char* library;  // the mixer's library (nullptr: the usual one)
+        const char* said;     // in the one line
+    };
+    const Case cases[] = {
+        {"no device", "nonexistent", nullptr, "no audio device, playing silently"},
+        {"no mixer", nullptr, "libmorvane-absent-mixer.so.0",
+         "no sound mixer (libmorvane-absent-mixer.so.0), playing silently"},
+    };
     const std::string wav = writeSamples("quiet.wav", 44100, 100, false);
-    const int se = LoadSoundMem(wav.c_str(), 3, -1);
-    EXPECT_EQ(PlaySoundMem(se, kPlayTypeLoop, 1), 0);
-    PlatformSetMasterVolume(70, false);
-    PlatformPauseAllSound(false);
-    EXPECT_EQ(StopSoundMem(se), 0);
-    EXPECT_EQ(ProcessMessage(), 0);
-    PlatformSetMasterVolume(100, false);
+    std::ifstream in(wav, std::ios::binary);
+    const std::vector<unsigned char> bytes((std::istreambuf_iterator<char>(in)),
+                                           std::istreambuf_iterator<char>());
+    const std::string notSound = (scratch() / "not_sound.wav").string();
+    std::ofstream(notSound) << "not a sound";
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        withEnv("SDL_AUDIODRIVER", c.driver);
+        sdlplat::fSetMixerLibrary(c.library);
+        // Before any session, and in one without sound.
+        PlatformPauseAllSound(true);
+        PlatformSetMasterVolume(40, true);
+        ::testing::internal::CaptureStderr();
+        ASSERT_EQ(PlatformInit(), 0);
+        const int early = LoadSoundFromBytes("early.wav", bytes.data(), bytes.size(), 3, -1);
+        firstFrameOut();
+        const std::vector<std::string> said = gameLines(::testing::internal::GetCapturedStderr());
+        ASSERT_EQ(said.size(), 1u);
+        EXPECT_NE(said[0].find(c.said), std::string::npos) << said[0];
+        ASSERT_FALSE(fAudioOpen());
+        EXPECT_GT(early, 0);
+        EXPECT_EQ(LoadSoundFromBytes("bad.wav", bytes.data(), 12, 3, -1), -1) << "cut short";
+        EXPECT_EQ(LoadSoundMem(notSound.c_str(), 3, -1), -1);
+        PlatformPauseAllSound(true);
+        const int se = LoadSoundMem(wav.c_str(), 3, -1);
+        ASSERT_GT(se, 0);
+        for (const int sound : {early, se}) {
+            EXPECT_EQ(PlaySoundMem(sound, kPlayTypeLoop, 1), 0);
+            EXPECT_EQ(fSoundPlayingCount(sound), 0);
+            EXPECT_EQ(fSoundMixerVolume(sound), -1);
+        }
+        PlatformSetMasterVolume(70, false);
+        PlatformPauseAllSound(false);
+        EXPECT_EQ(StopSoundMem(se), 0);
+        EXPECT_EQ(DeleteSoundMem(early, 0), 0);
+        EXPECT_EQ(ProcessMessage(), 0);
+        PlatformSetMasterVolume(100, false);
+        PlatformEnd();
+        sdlplat::fSetMixerLibrary(nullptr);
+    }
 }
 
 // --- No display -------------------------------------------------------------------------
