@@ -1,3 +1,4 @@
+#include "platform/PlatformMain.h"
 #include "shell/ShellMain.h"
 
-int main(int argc, char** argv) { return fShellMain(argc, argv); }
+int main(int argc, char* argv[]) { return fShellMain(argc, argv); }

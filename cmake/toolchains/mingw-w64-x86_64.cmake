@@ -33,5 +33,9 @@ set(ENV{PKG_CONFIG_LIBDIR} ${MORVANE_WINDOWS_PREFIX}/lib/pkgconfig)
 set(ENV{PKG_CONFIG_PATH} "")
 
 # One program file each: the compiler's own runtime (libgcc, libstdc++, winpthread)
-# is linked in, as the libraries are.
-set(CMAKE_EXE_LINKER_FLAGS_INIT -static)
+# is linked in, as the libraries are. Each function and datum in a section of its own,
+# so that a program's link leaves out those no one calls (the libraries' builds start
+# from these; the game's own tree adds the same in CMakeLists.txt, whatever its cache).
+set(CMAKE_C_FLAGS_INIT "-ffunction-sections -fdata-sections")
+set(CMAKE_CXX_FLAGS_INIT "-ffunction-sections -fdata-sections")
+set(CMAKE_EXE_LINKER_FLAGS_INIT "-static -Wl,--gc-sections")

@@ -1,23 +1,21 @@
 #include "integrity/Recording.h"
 
-#include <fcntl.h>
-#include <unistd.h>
-
 #include <cerrno>
 #include <cstring>
 #include <filesystem>
 #include <system_error>
 
 #include "integrity/Notice.h"
+#include "os/File.h"
 #include "util/CKeyManager.h"
 #include "util/Define.h"
 
 namespace fs = std::filesystem;
 
 std::string fCannotCreate(const std::string& fileName) {
-    const int fd = ::open(fileName.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
+    const int fd = os::fCreateForWriting(fileName);
     if (fd < 0) return std::strerror(errno);
-    ::close(fd);
+    os::fClose(fd);
     return "";
 }
 

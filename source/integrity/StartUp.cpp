@@ -1,11 +1,6 @@
 #include "integrity/StartUp.h"
 
-#include <signal.h>
-#include <sys/types.h>
-#include <unistd.h>
-
 #include <algorithm>
-#include <cerrno>
 #include <filesystem>
 #include <string>
 #include <string_view>
@@ -13,6 +8,7 @@
 #include <vector>
 
 #include "os/Process.h"
+#include "os/Signals.h"
 #include "util/Define.h"
 
 namespace fs = std::filesystem;
@@ -23,11 +19,6 @@ bool fRuns(long long pid) {
     // A start-up has written no temporary file yet: one with its own number is older.
     if (pid == static_cast<long long>(os::fProcessId())) return false;
     return os::fProcessRuns(pid);
-}
-
-void fOnHangUp(int /*signal*/) {
-    // Async-signal-safe: whatever handles SIGTERM now (the platform's quit) handles this.
-    ::raise(SIGTERM);
 }
 
 // The process id in a temporary record's name, "replay_key.dat.PID-N.tmp" or
@@ -80,16 +71,7 @@ std::vector<std::string> fRemoveStaleRecords(const std::string& folder) {
     return removed;
 }
 
-void fInstallSignalHandling() {
-    struct sigaction hangUp {};
-    hangUp.sa_handler = fOnHangUp;
-    sigemptyset(&hangUp.sa_mask);
-    ::sigaction(SIGHUP, &hangUp, nullptr);
-    struct sigaction ignore {};
-    ignore.sa_handler = SIG_IGN;
-    sigemptyset(&ignore.sa_mask);
-    ::sigaction(SIGXFSZ, &ignore, nullptr);
-}
+void fInstallSignalHandling() { os::fInstallSignalHandling(); }
 
 void fPrepareStartUp() {
     fInstallSignalHandling();

@@ -1,5 +1,6 @@
 #include "lang/Text.h"
 
+#include <algorithm>
 #include <unordered_map>
 
 namespace {
@@ -177,4 +178,15 @@ std::string fTr(const std::string& text) {
     const auto& table = fEnglish();
     const auto it = table.find(text);
     return it == table.end() ? text : it->second;
+}
+
+std::vector<std::string> fAllTexts() {
+    std::vector<std::string> texts;
+    for (const auto& [ja, en] : fEnglish()) {
+        texts.push_back(ja);
+        texts.push_back(en);
+    }
+    std::sort(texts.begin(), texts.end());
+    texts.erase(std::unique(texts.begin(), texts.end()), texts.end());
+    return texts;
 }

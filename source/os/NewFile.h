@@ -25,8 +25,13 @@ struct SNewFileResult {
 // A reader sees the whole file or none; of two processes writing one name, one gets
 // Taken. On a file system without hard links the name is claimed by creating it
 // exclusively and the file renamed over the claim: a reader may then see it empty for
-// a moment.
+// a moment. On Windows a rename that may not replace takes the name in one step.
 SNewFileResult fWriteNewFile(const std::string& path, const void* data, size_t size);
+
+// Writes the bytes to path, replacing whatever file is there, through a temporary file
+// of its own beside it as fWriteNewFile does: a reader sees the old file or the new one,
+// whole. Taken is never the answer.
+SNewFileResult fWriteFileOver(const std::string& path, const void* data, size_t size);
 
 // Gives the finished file temp the name path as fWriteNewFile does (temp is gone after
 // Done and Taken).

@@ -5,6 +5,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <memory>
 #include <string>
 
 namespace os {
@@ -88,5 +89,26 @@ struct SFileStamp {
     bool operator==(const SFileStamp&) const = default;
 };
 SFileStamp fStampOf(const std::string& path);
+
+// A folder's entries a part at a time, each with the stamp fStampOf would give it, taken
+// as the folder is listed: on Windows one call of the system lists hundreds of entries
+// with all a stamp holds, where a look at each one opens it (a third of a millisecond
+// apiece under wine). A folder that cannot be read lists nothing.
+class CFolderStamps {
+public:
+    explicit CFolderStamps(const std::string& folder);
+    ~CFolderStamps();
+    CFolderStamps(const CFolderStamps&) = delete;
+    CFolderStamps& operator=(const CFolderStamps&) = delete;
+
+    // The next entry's name ("." and ".." left out); false at the end.
+    bool fNext(std::string& name);
+    // The stamp of the entry fNext gave last (links followed).
+    SFileStamp fStamp() const;
+
+private:
+    struct SState;
+    std::unique_ptr<SState> state;
+};
 
 }  // namespace os

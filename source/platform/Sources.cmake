@@ -5,8 +5,8 @@ target_include_directories(platform_codepage PUBLIC ${CMAKE_CURRENT_SOURCE_DIR})
 target_link_libraries(platform_codepage PUBLIC morvane_warnings)
 
 # The code page conversion, shared by the core and both platform implementations:
-# through the C library's converter, and the same by our table (platform_text_table),
-# which the web build takes in its place.
+# through the system's converter (the OS boundary's), and the same by our table
+# (platform_text_table), which the web build takes in its place.
 add_library(platform_text_table STATIC platform/WideCharTable.cpp)
 target_include_directories(platform_text_table PUBLIC ${CMAKE_CURRENT_SOURCE_DIR})
 target_link_libraries(platform_text_table PUBLIC morvane_warnings PRIVATE platform_codepage)
@@ -15,7 +15,7 @@ if(EMSCRIPTEN)
 else()
   add_library(platform_text STATIC platform/WideChar.cpp)
   target_include_directories(platform_text PUBLIC ${CMAKE_CURRENT_SOURCE_DIR})
-  target_link_libraries(platform_text PUBLIC morvane_warnings)
+  target_link_libraries(platform_text PUBLIC morvane_warnings PRIVATE morvane_os)
 endif()
 target_link_libraries(morvane_core PUBLIC platform_text)
 
@@ -28,7 +28,7 @@ target_link_libraries(platform_scale PUBLIC morvane_warnings)
 
 # The recording fake: unit and simulation tests, the replay verifier.
 add_library(platform_fake STATIC platform/fake/FakePlatform.cpp platform/fake/FakeShell.cpp)
-target_link_libraries(platform_fake PUBLIC platform_text)
+target_link_libraries(platform_fake PUBLIC platform_text PRIVATE morvane_os)
 
 # The real implementation on SDL2.
 include(platform/sdl/Sources.cmake OPTIONAL)

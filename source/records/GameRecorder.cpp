@@ -29,7 +29,9 @@ SRecorder& fRecorder() {
 void fOnStageEnd(const CStage& stage) {
     if (fIsResimulating()) return;
     SRecorder& r = fRecorder();
-    if (r.stage != &stage) {
+    // A first stage starts a game's figures afresh: a new game may be made where a game
+    // left unfinished lay, at the same address.
+    if (r.stage != &stage || stage.fGetStageIndex() == 0) {
         r.stage = &stage;
         r.stages.clear();
     }

@@ -9,6 +9,7 @@
 #include <system_error>
 #include <vector>
 
+#include "os/Path.h"
 #include "os/Printable.h"
 #include "os/UntrustedFile.h"
 
@@ -46,8 +47,10 @@ struct SKeeper {
     uint64_t generation = 1;
     EPhase phase = EPhase::Idle;
     bool recheck = false;
-    // The look under way: the folder read a part at a time, then each name looked at.
-    std::unique_ptr<fs::directory_iterator> listing;
+    // The look under way: the folder read a part at a time, with the stamps of its entry
+    // files as the listing gives them, then each name looked at.
+    std::unique_ptr<os::CFolderStamps> listing;
+    std::map<std::string, os::SFileStamp> listed;  // by file name
     std::vector<std::string> names;
     size_t nextName = 0;
     std::map<std::string, SKnown> fresh;
@@ -66,17 +69,35 @@ SKeeper& fKeeper() {
 
 std::string fAbsolute(const std::string& folder) {
     std::error_code ec;
-    const fs::path path = fs::absolute(folder, ec);
-    return ec ? folder : path.lexically_normal().string();
+    const fs::path path = fs::absolute(os::fPathOf(folder), ec);
+    return ec ? folder : os::fUtf8Of(path.lexically_normal());
 }
 
 bool fPastDeadline(TDeadline deadline) { return std::chrono::steady_clock::now() >= deadline; }
 
+// The stamps of a name's two files as the last listing gave them (a file it did not
+// list is looked at now).
 SKnown fLookAt(const SKeeper& k, const std::string& name) {
+    const auto stamp = [&k](const std::string& file, const std::string& path) {
+        const auto it = k.listed.find(file);
+        return it != k.listed.end() ? it->second : os::fStampOf(path);
+    };
+    SKnown now;
+    now.meta = stamp(name + kEntryMetaEnding, fMetaPath(k.path, name));
+    now.keys = stamp(name + kEntryKeysEnding, fKeysPath(k.path, name));
+    return now;
+}
+
+// The same from the files themselves, for an entry just written.
+SKnown fLookAtNow(const SKeeper& k, const std::string& name) {
     SKnown now;
     now.meta = os::fStampOf(fMetaPath(k.path, name));
     now.keys = os::fStampOf(fKeysPath(k.path, name));
     return now;
+}
+
+bool fEndsWith(const std::string& s, const std::string& end) {
+    return s.size() >= end.size() && s.compare(s.size() - end.size(), end.size(), end) == 0;
 }
 
 // Reads the entry of a name whose files are new or changed since the last look.
@@ -92,22 +113,19 @@ void fRead(SKeeper& k, const std::string& name, SKnown& now) {
 
 // The folder's entry names, a part at a time; then sorted, as fLibraryNames gives them.
 void fList(SKeeper& k, TDeadline deadline) {
-    std::error_code ec;
     if (k.listing == nullptr) {
         k.names.clear();
-        k.listing = std::make_unique<fs::directory_iterator>(k.path, ec);
-        if (ec) k.listing = std::make_unique<fs::directory_iterator>();
+        k.listed.clear();
+        k.listing = std::make_unique<os::CFolderStamps>(k.path);
     }
-    fs::directory_iterator& it = *k.listing;
-    for (int n = 1; it != fs::directory_iterator(); it.increment(ec), ++n) {
-        if (ec) break;
-        std::string name = fEntryNameOf(it->path().filename().string());
+    std::string file;
+    for (int n = 1; k.listing->fNext(file); ++n) {
+        std::string name = fEntryNameOf(file);
         if (!name.empty()) k.names.push_back(std::move(name));
-        if (n % 64 == 0 && fPastDeadline(deadline)) {
-            it.increment(ec);
-            if (!ec) return;
-            break;
-        }
+        if (file[0] != '.' &&
+            (fEndsWith(file, kEntryMetaEnding) || fEndsWith(file, kEntryKeysEnding)))
+            k.listed[file] = k.listing->fStamp();
+        if (n % 64 == 0 && fPastDeadline(deadline)) return;
     }
     k.listing.reset();
     std::sort(k.names.begin(), k.names.end());
@@ -281,7 +299,7 @@ void fAddToLibraryBests(const std::string& folder, const SLibraryEntry& entry,
     if (k.phase == EPhase::Idle && k.complete && !k.recheck) {
         // Into the complete bests as ranking the folder again would place it.
         SKnown& known = k.known[entry.name];
-        known = fLookAt(k, entry.name);
+        known = fLookAtNow(k, entry.name);
         known.entry = std::make_shared<const SLibraryEntry>(entry);
         k.phase = EPhase::ProveNew;
         return;

@@ -1,7 +1,5 @@
 #include "records/Library.h"
 
-#include <sys/stat.h>
-
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
@@ -11,7 +9,10 @@
 #include <set>
 #include <system_error>
 
+#include "os/Clock.h"
+#include "os/File.h"
 #include "os/NewFile.h"
+#include "os/Path.h"
 #include "os/Printable.h"
 #include "os/Process.h"
 #include "os/UntrustedFile.h"
@@ -25,8 +26,8 @@ using nlohmann::json;
 
 namespace {
 
-constexpr const char* kMetaEnding = ".json";
-constexpr const char* kKeysEnding = ".keys.zst";
+constexpr const char* kMetaEnding = kEntryMetaEnding;
+constexpr const char* kKeysEnding = kEntryKeysEnding;
 constexpr size_t kFrameBytes = kKeyFrameBytes;
 constexpr int kFormat = 1;
 // Names tried for one game before giving up: a second game kept in the same second
@@ -36,14 +37,7 @@ constexpr int kNameAttempts = 1000;
 // a leftover: far longer than any write of an entry takes.
 constexpr auto kLeftoverAge = std::chrono::minutes(1);
 
-std::string fNowIso8601() {
-    const std::time_t now = std::time(nullptr);
-    std::tm utc{};
-    gmtime_r(&now, &utc);
-    char text[32];
-    std::strftime(text, sizeof text, "%Y-%m-%dT%H:%M:%SZ", &utc);
-    return text;
-}
+std::string fNowIso8601() { return os::fUtcIso8601(std::time(nullptr)); }
 
 std::string fNameFor(const std::string& date, int32_t seed) {
     std::string name;
@@ -80,26 +74,30 @@ os::ENewFileStatus fWriteEntryFiles(const SLibraryEntry& entry, const std::strin
     const os::SNewFileResult written = os::fWriteNewFile(entry.metaPath, meta.data(), meta.size());
     if (written.status == os::ENewFileStatus::Done) return written.status;
     // Someone's metadata of that name without its keys: ours go, the name is not ours.
-    std::error_code ignored;
-    fs::remove(entry.keysPath, ignored);
+    os::fRemoveFile(entry.keysPath);
     if (written.status == os::ENewFileStatus::Failed) throw CError("Cannot write " + written.error);
     return written.status;
 }
 
+// A regular file itself, not a link to one.
+bool fIsPlainFile(const fs::path& path) {
+    std::error_code ec;
+    return fs::symlink_status(path, ec).type() == fs::file_type::regular;
+}
+
 bool fOlderThan(const fs::path& path, std::chrono::seconds age) {
-    struct stat info {};
-    if (::lstat(path.c_str(), &info) != 0 || !S_ISREG(info.st_mode)) return false;
-    return std::time(nullptr) - info.st_mtim.tv_sec > age.count();
+    if (!fIsPlainFile(path)) return false;
+    std::error_code ec;
+    const fs::file_time_type modified = fs::last_write_time(path, ec);
+    return !ec && fs::file_time_type::clock::now() - modified > age;
 }
 
 bool fIsLeftover(const std::string& name, const std::set<std::string>& metas,
                  const fs::path& path) {
     const long long owner = os::fTemporaryFileOwner(name);
     if (owner >= 0) {
-        if (owner != static_cast<long long>(os::fProcessId()) && !os::fProcessRuns(owner)) {
-            struct stat info {};
-            return ::lstat(path.c_str(), &info) == 0 && S_ISREG(info.st_mode);
-        }
+        if (owner != static_cast<long long>(os::fProcessId()) && !os::fProcessRuns(owner))
+            return fIsPlainFile(path);
         return fOlderThan(path, kLeftoverAge);
     }
     if (!fEndsWith(name, kKeysEnding) || name[0] == '.') return false;
@@ -109,11 +107,11 @@ bool fIsLeftover(const std::string& name, const std::set<std::string>& metas,
 }  // namespace
 
 std::string fMetaPath(const std::string& folder, const std::string& name) {
-    return (fs::path(folder) / (name + kMetaEnding)).string();
+    return (os::fPathOf(folder) / (name + kMetaEnding)).generic_string();
 }
 
 std::string fKeysPath(const std::string& folder, const std::string& name) {
-    return (fs::path(folder) / (name + kKeysEnding)).string();
+    return (os::fPathOf(folder) / (name + kKeysEnding)).generic_string();
 }
 
 std::string fFiguresJson(const SGameFigures& figures, const std::string& date,
@@ -143,7 +141,7 @@ SLibraryEntry fAddEntry(const std::string& folder, const std::vector<unsigned ch
         throw CError("the game ran " + std::to_string(frames) + " frames, more than the " +
                      std::to_string(kMaxGameFrames) + " a library entry may hold");
     std::error_code ec;
-    fs::create_directories(folder, ec);
+    fs::create_directories(os::fPathOf(folder), ec);
     if (ec) throw CError("Cannot create folder '" + folder + "': " + ec.message());
     const std::string packed = fPackKeys(keys);
 
@@ -173,7 +171,7 @@ std::optional<SLibraryEntry> fLoadEntry(const std::string& pathOrName, const std
         base = fWithout(base, kKeysEnding);
     std::error_code ec;
     if (base.find('/') == std::string::npos && !fs::exists(base + kMetaEnding, ec))
-        base = (fs::path(folder) / base).string();
+        base = (fs::path(folder) / base).generic_string();
 
     SLibraryEntry entry;
     entry.name = fs::path(base).filename().string();
@@ -207,8 +205,9 @@ std::string fEntryNameOf(const std::string& fileName) {
 std::vector<std::string> fLibraryNames(const std::string& folder) {
     std::vector<std::string> names;
     std::error_code ec;
-    for (fs::directory_iterator it(folder, ec), end; !ec && it != end; it.increment(ec)) {
-        std::string name = fEntryNameOf(it->path().filename().string());
+    for (fs::directory_iterator it(os::fPathOf(folder), ec), end; !ec && it != end;
+         it.increment(ec)) {
+        std::string name = fEntryNameOf(os::fUtf8Of(it->path().filename()));
         if (!name.empty()) names.push_back(std::move(name));
     }
     std::sort(names.begin(), names.end());
@@ -234,28 +233,30 @@ std::vector<SLibraryEntry> fLoadLibrary(const std::string& folder, TDamagedEntri
 
 bool fLibraryHasEntries(const std::string& folder) {
     std::error_code ec;
-    for (fs::directory_iterator it(folder, ec), end; !ec && it != end; it.increment(ec))
-        if (!fEntryNameOf(it->path().filename().string()).empty()) return true;
+    for (fs::directory_iterator it(os::fPathOf(folder), ec), end; !ec && it != end;
+         it.increment(ec))
+        if (!fEntryNameOf(os::fUtf8Of(it->path().filename())).empty()) return true;
     return false;
 }
 
 std::vector<std::string> fRemoveLibraryLeftovers(const std::string& folder) {
     std::vector<std::string> names;
     std::error_code ec;
-    for (fs::directory_iterator it(folder, ec), end; !ec && it != end; it.increment(ec))
-        names.push_back(it->path().filename().string());
+    for (fs::directory_iterator it(os::fPathOf(folder), ec), end; !ec && it != end;
+         it.increment(ec))
+        names.push_back(os::fUtf8Of(it->path().filename()));
     std::set<std::string> metas;
     for (const std::string& name : names)
         if (fEndsWith(name, kMetaEnding)) metas.insert(fWithout(name, kMetaEnding));
     std::vector<std::string> removed;
     for (const std::string& name : names) {
-        const fs::path path = fs::path(folder) / name;
+        const fs::path path = os::fPathOf(folder) / os::fPathOf(name);
         if (!fIsLeftover(name, metas, path)) continue;
         std::error_code removeError;
         if (fs::remove(path, removeError)) {
             removed.push_back(name);
         } else if (removeError) {
-            fWarn("cannot remove the leftover '" + os::fPrintable(path.string()) +
+            fWarn("cannot remove the leftover '" + os::fPrintable(os::fUtf8Of(path)) +
                   "': " + removeError.message());
         }
     }

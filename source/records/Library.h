@@ -15,6 +15,9 @@
 
 // Below the working folder, which for the installed game is the per-user data folder.
 inline constexpr const char* kLibraryFolder = "dat/replay/library";
+// The endings of an entry's two files.
+inline constexpr const char* kEntryMetaEnding = ".json";
+inline constexpr const char* kEntryKeysEnding = ".keys.zst";
 
 struct SLibraryEntry {
     std::string name;      // NAME: the file names without their endings

@@ -4,6 +4,7 @@
 #include <system_error>
 
 #include "integrity/Notice.h"
+#include "os/Path.h"
 #include "os/Printable.h"
 #include "os/UserFolders.h"
 #include "records/ReplayFile.h"
@@ -35,18 +36,20 @@ std::string fExportForPlayer(const SLibraryEntry& entry, const std::string& fold
         return "";
     }
     const std::string name = fExportName(entry);
-    const std::string stem =
-        name.substr(0, name.size() - fs::path(kReplayFileEnding).string().size());
-    fs::path path = fs::path(into) / name;
+    const std::string stem = name.substr(0, name.size() - std::string(kReplayFileEnding).size());
+    // UTF-8 with "/" between the parts on every system, as the notice shows it.
+    const std::string base = into.back() == '/' ? into : into + "/";
+    std::string path = base + name;
     std::error_code ec;
-    for (int n = 2; fs::exists(fs::symlink_status(path, ec)) && n <= kMostNamesTried; ++n)
-        path = fs::path(into) / (stem + "-" + std::to_string(n) + kReplayFileEnding);
+    for (int n = 2; fs::exists(fs::symlink_status(os::fPathOf(path), ec)) && n <= kMostNamesTried;
+         ++n)
+        path = base + stem + "-" + std::to_string(n) + kReplayFileEnding;
     try {
-        fExportEntry(entry, path.string());
+        fExportEntry(entry, path);
     } catch (const std::exception& e) {
         fNotice("リプレイを書き出せませんでした", e.what());
         return "";
     }
-    fNotice("リプレイをファイルに書き出しました", os::fPrintable(path.string()));
-    return path.string();
+    fNotice("リプレイをファイルに書き出しました", os::fPrintable(path));
+    return path;
 }

@@ -1,15 +1,11 @@
 #include "records/ReplayFile.h"
 
-#include <fcntl.h>
-#include <unistd.h>
-
-#include <cerrno>
-#include <cstring>
 #include <filesystem>
 #include <memory>
 #include <vector>
 
 #include "os/NewFile.h"
+#include "os/Path.h"
 #include "os/Printable.h"
 #include "os/UntrustedFile.h"
 #include "records/EntryMeta.h"
@@ -44,27 +40,8 @@ std::optional<SReplayFile> fRefuse(std::string* error, const std::string& why) {
 
 // Writes bytes to path through a temporary file beside it: path is whole or untouched.
 void fWriteWhole(const std::string& path, const std::string& bytes) {
-    const std::string temp = path + "." + std::to_string(::getpid()) + ".tmp";
-    const int fd = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0644);
-    if (fd < 0)
-        throw CError("Cannot create '" + os::fPrintable(temp) + "': " + std::strerror(errno));
-    size_t done = 0;
-    while (done < bytes.size()) {
-        const ssize_t n = ::write(fd, bytes.data() + done, bytes.size() - done);
-        if (n < 0 && errno == EINTR) continue;
-        if (n <= 0) break;
-        done += static_cast<size_t>(n);
-    }
-    const int savedErrno = errno;
-    const int syncError = done == bytes.size() ? os::fSyncFile(fd) : 0;
-    if (syncError != 0) errno = syncError;
-    const bool synced = done == bytes.size() && syncError == 0;
-    const bool closed = ::close(fd) == 0;
-    if (!synced || !closed || std::rename(temp.c_str(), path.c_str()) != 0) {
-        const std::string why = std::strerror(done == bytes.size() ? errno : savedErrno);
-        ::unlink(temp.c_str());
-        throw CError("Cannot write '" + os::fPrintable(path) + "': " + why);
-    }
+    const os::SNewFileResult written = os::fWriteFileOver(path, bytes.data(), bytes.size());
+    if (written.status != os::ENewFileStatus::Done) throw CError("Cannot write " + written.error);
 }
 
 }  // namespace
@@ -77,7 +54,7 @@ bool fLooksLikeReplayFile(std::string_view bytes) {
 bool fNamesReplayFile(const std::string& name) {
     if (name.ends_with(".json") || name.ends_with(".keys.zst")) return false;
     std::error_code ec;
-    return name.ends_with(kReplayFileEnding) || fs::is_regular_file(name, ec);
+    return name.ends_with(kReplayFileEnding) || fs::is_regular_file(os::fPathOf(name), ec);
 }
 
 std::string fReplayFileBytes(std::string_view meta, std::string_view packedKeys) {
@@ -142,7 +119,7 @@ std::optional<SReplayFile> fReadReplayFile(const std::string& path, std::string*
         return fRefuse(error, why);
     }
     std::string why;
-    auto file = fDecodeReplayFile(read.bytes, fs::path(path).stem().string(), &why);
+    auto file = fDecodeReplayFile(read.bytes, os::fUtf8Of(os::fPathOf(path).stem()), &why);
     if (!file) return fRefuse(error, os::fPrintable(path) + ": " + why);
     return file;
 }

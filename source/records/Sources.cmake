@@ -1,8 +1,5 @@
 # Every game kept and proven: the replay library, personal bests, replay controls.
 find_package(nlohmann_json REQUIRED)
-if(NOT TARGET PkgConfig::ZSTD)  # the web build makes its own
-  pkg_check_modules(ZSTD REQUIRED IMPORTED_TARGET libzstd)
-endif()
 add_library(morvane_records STATIC
   records/ReplayRun.cpp
   records/StreamKey.cpp
@@ -21,5 +18,5 @@ add_library(morvane_records STATIC
 )
 target_include_directories(morvane_records PUBLIC ${CMAKE_CURRENT_SOURCE_DIR})
 target_compile_definitions(morvane_records PUBLIC MORVANE_VERSION="${PROJECT_VERSION}")
-target_link_libraries(morvane_records PUBLIC morvane_core PRIVATE PkgConfig::ZSTD
+target_link_libraries(morvane_records PUBLIC morvane_core PRIVATE morvane::zstd
   nlohmann_json::nlohmann_json)

@@ -1,7 +1,5 @@
 #include "scenes/CStage.h"
 
-#include <unistd.h>
-
 #include <array>
 #include <atomic>
 #include <cerrno>
@@ -12,6 +10,8 @@
 
 #include "integrity/Recording.h"
 #include "lang/Text.h"
+#include "os/File.h"
+#include "os/Process.h"
 #include "platform/Platform.h"
 #include "scenes/CStartMenu.h"
 #include "scenes/CSubSceneStageClear.h"
@@ -66,21 +66,23 @@ const std::array<CImageRef, kExplosionFrames> kExplosionImages = {
 // Unique per stage, so that no two games (nor two processes) share a temporary file.
 std::string fTempName(const char* file) {
     static std::atomic<int> serial{0};
-    return std::string(file) + "." + std::to_string(::getpid()) + "-" + std::to_string(serial++) +
-           ".tmp";
+    return std::string(file) + "." + std::to_string(os::fProcessId()) + "-" +
+           std::to_string(serial++) + ".tmp";
 }
 
 void fRemoveFile(const std::string& name) {
-    std::error_code ec;
-    fs::remove(name, ec);
-    if (ec) throw CError("Cannot delete file '" + name + "': " + ec.message());
+    const int error = os::fRemoveFile(name);
+    if (error != 0 && error != ENOENT)
+        throw CError("Cannot delete file '" + name +
+                     "': " + std::generic_category().message(error));
 }
 
 // rename() replaces the target in one step: readers see the old file or the new one.
 void fReplaceFile(const std::string& from, const std::string& to) {
-    std::error_code ec;
-    fs::rename(from, to, ec);
-    if (ec) throw CError("Cannot replace file '" + to + "' with '" + from + "': " + ec.message());
+    if (const int error = os::fReplaceFile(from, to); error != 0) {
+        throw CError("Cannot replace file '" + to + "' with '" + from +
+                     "': " + std::generic_category().message(error));
+    }
 }
 
 size_t fLevelIndex(int32_t level) {

@@ -1,7 +1,5 @@
 #include "shell/Settings.h"
 
-#include <unistd.h>
-
 #include <algorithm>
 #include <cctype>
 #include <cstdint>
@@ -15,8 +13,11 @@
 #include <utility>
 #include <vector>
 
-#include "os/NewFile.h"
+#include "os/Environment.h"
+#include "os/File.h"
+#include "os/Path.h"
 #include "os/Printable.h"
+#include "os/Process.h"
 #include "os/UntrustedFile.h"
 
 // The parser's own checks stay on in every build and throw instead of ending the game:
@@ -481,12 +482,8 @@ const char* fPadNameFromBit(int bit) {
 }
 
 std::string fDefaultSettingsPath() {
-    const char* config = std::getenv("XDG_CONFIG_HOME");
-    if (config != nullptr && config[0] == '/')
-        return std::string(config) + "/morvane/settings.toml";
-    const char* home = std::getenv("HOME");
-    if (home == nullptr || home[0] == '\0') return "";
-    return std::string(home) + "/.config/morvane/settings.toml";
+    const std::string config = os::fUserConfigFolder();
+    return config.empty() ? "" : config + "/morvane/settings.toml";
 }
 
 namespace {
@@ -616,24 +613,23 @@ std::string fSettingsText(const SSettings& s) {
 bool fSaveSettings(const SSettings& settings, const std::string& path) {
     namespace fs = std::filesystem;
     std::error_code ec;
-    const fs::path parent = fs::path(path).parent_path();
+    const fs::path parent = os::fPathOf(path).parent_path();
     if (!parent.empty()) fs::create_directories(parent, ec);
     // Written beside the file and renamed over it: a reader sees the old or the new file.
-    const std::string temp = path + ".tmp." + std::to_string(static_cast<long>(getpid()));
+    const std::string temp = path + ".tmp." + std::to_string(os::fProcessId());
     const std::string text = fSettingsText(settings);
-    std::FILE* file = std::fopen(temp.c_str(), "wb");
+    std::FILE* file = os::fOpenStream(temp, "wb");
     bool ok = file != nullptr;
     if (ok) {
         ok = std::fwrite(text.data(), 1, text.size(), file) == text.size();
-        ok = std::fflush(file) == 0 && ok;
-        ok = os::fSyncFile(fileno(file)) == 0 && ok;
+        ok = os::fSyncStream(file) && ok;
         ok = std::fclose(file) == 0 && ok;
     }
-    if (ok) ok = std::rename(temp.c_str(), path.c_str()) == 0;
+    if (ok) ok = os::fReplaceFile(temp, path) == 0;
     if (!ok) {
         std::fprintf(stderr, "morvane: the settings could not be saved to %s\n",
                      os::fPrintable(path).c_str());
-        std::remove(temp.c_str());
+        os::fRemoveFile(temp);
     }
     return ok;
 }

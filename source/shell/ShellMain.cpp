@@ -1,17 +1,17 @@
 #include "shell/ShellMain.h"
 
-#include <unistd.h>
-
-#include <cerrno>
 #include <cstdio>
-#include <cstdlib>
 #include <cstring>
 #include <filesystem>
 #include <iostream>
+#include <optional>
 #include <string>
 
 #include "integrity/Notice.h"
 #include "lang/Text.h"
+#include "os/Environment.h"
+#include "os/Path.h"
+#include "os/Signals.h"
 #include "platform/Platform.h"
 #include "platform/PlatformShell.h"
 #include "records/Library.h"
@@ -25,6 +25,7 @@
 #include "shell/ReplayHint.h"
 #include "shell/Session.h"
 #include "shell/WindowPlace.h"
+#include "util/DataHome.h"
 
 void fApplySettings(const SSettings& settings) {
     SPlatformOptions options;
@@ -42,7 +43,7 @@ void fApplySettings(const SSettings& settings) {
 
 void fNoticeSettingsFaults(const SSettingsFaults& faults, const std::string& path) {
     if (!faults.fAny()) return;
-    const std::string file = std::filesystem::path(path).filename().string();
+    const std::string file = os::fUtf8Of(os::fPathOf(path).filename());
     if (faults.wholeFile) {
         fNoticeOnScreen("設定ファイルを読めませんでした", "{}: すべての設定を初期値にしました",
                         {file});
@@ -59,8 +60,8 @@ void fNoticeSettingsFaults(const SSettingsFaults& faults, const std::string& pat
 
 bool fWantsErrorBox(bool noErrorDialogFlag, bool stderrIsTerminal) {
     if (noErrorDialogFlag || stderrIsTerminal) return false;
-    const char* env = std::getenv("MORVANE_NO_ERROR_DIALOG");
-    return env == nullptr || env[0] == '\0' || std::strcmp(env, "0") == 0;
+    const std::optional<std::string> env = os::fGetEnv("MORVANE_NO_ERROR_DIALOG");
+    return !env || env->empty() || *env == "0";
 }
 
 int CSettingsDriver::fSteps() {
@@ -79,6 +80,22 @@ int CSettingsDriver::fSteps() {
     return 1;
 }
 
+namespace {
+
+#ifndef MORVANE_DATA_BESIDE_PROGRAM
+#define MORVANE_DATA_BESIDE_PROGRAM 0
+#endif
+
+// The folder the game plays in when none is named: an unpacked Windows game's data sits
+// beside the program, and the game plays in the user's folder with a copy of it; else
+// the working folder.
+std::string fDefaultDataDir() {
+    if (!MORVANE_DATA_BESIDE_PROGRAM) return "";
+    return fSetUpDataHome(os::fProgramFolder() + "/dat");
+}
+
+}  // namespace
+
 int fShellMain(int argc, char** argv) {
     const SCommandLine line = fParseCommandLine(argc, argv, std::cout, std::cerr);
     if (line.exitCode) return *line.exitCode;
@@ -86,18 +103,21 @@ int fShellMain(int argc, char** argv) {
     SShellSession& session = fSession();
     std::error_code ec;
     // A settings file named on the command line is taken from where the player stood.
-    session.settingsPath = line.configFile.empty()
-                               ? fDefaultSettingsPath()
-                               : std::filesystem::absolute(line.configFile, ec).string();
-    // Files named on the command line are where the player stood, not in --data-dir.
+    session.settingsPath =
+        line.configFile.empty()
+            ? fDefaultSettingsPath()
+            : os::fUtf8Of(std::filesystem::absolute(os::fPathOf(line.configFile), ec));
+    // Files named on the command line are where the player stood, not in the data folder.
     const std::string replayFile =
-        line.replayFile.empty() ? "" : std::filesystem::absolute(line.replayFile, ec).string();
+        line.replayFile.empty()
+            ? ""
+            : os::fUtf8Of(std::filesystem::absolute(os::fPathOf(line.replayFile), ec));
     std::string replayEntry = line.replayEntry;
-    if (!replayEntry.empty() && std::filesystem::exists(replayEntry, ec))
-        replayEntry = std::filesystem::absolute(replayEntry, ec).string();
-    if (!line.dataDir.empty() && chdir(line.dataDir.c_str()) != 0) {
-        std::fprintf(stderr, "morvane: --data-dir %s: %s\n", line.dataDir.c_str(),
-                     std::strerror(errno));
+    if (!replayEntry.empty() && std::filesystem::exists(os::fPathOf(replayEntry), ec))
+        replayEntry = os::fUtf8Of(std::filesystem::absolute(os::fPathOf(replayEntry), ec));
+    const std::string dataDir = line.dataDir.empty() ? fDefaultDataDir() : line.dataDir;
+    if (const int error = dataDir.empty() ? 0 : os::fChangeFolder(dataDir); error != 0) {
+        std::fprintf(stderr, "morvane: --data-dir %s: %s\n", dataDir.c_str(), std::strerror(error));
         return 1;
     }
     bool broken = false;
@@ -109,12 +129,12 @@ int fShellMain(int argc, char** argv) {
     fApplySettings(session.settings);
     fNoticeSettingsFaults(faults, session.settingsPath);
 
-    if (fWantsErrorBox(line.noErrorDialog, isatty(2) == 1)) {
+    if (fWantsErrorBox(line.noErrorDialog, os::fStandardErrorIsTerminal())) {
         fSetFatalErrorListener([](const std::string& text) {
             std::string message = "Morvane stopped because of an error:\n\n" + text;
             std::error_code ignored;
             message += "\n\nThe same text is in a .log file in " +
-                       std::filesystem::current_path(ignored).string() + ".";
+                       os::fUtf8Of(std::filesystem::current_path(ignored)) + ".";
             PlatformShowErrorBox("Morvane", message.c_str());
         });
     }

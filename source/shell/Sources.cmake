@@ -25,6 +25,11 @@ add_library(morvane_shell STATIC
   shell/Announcer.cpp
 )
 target_compile_definitions(morvane_shell PRIVATE MORVANE_VERSION="${PROJECT_VERSION}")
+# An unpacked Windows game keeps its data beside the program and plays in the user's
+# folder; elsewhere the launcher names the folder (--data-dir).
+if(WIN32)
+  target_compile_definitions(morvane_shell PRIVATE MORVANE_DATA_BESIDE_PROGRAM=1)
+endif()
 target_include_directories(morvane_shell PUBLIC ${CMAKE_CURRENT_SOURCE_DIR})
 target_link_libraries(morvane_shell PUBLIC morvane_records morvane_core
   PRIVATE CLI11::CLI11 morvane::tomlplusplus)

@@ -8,6 +8,7 @@
 #include <string>
 #include <typeinfo>
 
+#include "os/File.h"
 #include "os/UntrustedFile.h"
 #include "platform/Platform.h"
 #include "util/Define.h"
@@ -282,7 +283,7 @@ void CKeyManager::fStartRecording(const std::string& fileName, bool append, bool
         std::fclose(recordFile);
         recordFile = nullptr;
     }
-    std::FILE* file = std::fopen(fileName.c_str(), append ? "ab" : "wb");
+    std::FILE* file = os::fOpenStream(fileName, append ? "ab" : "wb");
     if (file == nullptr) throw CError(fOpenError(fileName));
     // Frames gather in memory; the stream adds no second buffer.
     std::setvbuf(file, nullptr, _IONBF, 0);
@@ -326,7 +327,7 @@ CKeyPlayer::CKeyPlayer(const std::string& fileName) {
     // A FIFO or a device put in its place is refused at once, never waited on; nor is a
     // file longer than any game read (the replay-file check names why).
     os::SOpenResult opened = os::fOpenUntrustedFile(fileName, kKeyFileLimit);
-    if (opened.fOk()) playFile = ::fdopen(opened.file.fGet(), "rb");
+    if (opened.fOk()) playFile = os::fStreamOf(opened.file.fGet(), "rb");
     if (playFile == nullptr) throw CError(fOpenError(fileName));
     opened.file.fRelease();  // the stream closes it now
     // The play buffer reads ahead itself: each fill is one read, with no stream buffer.

@@ -1,31 +1,11 @@
 #include "util/CResourceCollector.h"
 
-#include <dirent.h>
-#include <sys/stat.h>
-
-#include <cerrno>
 #include <cstring>
 #include <utility>
 
+#include "os/Folder.h"
+
 namespace {
-
-struct SEntry {
-    std::string name;
-    unsigned char type;  // the listing's own idea of the kind (DT_*), DT_UNKNOWN if none
-};
-
-// Entries in the order the system lists them; an unreadable or missing folder is empty.
-std::vector<SEntry> fListFolder(const std::string& folder) {
-    std::vector<SEntry> entries;
-    DIR* dir = ::opendir(folder.empty() ? "." : folder.c_str());
-    if (dir == nullptr) return entries;
-    while (const dirent* entry = ::readdir(dir)) {
-        std::string name = entry->d_name;
-        if (name != "." && name != "..") entries.push_back({std::move(name), entry->d_type});
-    }
-    ::closedir(dir);
-    return entries;
-}
 
 // The folder's own name from its walk path "parent/name/".
 std::string fFolderName(const std::string& path) {
@@ -35,11 +15,17 @@ std::string fFolderName(const std::string& path) {
     return slash == std::string::npos ? trimmed : trimmed.substr(slash + 1);
 }
 
-const char* fKindOf(mode_t mode) {
-    if (S_ISFIFO(mode)) return "a FIFO";
-    if (S_ISSOCK(mode)) return "a socket";
-    if (S_ISCHR(mode) || S_ISBLK(mode)) return "a device";
-    return "an unknown kind of entry";
+const char* fEntryKindName(os::EFileKind kind) {
+    switch (kind) {
+        case os::EFileKind::Fifo:
+            return "a FIFO";
+        case os::EFileKind::Socket:
+            return "a socket";
+        case os::EFileKind::Device:
+            return "a device";
+        default:
+            return "an unknown kind of entry";
+    }
 }
 
 }  // namespace
@@ -56,41 +42,35 @@ const std::map<std::string, H>& CResourceCollector<H>::fGetMap() const {
 template <class H>
 void CResourceCollector<H>::fWalk(const std::string& folder) {
     // A folder reached again (through a link, or a link loop) is not walked twice.
-    struct stat self {};
-    if (::stat(folder.empty() ? "." : folder.c_str(), &self) == 0) {
-        const auto id = std::make_pair(static_cast<unsigned long long>(self.st_dev),
-                                       static_cast<unsigned long long>(self.st_ino));
-        if (!walked.insert(id).second) {
-            fWarn("skipped folder '" + folder + "': already walked (a link back to it)");
-            return;
-        }
+    const std::string key = os::fFolderKey(folder);
+    if (!key.empty() && !walked.insert(key).second) {
+        fWarn("skipped folder '" + folder + "': already walked (a link back to it)");
+        return;
     }
     // All entries are classified before any is visited, so the walk follows the listing
     // order even where a loader touches the disk.
     std::vector<CPair<bool, std::string>> entries;
-    for (const SEntry& listed : fListFolder(folder)) {
+    for (const os::SFolderEntry& listed : os::fListFolder(folder)) {
         const std::string path = folder + listed.name;
         // A plain file or folder is known from the listing; links and the rest are looked
         // at (a link is taken for what it leads to).
-        if (listed.type == DT_REG) {
-            entries.emplace_back(false, path);
-            continue;
+        os::EFileKind kind = listed.kind;
+        if (kind == os::EFileKind::Unknown) {
+            const os::SFileInfo info = os::fStat(path);
+            if (info.error != 0) {
+                // A dangling link, or an entry gone since the listing.
+                fWarn("skipped '" + path + "': " + std::strerror(info.error));
+                continue;
+            }
+            kind = info.kind;
         }
-        if (listed.type == DT_DIR) {
-            entries.emplace_back(true, path + "/");
-            continue;
-        }
-        struct stat info {};
-        if (::stat(path.c_str(), &info) != 0) {
-            // A dangling link, or an entry gone since the listing.
-            fWarn("skipped '" + path + "': " + std::strerror(errno));
-        } else if (S_ISREG(info.st_mode)) {
+        if (kind == os::EFileKind::File) {
             entries.emplace_back(false, path);
-        } else if (S_ISDIR(info.st_mode)) {
+        } else if (kind == os::EFileKind::Folder) {
             entries.emplace_back(true, path + "/");
         } else {
             // Reading a FIFO or a device would block or never end.
-            fWarn("skipped '" + path + "': " + fKindOf(info.st_mode) + ", not a file or a folder");
+            fWarn("skipped '" + path + "': " + fEntryKindName(kind) + ", not a file or a folder");
         }
     }
 

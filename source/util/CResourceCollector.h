@@ -34,7 +34,7 @@ private:
     std::map<std::string, H> handles;
     std::vector<std::string> extensions;
     Loader loader;
-    std::set<std::pair<unsigned long long, unsigned long long>> walked;  // device, inode
+    std::set<std::string> walked;  // the system's keys of the folders walked (os::fFolderKey)
 };
 
 extern template class CResourceCollector<int>;

@@ -6,6 +6,7 @@
 #include <cstdio>
 #include <cstring>
 
+#include "os/File.h"
 #include "os/Process.h"
 
 [[noreturn]] void fAssertFail(const char* file, int line, const std::string& text) {
@@ -88,7 +89,7 @@ void fDebugPrint(EDebugPrintType channel, const std::string& text) {
 
     const std::string name = std::to_string(fUtcMilliseconds()) + ".log";
     // Logging runs while an error is already on its way out: a failure here is dropped.
-    std::FILE* file = std::fopen(name.c_str(), "wb");
+    std::FILE* file = os::fOpenStream(name, "wb");
     if (file == nullptr) return;
     if (!text.empty()) std::fwrite(text.data(), 1, text.size(), file);
     std::fclose(file);

@@ -4,5 +4,6 @@ target_sources(morvane_core PRIVATE
   util/Define.cpp
   util/Encoding.cpp
   util/CResourceCollector.cpp
+  util/DataHome.cpp
   util/CFpsTimer.cpp
 )

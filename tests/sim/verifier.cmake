@@ -1,11 +1,12 @@
 # The verifier binary on library entries made to fool it: numbers out of range, names
 # that would forge its output.
-if(TARGET morvane-replay)
+# (Not in the Windows tree: it starts the verifier with POSIX calls; the Windows verifier
+# is held to the Linux one's output by tests/windows/corpus.sh.)
+if(TARGET morvane-replay AND NOT WIN32)
   find_package(nlohmann_json REQUIRED)
   add_executable(sim_verifier verifier/VerifierInputTest.cpp)
-  pkg_check_modules(ZSTD REQUIRED IMPORTED_TARGET libzstd)
   target_link_libraries(sim_verifier PRIVATE morvane_headless nlohmann_json::nlohmann_json
-    PkgConfig::ZSTD GTest::gtest_main)
+    morvane::zstd GTest::gtest_main)
   target_compile_definitions(sim_verifier PRIVATE MORVANE_TEST_DAT_DIR="${MORVANE_DAT_DIR}"
     MORVANE_REPLAY="$<TARGET_FILE:morvane-replay>"
     MORVANE_GOLDEN_DIR="${CMAKE_SOURCE_DIR}/tests/replays")

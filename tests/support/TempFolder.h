@@ -2,21 +2,29 @@
 // afterwards, so code that reads "dat/..." relative paths sees only what the test wrote.
 #pragma once
 
-#include <unistd.h>
-
 #include <atomic>
+#include <cstdint>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
 #include <string>
 #include <vector>
 
+#include "os/Process.h"
+
 class CTempFolder {
 public:
     CTempFolder() : previous(std::filesystem::current_path()) {
         static std::atomic<int> counter{0};
+        // Process ids come round again (under wine, the same few each run): a random part
+        // keeps a folder an earlier run could not remove from being taken for this one's.
+        static const std::string run = [] {
+            uint32_t token = 0;
+            os::fSystemRandom(&token, sizeof token);
+            return std::to_string(os::fProcessId()) + "_" + std::to_string(token);
+        }();
         root = std::filesystem::temp_directory_path() /
-               ("morvane_test_" + std::to_string(::getpid()) + "_" + std::to_string(counter++));
+               ("morvane_test_" + run + "_" + std::to_string(counter++));
         std::filesystem::remove_all(root);
         std::filesystem::create_directories(root);
         std::filesystem::current_path(root);

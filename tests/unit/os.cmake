@@ -4,6 +4,7 @@
 add_executable(unit_os
   os/UntrustedFileTest.cpp
   os/PrintableTest.cpp
+  os/FilesTest.cpp
   os/UserFoldersTest.cpp
   os/NewFileTest.cpp
 )

@@ -3,7 +3,6 @@
 # what unfinished writes leave; one game in one file: written, read back, damaged and
 # foreign files named.
 find_package(nlohmann_json REQUIRED)
-pkg_check_modules(ZSTD REQUIRED IMPORTED_TARGET libzstd)
 add_executable(unit_records
   records/EntryNumbersTest.cpp
   records/PackedKeysTest.cpp
@@ -11,5 +10,5 @@ add_executable(unit_records
   records/ReplayFileTest.cpp
 )
 target_link_libraries(unit_records PRIVATE morvane_records platform_fake morvane_core
-  nlohmann_json::nlohmann_json PkgConfig::ZSTD GTest::gtest_main)
+  nlohmann_json::nlohmann_json morvane::zstd GTest::gtest_main GTest::gmock)
 gtest_discover_tests(unit_records PROPERTIES LABELS unit)

@@ -85,7 +85,17 @@ window)
         shown() { tr -d '\r' <"$work/$name.raw" | grep -qx shown; }
         for _ in $(seq 200); do shown && break; sleep 0.05; done
         shown || fail "the $name probe never showed its frame: $(cat "$work/$name.raw")"
-        import -window "$id" "$work/$name.png" || fail "no picture of the $name window"
+        # The frame said to be shown may still be on its way to the X server (wine hands it
+        # on itself): the picture is taken once two shots a moment apart agree.
+        local previous="" now=""
+        for _ in $(seq 40); do
+            import -window "$id" "$work/$name.png" || fail "no picture of the $name window"
+            now=$(md5sum <"$work/$name.png")
+            [ "$now" = "$previous" ] && break
+            previous=$now
+            sleep 0.1
+        done
+        [ "$now" = "$previous" ] || fail "the $name window never settled"
         touch "$work/$name/quit"
         wait "$pid" || fail "the $name probe ended with $?: $(cat "$work/$name.raw")"
     }

@@ -1,8 +1,6 @@
 // morvane-replay: plays recorded games headlessly and prints what they did: the last
 // finished game of dat/replay/, or the entries of the replay library, proven against
 // the figures they claim.
-#include <unistd.h>
-
 #include <CLI/CLI.hpp>
 #include <algorithm>
 #include <chrono>
@@ -21,13 +19,17 @@
 #include "GameMain.h"
 #include "Headless.h"
 #include "integrity/ReplayFiles.h"
+#include "os/Environment.h"
+#include "os/Path.h"
 #include "os/Printable.h"
+#include "os/Signals.h"
 #include "records/Bests.h"
 #include "records/Library.h"
 #include "records/Proof.h"
 #include "records/ReplayFile.h"
 #include "records/ReplayRun.h"
 #include "scenes/CStage.h"
+#include "util/DataHome.h"
 #include "util/Define.h"
 
 namespace fs = std::filesystem;
@@ -42,7 +44,8 @@ constexpr const char* kDescription =
     "With --list or --verify it reads the replay library, DIR/dat/replay/library/;\n"
     "--verify also proves replay files (FILE.morvane), --export writes one.\n"
     "DIR defaults to the current folder, which must hold the game's dat/ folder; for the\n"
-    "installed tool, to the installed game's folder ($XDG_DATA_HOME/morvane).\n"
+    "installed tool run elsewhere, to the installed game's folder ($XDG_DATA_HOME/morvane,\n"
+    "on Windows %APPDATA%\\morvane).\n"
     "\n"
     "Exit status: 0 when the replay ran to game over (every named entry proven, with\n"
     "--verify), 1 when files are missing or unreadable, a replay does not reach game over\n"
@@ -70,36 +73,17 @@ json fFiguresToJson(const SGameFigures& f) {
             {"game_over", f.gameOver}};
 }
 
-// The installed tool sits in PREFIX/bin beside PREFIX/share/morvane/dat; the build
-// tree has no such folder.
+// The installed tool reaches the install's dat/ from its own folder (PREFIX/bin to
+// PREFIX/share/morvane/dat; on Windows the folder beside it); the build tree has none.
 bool fIsInstalled() {
+    const std::string self = os::fProgramFolder();
     std::error_code ec;
-    const fs::path self = fs::read_symlink("/proc/self/exe", ec);
-    if (ec) return false;
-    return fs::is_directory(
-        self.parent_path().parent_path() / MORVANE_INSTALL_DATADIR / "morvane" / "dat", ec);
+    return !self.empty() && fs::is_directory(os::fPathOf(self + "/" + MORVANE_PROGRAM_TO_DATA), ec);
 }
 
 // The installed game's working folder, set up as the launcher sets it up.
 std::string fInstalledDataDir() {
-    const char* xdg = std::getenv("XDG_DATA_HOME");
-    const char* home = std::getenv("HOME");
-    const fs::path data = (xdg != nullptr && *xdg != '\0')
-                              ? fs::path(xdg) / "morvane"
-                              : fs::path(home ? home : ".") / ".local/share/morvane";
-    std::error_code ec;
-    const fs::path self = fs::read_symlink("/proc/self/exe", ec);
-    const fs::path installed =
-        self.parent_path().parent_path() / MORVANE_INSTALL_DATADIR / "morvane" / "dat";
-    fs::create_directories(data / "dat" / "replay", ec);
-    for (const char* part : {"image", "mask", "sound"}) {
-        const fs::path link = data / "dat" / part;
-        if (!fs::exists(link, ec)) {
-            fs::remove(link, ec);  // a dangling link from a moved install
-            fs::create_directory_symlink(installed / part, link, ec);
-        }
-    }
-    return data.string();
+    return fSetUpDataHome(os::fProgramFolder() + "/" + MORVANE_PROGRAM_TO_DATA);
 }
 
 // The last finished game: the verifier's original report.
@@ -254,6 +238,9 @@ int fVerify(const std::vector<std::string>& named, bool asJson) {
 }  // namespace
 
 int main(int argc, char** argv) {
+    // Read by a program, the report goes out in blocks: Windows' C library would otherwise
+    // hand each character to the system on its own (under wine, a round trip each).
+    if (!os::fStandardOutputIsTerminal()) std::setvbuf(stdout, nullptr, _IOFBF, 1 << 16);
     CLI::App app{kDescription, "morvane-replay"};
     std::string dir;
     bool timedemo = false;
@@ -287,12 +274,15 @@ int main(int argc, char** argv) {
     // Files named on the command line are where the player stood, whatever --dir says.
     std::error_code ec;
     for (std::string& name : verifyEntries)
-        if (fNamesReplayFile(name)) name = fs::absolute(name, ec).string();
-    if (exportArgs.size() == 2) exportArgs[1] = fs::absolute(exportArgs[1], ec).string();
+        if (fNamesReplayFile(name)) name = os::fUtf8Of(fs::absolute(os::fPathOf(name), ec));
+    if (exportArgs.size() == 2)
+        exportArgs[1] = os::fUtf8Of(fs::absolute(os::fPathOf(exportArgs[1]), ec));
 
-    if (dir.empty() && fIsInstalled()) dir = fInstalledDataDir();
-    if (!dir.empty() && chdir(dir.c_str()) != 0)
-        return failure("cannot enter the folder '" + dir + "': " + std::strerror(errno));
+    // The installed tool, not run in a game's folder, checks the installed game's.
+    std::error_code here;
+    if (dir.empty() && !fs::is_directory("dat", here) && fIsInstalled()) dir = fInstalledDataDir();
+    if (const int error = dir.empty() ? 0 : os::fChangeFolder(dir); error != 0)
+        return failure("cannot enter the folder '" + dir + "': " + std::strerror(error));
 
     try {
         if (list) return fList(asJson);

@@ -4,12 +4,10 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include <algorithm>
 #include <atomic>
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
-#include <string_view>
 
 #include "os/Printable.h"
 #include "os/Process.h"
@@ -121,22 +119,19 @@ SNewFileResult fWriteNewFile(const std::string& path, const void* data, size_t s
     return result;
 }
 
-long long fTemporaryFileOwner(const std::string& name) {
-    std::string_view rest = name;
-    if (rest.size() < 4 || rest.substr(rest.size() - 4) != ".tmp") return -1;
-    rest.remove_suffix(4);
-    const size_t dot = rest.rfind('.');
-    if (dot == std::string_view::npos || dot == 0) return -1;
-    rest.remove_prefix(dot + 1);
-    const size_t dash = rest.find('-');
-    const auto digits = [](std::string_view v) {
-        return !v.empty() && v.size() <= 10 &&
-               std::all_of(v.begin(), v.end(), [](char c) { return c >= '0' && c <= '9'; });
-    };
-    if (dash == std::string_view::npos || !digits(rest.substr(0, dash)) ||
-        !digits(rest.substr(dash + 1)))
-        return -1;
-    return std::stoll(std::string(rest.substr(0, dash)));
+SNewFileResult fWriteFileOver(const std::string& path, const void* data, size_t size) {
+    CDescriptor fd;
+    int error = 0;
+    const std::string temp = fCreateTemporary(path, fd, error);
+    if (temp.empty()) return fFailed(path, error);
+    error = fWriteAll(fd.fGet(), data, size);
+    if (error == 0 && ::close(fd.fRelease()) != 0) error = errno;
+    if (error == 0 && ::rename(temp.c_str(), path.c_str()) != 0) error = errno;
+    if (error != 0) {
+        ::unlink(temp.c_str());
+        return fFailed(path, error);
+    }
+    return {ENewFileStatus::Done, ""};
 }
 
 }  // namespace os

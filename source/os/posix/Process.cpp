@@ -18,6 +18,10 @@ bool fProcessRuns(long long pid) {
     return ::kill(static_cast<pid_t>(pid), 0) == 0 || errno == EPERM;
 }
 
+bool fGpuMayBeThere() {
+    return ::access("/dev/dri", F_OK) == 0 || ::access("/dev/nvidia0", F_OK) == 0;
+}
+
 #ifdef __EMSCRIPTEN__
 // The browser's random source (crypto.getRandomValues), at most 256 bytes a call.
 bool fSystemRandom(void* out, size_t size) {

@@ -1,5 +1,6 @@
 #include "os/UntrustedFile.h"
 
+#include <dirent.h>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -9,6 +10,7 @@
 #include <cstring>
 #include <new>
 #include <stdexcept>
+#include <string_view>
 
 #include "os/Printable.h"
 
@@ -96,6 +98,18 @@ long long fNanoseconds(const timespec& t) {
     return static_cast<long long>(t.tv_sec) * 1000000000LL + static_cast<long long>(t.tv_nsec);
 }
 
+SFileStamp fStampFrom(const struct stat& info) {
+    SFileStamp stamp;
+    stamp.there = true;
+    stamp.regular = S_ISREG(info.st_mode);
+    stamp.device = static_cast<uint64_t>(info.st_dev);
+    stamp.inode = static_cast<uint64_t>(info.st_ino);
+    stamp.size = static_cast<long long>(info.st_size);
+    stamp.modifiedNs = fNanoseconds(info.st_mtim);
+    stamp.changedNs = fNanoseconds(info.st_ctim);
+    return stamp;
+}
+
 }  // namespace
 
 CDescriptor::~CDescriptor() {
@@ -163,16 +177,42 @@ SReadResult fReadUntrustedFile(const std::string& path, size_t limit) {
 
 SFileStamp fStampOf(const std::string& path) {
     struct stat info {};
-    SFileStamp stamp;
-    if (::stat(path.c_str(), &info) != 0) return stamp;
-    stamp.there = true;
-    stamp.regular = S_ISREG(info.st_mode);
-    stamp.device = static_cast<uint64_t>(info.st_dev);
-    stamp.inode = static_cast<uint64_t>(info.st_ino);
-    stamp.size = static_cast<long long>(info.st_size);
-    stamp.modifiedNs = fNanoseconds(info.st_mtim);
-    stamp.changedNs = fNanoseconds(info.st_ctim);
-    return stamp;
+    if (::stat(path.c_str(), &info) != 0) return {};
+    return fStampFrom(info);
+}
+
+struct CFolderStamps::SState {
+    DIR* folder = nullptr;
+    std::string name;
+};
+
+CFolderStamps::CFolderStamps(const std::string& folder) : state(std::make_unique<SState>()) {
+    state->folder = ::opendir(folder.empty() ? "." : folder.c_str());
+}
+
+CFolderStamps::~CFolderStamps() {
+    if (state->folder != nullptr) ::closedir(state->folder);
+}
+
+bool CFolderStamps::fNext(std::string& name) {
+    if (state->folder == nullptr) return false;
+    while (const dirent* entry = ::readdir(state->folder)) {
+        const std::string_view found = entry->d_name;
+        if (found == "." || found == "..") continue;
+        state->name = found;
+        name = state->name;
+        return true;
+    }
+    return false;
+}
+
+SFileStamp CFolderStamps::fStamp() const {
+    // One look beside the listing, the folder's own descriptor naming where.
+    struct stat info {};
+    if (state->folder == nullptr ||
+        ::fstatat(::dirfd(state->folder), state->name.c_str(), &info, 0) != 0)
+        return {};
+    return fStampFrom(info);
 }
 
 }  // namespace os

@@ -1,10 +1,6 @@
 #include "platform/fake/FakePlatform.h"
 
-#include <fcntl.h>
-#include <unistd.h>
-
 #include <array>
-#include <cerrno>
 #include <cstdio>
 #include <cstring>
 #include <map>
@@ -14,6 +10,7 @@
 #include <unordered_map>
 #include <vector>
 
+#include "os/File.h"
 #include "platform/Platform.h"
 #include "platform/WideChar.h"
 
@@ -170,9 +167,9 @@ template <class Answer, class... Args>
 }
 
 bool fileExists(const char* path) {
-    const int fd = ::open(path, O_RDONLY | O_CLOEXEC);
+    const int fd = os::fOpenForReading(path);
     if (fd < 0) return false;
-    ::close(fd);
+    os::fClose(fd);
     return true;
 }
 
@@ -190,17 +187,11 @@ Image imageSizeFromHead(const unsigned char* h, size_t got) {
 // The size from the file's header; nullopt when the file cannot be opened. One open and
 // one read a picture, without a stream: headless runs load every picture at start.
 std::optional<Image> readImageSize(const char* path) {
-    const int fd = ::open(path, O_RDONLY | O_CLOEXEC);
+    const int fd = os::fOpenForReading(path);
     if (fd < 0) return std::nullopt;
     unsigned char h[24] = {};
-    size_t got = 0;
-    while (got < sizeof h) {
-        const ssize_t r = ::read(fd, h + got, sizeof h - got);
-        if (r < 0 && errno == EINTR) continue;
-        if (r <= 0) break;
-        got += static_cast<size_t>(r);
-    }
-    ::close(fd);
+    const size_t got = os::fReadUpTo(fd, h, sizeof h);
+    os::fClose(fd);
     return imageSizeFromHead(h, got);
 }
 

@@ -1,8 +1,6 @@
 #include "platform/sdl/SdlFontCache.h"
 
 #include <fontconfig/fontconfig.h>
-#include <sys/stat.h>
-#include <unistd.h>
 
 #include <cstdio>
 #include <cstdlib>
@@ -10,6 +8,9 @@
 #include <fstream>
 #include <sstream>
 
+#include "os/Environment.h"
+#include "os/File.h"
+#include "os/Process.h"
 #include "os/UntrustedFile.h"
 
 namespace sdlplat {
@@ -37,40 +38,32 @@ private:
     uint64_t h_ = 0xCBF29CE484222325ull;
 };
 
-std::string envOr(const char* name, const char* fallback = "") {
-    const char* v = std::getenv(name);
-    return v != nullptr ? v : fallback;
-}
+std::string envOr(const char* name) { return os::fGetEnv(name).value_or(""); }
 
 // Size and modification time in nanoseconds; zeros for a file that is not there.
 void addFileTimes(Hash& h, const std::string& path) {
-    struct stat info {};
-    if (::stat(path.c_str(), &info) != 0) {
+    const os::SFileInfo info = os::fStat(path);
+    if (info.error != 0) {
         h.add(uint64_t{0});
         return;
     }
-    h.add(static_cast<uint64_t>(info.st_size));
-    h.add(static_cast<uint64_t>(info.st_mtim.tv_sec) * 1000000000ull +
-          static_cast<uint64_t>(info.st_mtim.tv_nsec));
+    h.add(static_cast<uint64_t>(info.size));
+    h.add(static_cast<uint64_t>(info.modifiedNs));
 }
 
 bool fileStamp(const std::string& path, uint64_t& size, uint64_t& mtime) {
-    struct stat info {};
-    if (::stat(path.c_str(), &info) != 0 || !S_ISREG(info.st_mode)) return false;
-    size = static_cast<uint64_t>(info.st_size);
-    mtime = static_cast<uint64_t>(info.st_mtim.tv_sec) * 1000000000ull +
-            static_cast<uint64_t>(info.st_mtim.tv_nsec);
+    const os::SFileInfo info = os::fStat(path);
+    if (info.error != 0 || info.kind != os::EFileKind::File) return false;
+    size = static_cast<uint64_t>(info.size);
+    mtime = static_cast<uint64_t>(info.modifiedNs);
     return true;
 }
 
 }  // namespace
 
 std::string fFontCacheFile() {
-    const std::string cache = envOr("XDG_CACHE_HOME");
-    if (!cache.empty() && cache[0] == '/') return cache + "/morvane/font";
-    const std::string home = envOr("HOME");
-    if (home.empty()) return "";
-    return home + "/.cache/morvane/font";
+    const std::string cache = os::fUserCacheFolder();
+    return cache.empty() ? "" : cache + "/morvane/font";
 }
 
 uint64_t fFontCacheKey(const char* family, const char* const* texts, int textCount) {
@@ -117,7 +110,7 @@ bool fReadFontCache(const std::string& file, uint64_t key, FontChoice& out) {
     uint64_t size = 0;
     uint64_t mtime = 0;
     if (!fileStamp(path, size, mtime) || sizeText != std::to_string(size) ||
-        mtimeText != std::to_string(mtime) || ::access(path.c_str(), R_OK) != 0) {
+        mtimeText != std::to_string(mtime) || !os::fCanRead(path)) {
         return false;
     }
     char* end = nullptr;
@@ -151,17 +144,17 @@ void fWriteFontCache(const std::string& file, uint64_t key, const FontChoice& ch
          << choice.family << '\n'
          << size << '\n'
          << mtime << '\n';
-    const std::string aside = file + "." + std::to_string(::getpid()) + ".tmp";
+    const std::string aside = file + "." + std::to_string(os::fProcessId()) + ".tmp";
     {
         std::ofstream out(aside, std::ios::trunc);
         out << text.str();
         out.close();
         if (!out) {
-            std::remove(aside.c_str());
+            os::fRemoveFile(aside);
             return;
         }
     }
-    if (std::rename(aside.c_str(), file.c_str()) != 0) std::remove(aside.c_str());
+    if (os::fReplaceFile(aside, file) != 0) os::fRemoveFile(aside);
 }
 
 }  // namespace sdlplat

@@ -1,15 +1,13 @@
 #include "platform/sdl/SdlFontFile.h"
 
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
-
 #include <algorithm>
 #include <cstring>
 #include <list>
 #include <memory>
 #include <unordered_map>
 #include <vector>
+
+#include "os/File.h"
 
 namespace sdlplat {
 
@@ -56,8 +54,9 @@ const Block* block(const File& file, Sint64 index) {
         return &*it->second;
     }
     Block b{file.fd, index, std::vector<uint8_t>(kBlock)};
-    const ssize_t got =
-        ::pread(file.fd, b.bytes.data(), kBlock, static_cast<off_t>(index) * kBlock);
+    const long long got =
+        os::fReadAt(file.fd, b.bytes.data(), kBlock,
+                    static_cast<long long>(index) * static_cast<long long>(kBlock));
     ++c.fileReads;
     if (got <= 0) return nullptr;
     b.bytes.resize(static_cast<size_t>(got));
@@ -124,14 +123,15 @@ SDL_RWops* fOpenFontFile(const std::string& path) {
     auto it = c.files.find(path);
     if (it == c.files.end()) {
         File f;
-        f.fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
-        struct stat info {};
-        if (f.fd < 0 || ::fstat(f.fd, &info) != 0) {
-            if (f.fd >= 0) ::close(f.fd);
+        // Without waiting: a FIFO put where the face was is refused by its kind.
+        f.fd = os::fOpenForReading(path);
+        const os::SFileInfo info = f.fd >= 0 ? os::fStatOpen(f.fd) : os::SFileInfo{};
+        if (f.fd < 0 || info.error != 0 || info.kind != os::EFileKind::File) {
+            os::fClose(f.fd);
             SDL_SetError("cannot open %s", path.c_str());
             return nullptr;
         }
-        f.size = static_cast<Sint64>(info.st_size);
+        f.size = static_cast<Sint64>(info.size);
         it = c.files.emplace(path, f).first;
     }
     SDL_RWops* rw = SDL_AllocRW();
@@ -152,7 +152,7 @@ void fCloseFontFiles() {
     Cache& c = cache();
     c.byKey.clear();
     c.blocks.clear();
-    for (auto& [path, file] : c.files) ::close(file.fd);
+    for (auto& [path, file] : c.files) os::fClose(file.fd);
     c.files.clear();
 }
 

@@ -2,7 +2,6 @@
 #include "platform/sdl/SdlImage.h"
 
 #include <SDL_image.h>
-#include <sys/stat.h>
 
 #include <algorithm>
 #include <cstring>
@@ -10,6 +9,7 @@
 #include <string>
 #include <unordered_map>
 
+#include "os/File.h"
 #include "platform/Platform.h"
 #include "platform/PlatformShell.h"
 #include "platform/sdl/SdlScreen.h"
@@ -110,8 +110,8 @@ std::vector<std::unique_ptr<Batch>> shareOut(const std::vector<std::string>& pat
                                              TPlatformFileReader read, int count) {
     std::vector<std::pair<long long, const std::string*>> bySize;
     for (const std::string& path : paths) {
-        struct stat info {};
-        bySize.emplace_back(::stat(path.c_str(), &info) == 0 ? info.st_size : 0, &path);
+        const os::SFileInfo info = os::fStat(path);
+        bySize.emplace_back(info.error == 0 ? static_cast<long long>(info.size) : 0, &path);
     }
     std::stable_sort(bySize.begin(), bySize.end(),
                      [](const auto& a, const auto& b) { return a.first > b.first; });

@@ -1,8 +1,7 @@
 // The mixer's calls through one table. On ELF systems its library is loaded when the
 // sound starts (the first frame's wait) rather than with the program: it brings a dozen
 // codec libraries with it, several ms of every start before the first picture. Where the
-// game ships it beside itself (Windows) or links it in (the browser), the table holds the
-// linked calls.
+// game links it in (Windows, the browser), the table holds the linked calls.
 #pragma once
 
 #include <SDL_mixer.h>

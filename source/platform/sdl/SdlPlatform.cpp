@@ -1,13 +1,11 @@
 // The platform's start and end: every part opened in order, and closed in reverse.
 #include <SDL.h>
 #include <SDL_image.h>
-#ifdef __linux__
-#include <sys/prctl.h>
-#endif
 
 #include <cstdio>
 #include <string>
 
+#include "os/Signals.h"
 #include "platform/Platform.h"
 #include "platform/sdl/SdlCopy.h"
 #include "platform/sdl/SdlFrameRecord.h"
@@ -95,10 +93,8 @@ int PlatformInit() {
     fSetInitialised(true);
     fStartLoop();
     fInitShell();
-#ifdef __linux__
     // The frame wait's sleeps end on time rather than up to the default 50 us slack late.
-    ::prctl(PR_SET_TIMERSLACK, 1UL, 0UL, 0UL, 0UL);
-#endif
+    os::fAskForPreciseWakeUps();
     fInitInput();
     // The sound starts in the first frame's wait (fStartSound).
     return 0;

@@ -19,4 +19,10 @@ private:
     void* library = nullptr;
 };
 
+#if defined(_WIN32)
+// No ALSA on Windows: nothing to quieten.
+inline CQuietAlsa::CQuietAlsa() = default;
+inline CQuietAlsa::~CQuietAlsa() = default;
+#endif
+
 }  // namespace sdlplat

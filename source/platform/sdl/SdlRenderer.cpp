@@ -3,10 +3,9 @@
 // draws: "auto" takes GL only on a real GPU.
 #include "platform/sdl/SdlRenderer.h"
 
-#include <unistd.h>
-
 #include <string>
 
+#include "os/Process.h"
 #include "platform/sdl/SdlSwitches.h"
 #include "platform/sdl/SdlTestHooks.h"
 #include "platform/sdl/SdlWindow.h"
@@ -21,10 +20,6 @@ const char* gChoiceReason = "";
 bool hintIs(const char* name, const char* value) {
     const char* v = SDL_GetHint(name);
     return v != nullptr && SDL_strcasecmp(v, value) == 0;
-}
-
-bool gpuDeviceNode() {
-    return ::access("/dev/dri", F_OK) == 0 || ::access("/dev/nvidia0", F_OK) == 0;
 }
 
 bool softwareRasteriser(const char* name) {
@@ -60,7 +55,7 @@ bool autoAccelerated() {
         gChoiceReason = "SDL_RENDER_DRIVER names a renderer";
         return true;
     }
-    if (!gpuDeviceNode() && !fSwitches().probeWithoutDevice) {
+    if (!os::fGpuMayBeThere() && !fSwitches().probeWithoutDevice) {
         gChoiceReason = "no GPU device";
         return false;
     }
@@ -81,9 +76,13 @@ bool autoAccelerated() {
 }
 
 // The software renderer presents through the window surface directly: through a GL
-// texture it starts a pile of threads and costs several times more per frame.
+// texture it starts a pile of threads and costs several times more per frame. Wayland
+// gives SDL no window surface of its own: there the texture is the only way (SDL decides
+// once, at the first renderer, so it is chosen before).
 SDL_Renderer* createSoftwareRenderer(SDL_Window* window) {
-    SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
+    const char* driver = SDL_GetCurrentVideoDriver();
+    const bool ownSurface = driver == nullptr || SDL_strcmp(driver, "wayland") != 0;
+    SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, ownSurface ? "0" : "1");
     return SDL_CreateRenderer(window, -1, SDL_RENDERER_SOFTWARE | SDL_RENDERER_TARGETTEXTURE);
 }
 

@@ -61,6 +61,9 @@ std::string displayNames() {
     return names;
 }
 
+// Windows always has its own display; elsewhere the environment names the display.
+bool onWindows() { return SDL_strcmp(SDL_GetPlatform(), "Windows") == 0; }
+
 }  // namespace
 
 namespace sdlplat {
@@ -77,6 +80,7 @@ bool fChooseVideoDriver() {
         const bool wanted =
             (SDL_strcmp(name, "x11") == 0 && envOrNull("DISPLAY") != nullptr) ||
             (SDL_strcmp(name, "wayland") == 0 && envOrNull("WAYLAND_DISPLAY") != nullptr) ||
+            (SDL_strcmp(name, "windows") == 0 && onWindows()) ||
             SDL_strcmp(name, "emscripten") == 0;  // the browser's canvas
         if (!wanted) continue;
         if (!drivers.empty()) drivers += ",";
@@ -98,6 +102,12 @@ bool fChooseVideoDriver() {
     SDL_SetHintWithPriority(SDL_HINT_VIDEODRIVER, drivers.c_str(), SDL_HINT_OVERRIDE);
     shell().driversChosen = true;
     return true;
+}
+
+bool fXWindowExpected() {
+    const char* asked = SDL_GetHint(SDL_HINT_VIDEODRIVER);
+    if (asked != nullptr && *asked != '\0') return SDL_strncasecmp(asked, "x11", 3) == 0;
+    return envOrNull("DISPLAY") != nullptr;
 }
 
 void fReportVideoFailure() {
@@ -198,7 +208,7 @@ int PlatformShowErrorBox(const char* title, const char* message) {
     const char* asked = SDL_GetHint(SDL_HINT_VIDEODRIVER);
     if (asked != nullptr && namesInvisibleDriver(asked)) return -1;
     if (window == nullptr && envOrNull("DISPLAY") == nullptr &&
-        envOrNull("WAYLAND_DISPLAY") == nullptr) {
+        envOrNull("WAYLAND_DISPLAY") == nullptr && !onWindows()) {
         return -1;
     }
     // A box under a full-screen window would block a game nobody can see.
@@ -207,10 +217,16 @@ int PlatformShowErrorBox(const char* title, const char* message) {
     }
     SDL_ShowCursor(SDL_ENABLE);
     shell().cursorShown = true;
-    if (window != nullptr) return fShowBoundErrorBox(title, message, window);
+    if (window != nullptr) {
+        if (fShowBoundErrorBox(title, message, window) == 0) return 0;
+        // A window's own kind of box may be missing (under Wayland SDL asks zenity for
+        // one): any kind the desktop has then, an X one through XWayland among them.
+        return fShowBoundErrorBox(title, message, nullptr);
+    }
     // No game window (it could not be opened): SDL tries every box it knows in turn, a
-    // helper program last where one is installed, which answers as if shown even for a
-    // display that does not answer. Only a display the video can open gets a box.
+    // helper program last where one is installed (zenity for Wayland), which answers as
+    // if shown even for a display that does not answer. Only a display the video can
+    // open gets a box.
     const bool ownVideo = SDL_WasInit(SDL_INIT_VIDEO) == 0;
     if (ownVideo && SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) return -1;
     const char* driver = SDL_GetCurrentVideoDriver();

@@ -8,6 +8,9 @@ namespace sdlplat {
 // Limits SDL to the drivers of a display that is there (false, told on stderr, when
 // there is none).
 bool fChooseVideoDriver();
+// Whether the game's window will be an X one: the driver asked for is x11, or none is
+// asked for and an X display is named (SDL takes X before Wayland where both are).
+bool fXWindowExpected();
 // Tells why SDL_Init failed, naming the display.
 void fReportVideoFailure();
 // The mouse arrow: movement events from ProcessMessage, and its showing once a frame;

@@ -11,6 +11,7 @@
 #include <unordered_map>
 #include <vector>
 
+#include "os/File.h"
 #include "platform/Platform.h"
 #include "platform/PlatformShell.h"
 #include "platform/sdl/SdlMixer.h"
@@ -143,13 +144,7 @@ int addSound(Sound snd) {
     return handle;
 }
 
-bool readable(const char* path) {
-    if (path == nullptr) return false;
-    std::FILE* f = std::fopen(path, "rb");
-    if (f == nullptr) return false;
-    std::fclose(f);
-    return true;
-}
+bool readable(const char* path) { return path != nullptr && os::fCanRead(path); }
 
 // Without a mixer or a device the sounds loaded so far are never decoded.
 void silentFromNowOn(SoundState& s) {

@@ -1,12 +1,8 @@
-// Fonts and text: the default typeface through fontconfig, widths, and drawing with a
+// Fonts and text: the default typeface (SdlFontFind.h), widths, and drawing with a
 // cache of rendered strings.
 #include "platform/sdl/SdlText.h"
 
 #include <SDL_ttf.h>
-#include <unistd.h>
-#ifndef __EMSCRIPTEN__
-#include <fontconfig/fontconfig.h>
-#endif
 
 #include <algorithm>
 #include <cstdio>
@@ -22,10 +18,8 @@
 #include "platform/Platform.h"
 #include "platform/WideChar.h"
 #include "platform/sdl/SdlDraw.h"
-#ifndef __EMSCRIPTEN__
-#include "platform/sdl/SdlFontCache.h"
-#endif
 #include "platform/sdl/SdlFontFile.h"
+#include "platform/sdl/SdlFontFind.h"
 #include "platform/sdl/SdlScreen.h"
 #include "platform/sdl/SdlSoftDraw.h"
 #include "platform/sdl/SdlSwitches.h"
@@ -36,9 +30,6 @@ using namespace sdlplat;
 
 namespace {
 
-// The layout's widths assume this face: full-width glyphs N px and half-width N/2 at N px.
-constexpr const char* kDefaultFamily = "IPAGothic";
-constexpr const char* kFontPackage = "fonts-ipafont-gothic";
 // Every text the game draws (menus, HUD, result and pause windows): the face must have
 // each character, or the player sees empty boxes.
 // clang-format off
@@ -149,13 +140,6 @@ constexpr const char* kGameTexts[] = {
 constexpr size_t kCacheEntries = 512;
 constexpr size_t kCachePixels = 2u << 20;
 constexpr uint64_t kKeepFrames = 120;
-
-struct FontFile {
-    std::string path;
-    int index = 0;
-    std::string family;
-    bool isDefault = false;  // one of its family names is the default family
-};
 
 struct Font {
     // Opened at its first use or in the first frame's wait (fOpenWaitingFonts), unless
@@ -316,117 +300,6 @@ void forEachCodePoint(const std::string& s, F f) {
         i += static_cast<size_t>(n);
     }
 }
-
-#ifdef __EMSCRIPTEN__
-// The browser has no fonts of its own for the game: its face is packed with the data.
-constexpr const char* kPackedFace = "/fonts/ipag.ttf";
-
-bool findGameFont(FontFile& out) {
-    if (::access(kPackedFace, R_OK) != 0) return false;
-    out = FontFile{kPackedFace, 0, kDefaultFamily, true};
-    return true;
-}
-
-bool findFont(const char* family, FontFile& out) {
-    return SDL_strcmp(family, kDefaultFamily) == 0 && findGameFont(out);
-}
-#else
-FcCharSet* gameCharSet() {
-    FcCharSet* chars = FcCharSetCreate();
-    for (const char* t : kGameTexts) {
-        forEachCodePoint(t, [&](uint32_t cp) { FcCharSetAddChar(chars, cp); });
-    }
-    return chars;
-}
-
-// A font file that can draw every character of the game's texts.
-bool usable(FcPattern* font, const FcCharSet* needed, FontFile& out) {
-    FcCharSet* chars = nullptr;
-    FcChar8* file = nullptr;
-    FcBool scalable = FcFalse;
-    if (FcPatternGetCharSet(font, FC_CHARSET, 0, &chars) != FcResultMatch ||
-        !FcCharSetIsSubset(needed, chars) ||
-        FcPatternGetString(font, FC_FILE, 0, &file) != FcResultMatch ||
-        (FcPatternGetBool(font, FC_SCALABLE, 0, &scalable) == FcResultMatch && !scalable) ||
-        ::access(reinterpret_cast<const char*>(file), R_OK) != 0) {
-        return false;
-    }
-    out.path = reinterpret_cast<const char*>(file);
-    int index = 0;
-    FcPatternGetInteger(font, FC_INDEX, 0, &index);
-    out.index = index;
-    FcChar8* name = nullptr;
-    out.family = FcPatternGetString(font, FC_FAMILY, 0, &name) == FcResultMatch
-                     ? reinterpret_cast<const char*>(name)
-                     : "";
-    out.isDefault = false;
-    for (int i = 0; FcPatternGetString(font, FC_FAMILY, i, &name) == FcResultMatch; ++i) {
-        if (SDL_strcmp(reinterpret_cast<const char*>(name), kDefaultFamily) == 0) {
-            out.isDefault = true;
-        }
-    }
-    return true;
-}
-
-FcPattern* familyPattern(const char* family) {
-    FcPattern* pattern = FcPatternCreate();
-    FcPatternAddString(pattern, FC_FAMILY, reinterpret_cast<const FcChar8*>(family));
-    FcConfigSubstitute(nullptr, pattern, FcMatchPattern);
-    FcDefaultSubstitute(pattern);
-    return pattern;
-}
-
-// The face for the game's texts: the default family when it is there and complete,
-// else fontconfig's best other font that has every character of them.
-bool findGameFont(FontFile& out) {
-    if (!FcInit()) return false;
-    FcCharSet* needed = gameCharSet();
-    FcPattern* pattern = FcPatternCreate();
-    FcPatternAddString(pattern, FC_FAMILY, reinterpret_cast<const FcChar8*>(kDefaultFamily));
-    FcPatternAddString(pattern, FC_LANG, reinterpret_cast<const FcChar8*>("ja"));
-    FcPatternAddCharSet(pattern, FC_CHARSET, needed);
-    FcConfigSubstitute(nullptr, pattern, FcMatchPattern);
-    FcDefaultSubstitute(pattern);
-    FcResult result = FcResultNoMatch;
-    bool found = false;
-    // The one best match first: sorting every installed font costs more.
-    if (FcPattern* match = FcFontMatch(nullptr, pattern, &result)) {
-        found = usable(match, needed, out);
-        FcPatternDestroy(match);
-    }
-    if (!found) {
-        if (FcFontSet* fonts = FcFontSort(nullptr, pattern, FcFalse, nullptr, &result)) {
-            for (int i = 0; i < fonts->nfont && !found; ++i) {
-                found = usable(fonts->fonts[i], needed, out);
-            }
-            FcFontSetDestroy(fonts);
-        }
-    }
-    FcPatternDestroy(pattern);
-    FcCharSetDestroy(needed);
-    return found;
-}
-
-// The file fontconfig picks for a family the game names.
-bool findFont(const char* family, FontFile& out) {
-    if (!FcInit()) return false;
-    FcPattern* pattern = familyPattern(family);
-    FcResult result = FcResultNoMatch;
-    FcPattern* match = FcFontMatch(nullptr, pattern, &result);
-    FcPatternDestroy(pattern);
-    bool ok = false;
-    FcChar8* file = nullptr;
-    if (match != nullptr && FcPatternGetString(match, FC_FILE, 0, &file) == FcResultMatch) {
-        out.path = reinterpret_cast<const char*>(file);
-        int index = 0;
-        FcPatternGetInteger(match, FC_INDEX, 0, &index);
-        out.index = index;
-        ok = true;
-    }
-    if (match != nullptr) FcPatternDestroy(match);
-    return ok;
-}
-#endif
 
 TTF_Font* openFace(const FontFile& file, int size) {
     SDL_RWops* rw = fOpenFontFile(file.path);
@@ -602,29 +475,8 @@ SDL_Texture* textureOf(RenderedText& r) {
 }
 
 void lookUpGameFont(TextState& t) {
-    t.haveDefault = false;
-    t.fromCache = false;
-#ifdef __EMSCRIPTEN__
-    t.haveDefault = findGameFont(t.defaultFile);
-#else
-    const std::string cacheFile = fFontCacheFile();
-    const uint64_t key =
-        fFontCacheKey(kDefaultFamily, kGameTexts, static_cast<int>(std::size(kGameTexts)));
-    FontChoice cached;
-    if (fReadFontCache(cacheFile, key, cached)) {
-        t.defaultFile = FontFile{cached.path, cached.index, cached.family, true};
-        t.haveDefault = true;
-        t.fromCache = true;
-        return;
-    }
-    t.haveDefault = findGameFont(t.defaultFile);
-    // Only the usual face is kept: a stand-in is looked for again next time, in case
-    // the usual one has been installed since.
-    if (t.haveDefault && t.defaultFile.isDefault) {
-        fWriteFontCache(cacheFile, key,
-                        FontChoice{t.defaultFile.path, t.defaultFile.index, t.defaultFile.family});
-    }
-#endif
+    t.haveDefault = fFindGameFont(kGameTexts, static_cast<int>(std::size(kGameTexts)),
+                                  t.defaultFile, t.fromCache);
 }
 
 }  // namespace
@@ -635,15 +487,13 @@ bool fInitText() {
     TextState& t = text();
     lookUpGameFont(t);
     if (!t.haveDefault) {
-        std::fprintf(stderr,
-                     "morvane: no installed font can draw the game's Japanese texts; install "
-                     "the package %s (apt install %s)\n",
-                     kFontPackage, kFontPackage);
+        std::fprintf(stderr, "morvane: no installed font can draw the game's Japanese texts; %s\n",
+                     fFontInstallAdvice());
         // PlatformLastError's answer, for the player's error box and the log.
         SDL_SetError(
-            "no installed font can draw the game's Japanese texts. Its typeface, %s, is in "
-            "the package %s: install it (sudo apt install %s) and start the game again.",
-            kDefaultFamily, kFontPackage, kFontPackage);
+            "no installed font can draw the game's Japanese texts. %s and start the game "
+            "again.",
+            fFontInstallHelp());
         return false;
     }
     if (!t.defaultFile.isDefault) {
@@ -651,7 +501,7 @@ bool fInitText() {
                      "morvane: note: %s is not installed, the texts use %s (%s) and may be "
                      "laid out a little differently; %s has the usual face\n",
                      kDefaultFamily, t.defaultFile.family.c_str(), t.defaultFile.path.c_str(),
-                     kFontPackage);
+                     fUsualFaceSource());
     }
     t.ready = TTF_Init() == 0;
     if (!t.ready) {
@@ -677,10 +527,7 @@ void fEndText() {
     t.openedFaces.clear();
     fCloseFontFiles();  // after the faces that read them
     if (t.ready) TTF_Quit();
-#ifndef __EMSCRIPTEN__
-    // Fontconfig keeps its configuration until told otherwise; it starts afresh on next use.
-    FcFini();
-#endif
+    fEndFontFinding();
     t.ready = false;
     t.haveDefault = false;
 }
@@ -703,7 +550,7 @@ int CreateFontToHandle(const char* name, int size, int thickness, int fontType, 
     if (name == nullptr || name[0] == '\0') {
         if (!t.haveDefault) return -1;
         file = t.defaultFile;
-    } else if (!findFont(fCodePageToUtf8(name, -1).c_str(), file)) {
+    } else if (!fFindFamilyFont(fCodePageToUtf8(name, -1).c_str(), file)) {
         return -1;
     }
     Font font;

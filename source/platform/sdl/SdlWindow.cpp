@@ -3,12 +3,13 @@
 
 #include <SDL_syswm.h>
 
-#include <cstdlib>
 #include <string>
 
+#include "os/Environment.h"
 #include "platform/Platform.h"
 #include "platform/WideChar.h"
 #include "platform/sdl/SdlPlacement.h"
+#include "platform/sdl/SdlShell.h"
 #ifdef __EMSCRIPTEN__
 #include "platform/sdl/SdlWeb.h"
 #endif
@@ -190,14 +191,15 @@ int fFullscreenToggles() { return window().fullscreenToggles; }
 void fPrepareEnvironment() {
     // The game takes no text (SDL_StopTextInput in PlatformInit), yet X's input method
     // reads the locale's whole table of compose sequences as SDL starts: 10-15 ms of
-    // start-up for nothing. An empty table is named unless the player names one.
-    if (gComposeNamed || std::getenv("XCOMPOSEFILE") != nullptr) return;
-    ::setenv("XCOMPOSEFILE", "/dev/null", 1);
+    // start-up for nothing. An empty table is named unless the player names one (and only
+    // for an X window: under Wayland xkbcommon takes no /dev/null for a table).
+    if (gComposeNamed || os::fGetEnv("XCOMPOSEFILE") || !fXWindowExpected()) return;
+    os::fSetEnv("XCOMPOSEFILE", "/dev/null");
     gComposeNamed = true;
 }
 
 void fRestoreEnvironment() {
-    if (gComposeNamed) ::unsetenv("XCOMPOSEFILE");
+    if (gComposeNamed) os::fUnsetEnv("XCOMPOSEFILE");
     gComposeNamed = false;
 }
 
@@ -239,7 +241,8 @@ bool fDisplayMayHaveEvents() {
     constexpr int kQueuedAfterReading = 1;
     return display == nullptr || xlib().eventsQueued(display, kQueuedAfterReading) > 0;
 #else
-    return true;  // no cheaper way to know than SDL's own pump
+    // Without an X connection to look at, SDL's own poll is asked every time.
+    return true;
 #endif
 }
 

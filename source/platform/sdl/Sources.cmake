@@ -1,8 +1,7 @@
-# The real platform on SDL2, SDL2_image, SDL2_mixer, SDL2_ttf and fontconfig. One part a
-# header (SdlWindow.h, SdlScreen.h, ...); each part's state lives in its own files. An
-# object library: every part goes into each program that links it, whatever the order
-# of the libraries on its link line (the game's core calls PlatformInit, which nothing
-# in the platform itself calls).
+# The real platform on SDL2, SDL2_image, SDL2_mixer, SDL2_ttf and, on Linux, fontconfig. One part a header (SdlWindow.h, SdlScreen.h, ...); each part's state lives
+# in its own files. An object library: every part goes into each program that links it,
+# whatever the order of the libraries on its link line (the game's core calls
+# PlatformInit, which nothing in the platform itself calls).
 add_library(platform_sdl OBJECT
   platform/sdl/SdlPlatform.cpp
   platform/sdl/SdlWindow.cpp
@@ -23,18 +22,31 @@ add_library(platform_sdl OBJECT
   platform/sdl/SdlFontFile.cpp
   platform/sdl/SdlSound.cpp
   platform/sdl/SdlMixer.cpp
-  platform/sdl/SdlQuietAlsa.cpp
   platform/sdl/SdlInput.cpp
   platform/sdl/SdlShell.cpp
   platform/sdl/SdlPlacement.cpp
-  platform/sdl/SdlErrorBox.cpp
   platform/sdl/SdlSwitches.cpp
   platform/sdl/SdlTestHooks.cpp
 )
+# The game's face: through fontconfig, its last answer kept; where there is no fontconfig,
+# by path: shipped beside the game or the system's own (Windows), packed with the data
+# (the browser). The error box: bound to the game's life where SDL shows it from a child
+# process (X11, Wayland's helper); on Windows it is the game's own. ALSA's messages: not
+# on Windows. The browser's own parts (web/js/platform.js).
+if(WIN32)
+  target_sources(platform_sdl PRIVATE platform/sdl/SdlFontFindFile.cpp
+    platform/sdl/SdlErrorBoxWin32.cpp)
+elseif(EMSCRIPTEN)
+  target_sources(platform_sdl PRIVATE platform/sdl/SdlFontFindPacked.cpp platform/sdl/SdlWeb.cpp
+    platform/sdl/SdlErrorBox.cpp platform/sdl/SdlQuietAlsa.cpp)
+else()
+  target_sources(platform_sdl PRIVATE platform/sdl/SdlFontFind.cpp platform/sdl/SdlFontCache.cpp
+    platform/sdl/SdlErrorBox.cpp platform/sdl/SdlQuietAlsa.cpp)
+endif()
 if(WIN32 OR EMSCRIPTEN)
-  # The mixer linked in: beside the game as a DLL on Windows, a static library in the
-  # browser.
-  target_link_libraries(platform_sdl PUBLIC platform_text PkgConfig::SDL2 PRIVATE platform_scale
+  # The mixer linked in, as the rest of SDL: into the program on Windows, a static
+  # library in the browser.
+  target_link_libraries(platform_sdl PUBLIC platform_text morvane::sdl PRIVATE platform_scale
     morvane_os)
 else()
   # Linked with SDL2, SDL2_image, SDL2_ttf and fontconfig; the mixer's library is loaded
@@ -44,11 +56,4 @@ else()
   target_include_directories(platform_sdl PRIVATE ${PLATFORM_MIXER_INCLUDE_DIRS})
   target_link_libraries(platform_sdl PUBLIC platform_text PkgConfig::PLATFORM_SDL ${CMAKE_DL_LIBS}
     PRIVATE platform_scale morvane_os)
-endif()
-# The face: found through fontconfig and its answer kept, or in the browser the one packed
-# with the data; the browser's own parts (web/js/platform.js).
-if(EMSCRIPTEN)
-  target_sources(platform_sdl PRIVATE platform/sdl/SdlWeb.cpp)
-else()
-  target_sources(platform_sdl PRIVATE platform/sdl/SdlFontCache.cpp)
 endif()

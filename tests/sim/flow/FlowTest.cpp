@@ -3,7 +3,6 @@
 // -> game over -> title with the replay entry -> the replay -> title.
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
-#include <unistd.h>
 
 #include <atomic>
 #include <filesystem>

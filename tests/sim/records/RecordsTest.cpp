@@ -7,17 +7,21 @@
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
-#include <functional>
 #include <filesystem>
+#include <functional>
 #include <map>
 #include <memory>
 #include <nlohmann/json.hpp>
+#include <optional>
 #include <random>
 #include <string>
 #include <vector>
 
 #include "GameMain.h"
 #include "integrity/Notice.h"
+#include "os/Environment.h"
+#include "os/Path.h"
+#include "os/UserFolders.h"
 #include "platform/Platform.h"
 #include "platform/fake/FakePlatform.h"
 #include "records/Bests.h"
@@ -32,6 +36,7 @@
 #include "scenes/CStage.h"
 #include "scenes/CStartMenu.h"
 #include "support/FakeFrame.h"
+#include "support/RunTool.h"
 #include "support/TempFolder.h"
 #include "util/CKeyManager.h"
 
@@ -45,22 +50,7 @@ constexpr int kX = 0x2D;
 constexpr int kUp = 0xC8;
 constexpr int kDown = 0xD0;
 
-struct SRun {
-    int code;
-    std::string out;
-};
-
-SRun fRunVerifier(const std::string& args) {
-    const std::string command = std::string(MORVANE_REPLAY) + " " + args + " 2>&1";
-    SRun r{0, ""};
-    std::FILE* pipe = popen(command.c_str(), "r");
-    char buffer[4096];
-    size_t n;
-    while ((n = std::fread(buffer, 1, sizeof buffer, pipe)) > 0) r.out.append(buffer, n);
-    const int status = pclose(pipe);
-    r.code = WEXITSTATUS(status);
-    return r;
-}
+SToolRun fRunVerifier(const std::string& args) { return fRunTool(MORVANE_REPLAY, args); }
 
 class RecordsTest : public ::testing::Test {
 protected:
@@ -149,17 +139,17 @@ TEST_F(RecordsTest, FinishedGameIsKeptAsOneEntryTheVerifierConfirms) {
     EXPECT_LT(fs::file_size(e.keysPath) + fs::file_size(e.metaPath), 32u * 1024u);
 
     // The verifier re-simulates the last game to what the entry claims...
-    const SRun last = fRunVerifier("--json");
+    const SToolRun last = fRunVerifier("--json");
     ASSERT_EQ(last.code, 0) << last.out;
     const json replayed = json::parse(last.out);
     const json meta = json::parse(CTempFolder::fReadText(e.metaPath));
     for (const char* field : {"score", "seed", "frames", "stages"})
         EXPECT_EQ(meta.at(field), replayed.at(field)) << field;
     // ...and proves the entry; the title now offers the records, above "おわる".
-    const SRun verify = fRunVerifier("--verify");
+    const SToolRun verify = fRunVerifier("--verify");
     EXPECT_EQ(verify.code, 0) << verify.out;
     EXPECT_NE(verify.out.find("ok " + e.metaPath), std::string::npos) << verify.out;
-    const SRun list = fRunVerifier("--list");
+    const SToolRun list = fRunVerifier("--list");
     EXPECT_NE(list.out.find("  1 "), std::string::npos) << list.out;
     EXPECT_NE(list.out.find(e.metaPath), std::string::npos) << list.out;
 
@@ -202,11 +192,10 @@ TEST_F(RecordsTest, VerifyingAndWatchingAnEntryWriteNoFile) {
     fPlayGame();
     const SLibraryEntry e = fEntries().at(0);
     const auto before = fTreeState();
-    const char* tmpdir = std::getenv("TMPDIR");
-    const std::string saved = tmpdir != nullptr ? tmpdir : "";
-    ::setenv("TMPDIR", "/nonexistent/morvane", 1);
+    const std::optional<std::string> tmpdir = os::fGetEnv("TMPDIR");
+    os::fSetEnv("TMPDIR", "/nonexistent/morvane");
 
-    const SRun verify = fRunVerifier("--verify");
+    const SToolRun verify = fRunVerifier("--verify");
     EXPECT_EQ(verify.code, 0) << verify.out;
     EXPECT_NE(verify.out.find("ok " + e.metaPath), std::string::npos) << verify.out;
     EXPECT_EQ(fVerifyEntry(e), "");
@@ -220,10 +209,10 @@ TEST_F(RecordsTest, VerifyingAndWatchingAnEntryWriteNoFile) {
     }
     EXPECT_EQ(stage->fGetScore(), e.claimed.score);
 
-    if (tmpdir != nullptr)
-        ::setenv("TMPDIR", saved.c_str(), 1);
+    if (tmpdir)
+        os::fSetEnv("TMPDIR", *tmpdir);
     else
-        ::unsetenv("TMPDIR");
+        os::fUnsetEnv("TMPDIR");
     EXPECT_TRUE(fTreeState() == before);
 }
 
@@ -307,13 +296,13 @@ TEST_F(RecordsTest, TamperedEntriesFailTheVerifierAndAreLeftOffTheBests) {
         ASSERT_TRUE(e) << error;
         c.tamper(*e);
 
-        const SRun one = fRunVerifier("--verify " + e->metaPath);
+        const SToolRun one = fRunVerifier("--verify " + e->metaPath);
         EXPECT_EQ(one.code, 1) << one.out;
         EXPECT_NE(one.out.find("FAILED " + e->metaPath), std::string::npos) << one.out;
         EXPECT_NE(one.out.find(c.says), std::string::npos) << one.out;
     }
     // All entries: the good one passes, each tampered one is named, the status is 1.
-    const SRun all = fRunVerifier("--verify");
+    const SToolRun all = fRunVerifier("--verify");
     EXPECT_EQ(all.code, 1);
     EXPECT_NE(all.out.find("ok " + good.metaPath), std::string::npos) << all.out;
     // The bests: only the proven game; every tampered one that would rank is rejected.
@@ -388,10 +377,11 @@ TEST_F(RecordsTest, TamperedEntriesByTheThousandAreProvenBetweenFramesAndOnce) {
     int frames = 0;
     const double longest =
         fFramesUntil([&] { return screen->fIsComplete(); }, [&] { fFrame({}); }, frames, 5000);
-    std::printf("%d tampered entries proven in %d frames, the longest %.1f ms, %llu "
-                "re-simulations\n",
-                kCopies + kDistinct, frames, longest,
-                static_cast<unsigned long long>(fSimulationCount() - before));
+    std::printf(
+        "%d tampered entries proven in %d frames, the longest %.1f ms, %llu "
+        "re-simulations\n",
+        kCopies + kDistinct, frames, longest,
+        static_cast<unsigned long long>(fSimulationCount() - before));
     ASSERT_TRUE(screen->fIsComplete());
     EXPECT_LE(frames, kCopies + kDistinct);
     EXPECT_LT(longest, 20.0);
@@ -429,8 +419,8 @@ TEST_F(RecordsTest, GameOverRankWaitsForNoProof) {
     const fs::path golden = fs::path(MORVANE_GOLDEN_DIR) / "careful";
     const SGameFigures figures =
         fSimulate((golden / "replay_key.dat").string(), (golden / "replay.dat").string());
-    fTamperedCopies(fAddEntry(kLibraryFolder, (golden / "replay_key.dat").string(), figures),
-                    1000, 20);
+    fTamperedCopies(fAddEntry(kLibraryFolder, (golden / "replay_key.dat").string(), figures), 1000,
+                    20);
     fPlayGame();
     ASSERT_TRUE(fStage() && fStage()->fIsGameOver());
     int frames = 0;
@@ -448,10 +438,17 @@ TEST_F(RecordsTest, SeekingLandsOnTheStateOfStraightPlay) {
     for (const char* game : {"careful", "reckless", "idle"}) {
         SCOPED_TRACE(game);
         const fs::path golden = fs::path(MORVANE_GOLDEN_DIR) / game;
-        fs::copy_file(golden / "replay.dat", CStage::kSeedFile,
-                      fs::copy_options::overwrite_existing);
-        fs::copy_file(golden / "replay_key.dat", CStage::kKeyFile,
-                      fs::copy_options::overwrite_existing);
+        // The last game's replay lets go of its key file (a frame on the title ends the
+        // controls' run of it), and the files are removed first: Windows removes no open
+        // file, and its standard library copies over none.
+        gKeyManager = std::make_shared<CKeyManager>();
+        gCurrentScene = std::make_shared<CStartMenu>();
+        fFrame({});
+        gCurrentScene.reset();
+        fs::remove(CStage::kSeedFile);
+        fs::remove(CStage::kKeyFile);
+        fs::copy_file(golden / "replay.dat", CStage::kSeedFile);
+        fs::copy_file(golden / "replay_key.dat", CStage::kKeyFile);
         gCurrentScene = std::make_shared<CStartMenu>();
         gKeyManager = std::make_shared<CKeyManager>();
         fFrame({});
@@ -546,9 +543,9 @@ TEST_F(RecordsTest, StartupReplayOpensTheEntryBeforeTheTitleIsShown) {
 TEST_F(RecordsTest, AnEntryTravelsAsOneFileAndPlaysToItsScore) {
     fPlayGame();
     const SLibraryEntry e = fEntries().at(0);
-    const SRun exported = fRunVerifier("--export " + e.name + " shared.morvane");
+    const SToolRun exported = fRunVerifier("--export " + e.name + " shared.morvane");
     ASSERT_EQ(exported.code, 0) << exported.out;
-    const SRun proven = fRunVerifier("--verify shared.morvane");
+    const SToolRun proven = fRunVerifier("--verify shared.morvane");
     EXPECT_EQ(proven.code, 0) << proven.out;
     EXPECT_NE(proven.out.find("ok " + (fs::current_path() / "shared.morvane").string()),
               std::string::npos)
@@ -564,19 +561,25 @@ TEST_F(RecordsTest, AnEntryTravelsAsOneFileAndPlaysToItsScore) {
     std::string cut = CTempFolder::fReadText("shared.morvane");
     cut.resize(cut.size() - 10);
     CTempFolder::fWriteText("cut.morvane", cut);
-    const SRun bad = fRunVerifier("--verify claims.morvane notes.txt cut.morvane shared.morvane");
+    const SToolRun bad =
+        fRunVerifier("--verify claims.morvane notes.txt cut.morvane shared.morvane");
     EXPECT_EQ(bad.code, 1);
     EXPECT_NE(bad.out.find("claims.morvane: score"), std::string::npos) << bad.out;
     EXPECT_NE(bad.out.find("notes.txt: not a Morvane replay file"), std::string::npos) << bad.out;
     EXPECT_NE(bad.out.find("cut.morvane: damaged"), std::string::npos) << bad.out;
     EXPECT_NE(bad.out.find("ok "), std::string::npos) << "the good file still passes";
 
-    // C on the records screen writes the chosen game into the player's home folder.
+    // C on the records screen writes the chosen game into the player's documents folder:
+    // their home without a desktop's own, on Windows the one the system names.
+#if defined(_WIN32)
+    const std::string documents = os::fDocumentsFolder();
+#else
     fs::create_directory("home");
-    const char* home = std::getenv("HOME");
-    const std::string savedHome = home != nullptr ? home : "";
-    ::setenv("HOME", (fs::current_path() / "home").c_str(), 1);
-    ::setenv("XDG_CONFIG_HOME", (fs::current_path() / "nowhere").c_str(), 1);
+    const std::optional<std::string> savedHome = os::fGetEnv("HOME");
+    os::fSetEnv("HOME", (fs::current_path() / "home").string());
+    os::fSetEnv("XDG_CONFIG_HOME", (fs::current_path() / "nowhere").string());
+    const std::string documents = "home";
+#endif
     const auto screen = std::make_shared<CRecordsScene>();
     gCurrentScene = screen;
     fClearNotices();
@@ -584,13 +587,21 @@ TEST_F(RecordsTest, AnEntryTravelsAsOneFileAndPlaysToItsScore) {
     for (int frame = 0; !screen->fIsComplete() && frame < 600; ++frame) fFrame({});
     ASSERT_TRUE(screen->fIsComplete());
     fFrame({0x2E});  // C
-    ::setenv("HOME", savedHome.c_str(), 1);
-    ::unsetenv("XDG_CONFIG_HOME");
-    const std::string name = fExportName(e);
-    ASSERT_TRUE(fs::exists("home/" + name)) << name;
+#if !defined(_WIN32)
+    if (savedHome)
+        os::fSetEnv("HOME", *savedHome);
+    else
+        os::fUnsetEnv("HOME");
+    os::fUnsetEnv("XDG_CONFIG_HOME");
+#endif
+    const std::string written = documents + "/" + fExportName(e);
+    ASSERT_TRUE(fs::exists(os::fPathOf(written))) << written;
     ASSERT_EQ(fNotices().size(), 1u);
-    EXPECT_NE(fNotices()[0].detail.find("home/" + name), std::string::npos);
-    EXPECT_EQ(CTempFolder::fReadText("home/" + name), CTempFolder::fReadText("shared.morvane"));
+    EXPECT_NE(fNotices()[0].detail.find(written), std::string::npos) << fNotices()[0].detail;
+    EXPECT_EQ(CTempFolder::fReadText(written), CTempFolder::fReadText("shared.morvane"));
+#if defined(_WIN32)
+    fs::remove(os::fPathOf(written));  // the player's own folder, outside the test's
+#endif
 
     // Dropped on the window while a game is being played: refused, the game goes on.
     gCurrentScene = std::make_shared<CStartMenu>();

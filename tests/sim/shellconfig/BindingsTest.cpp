@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "PlayWorld.h"
+#include "support/RunTool.h"
 
 namespace {
 
@@ -119,16 +120,11 @@ TEST_F(SimBindings, OtherKeysRecordTheSameGameAndReplayIt) {
     EXPECT_EQ(fReplayScore(other.frames), other.score);
 
 #ifdef MORVANE_REPLAY_TOOL
-    const std::string command =
-        std::string(MORVANE_REPLAY_TOOL) + " --dir '" + dat.fRoot().string() + "' 2>&1";
-    std::FILE* pipe = popen(command.c_str(), "r");
-    ASSERT_NE(pipe, nullptr);
-    std::string report;
-    char buf[256];
-    while (std::fgets(buf, sizeof buf, pipe) != nullptr) report += buf;
-    EXPECT_EQ(pclose(pipe), 0) << report;
-    EXPECT_NE(report.find("final score: " + std::to_string(other.score) + "\n"), std::string::npos)
-        << report;
+    const SToolRun run =
+        fRunTool(MORVANE_REPLAY_TOOL, "--dir " + fShellQuoted(dat.fRoot().string()));
+    EXPECT_EQ(run.code, 0) << run.out;
+    EXPECT_NE(run.out.find("final score: " + std::to_string(other.score) + "\n"), std::string::npos)
+        << run.out;
 #endif
 }
 

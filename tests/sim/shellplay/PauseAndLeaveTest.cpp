@@ -8,6 +8,7 @@
 #include <filesystem>
 #include <functional>
 #include <memory>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -20,6 +21,7 @@
 #include "scenes/CStartMenu.h"
 #include "shell/PlayDrivers.h"
 #include "shell/Session.h"
+#include "support/RunTool.h"
 #include "support/TempFolder.h"
 #include "util/CKeyManager.h"
 
@@ -155,15 +157,12 @@ protected:
 
     // The score the headless verifier finds in the folder's replay files.
     static int fVerifiedScore() {
-        const std::string command = std::string(MORVANE_REPLAY_TOOL) + " --dir . 2>&1";
-        std::FILE* out = ::popen(command.c_str(), "r");
-        if (out == nullptr) return -1;
-        char line[256];
+        const SToolRun run = fRunTool(MORVANE_REPLAY_TOOL, "--dir .");
+        std::istringstream lines(run.out);
         int score = -1;
-        while (std::fgets(line, sizeof line, out) != nullptr)
-            std::sscanf(line, "final score: %d", &score);
-        const int status = ::pclose(out);
-        return status == 0 ? score : -2;
+        for (std::string line; std::getline(lines, line);)
+            std::sscanf(line.c_str(), "final score: %d", &score);
+        return run.code == 0 ? score : -2;
     }
 
     std::unique_ptr<CGameFolder> folder;

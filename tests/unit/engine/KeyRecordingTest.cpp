@@ -560,8 +560,11 @@ TEST_F(KeyRecordingTest, RecordFileThatIsNoneCannotBeOpened) {
         bool opens;
     } cases[] = {
         {"missing", [] {}, false},
+#if !defined(_WIN32)
+        // FIFOs and links as anyone can make them on POSIX.
         {"a FIFO", [] { ASSERT_EQ(::mkfifo(kFile, 0600), 0); }, false},
         {"a link to /dev/zero", [] { std::filesystem::create_symlink("/dev/zero", kFile); }, false},
+#endif
         {"a folder", [] { std::filesystem::create_directory(kFile); }, false},
         {"an hour of frames and a cut one", [&] { sized(kKeyFileLimit); }, true},
         {"a byte more", [&] { sized(kKeyFileLimit + 1); }, false},

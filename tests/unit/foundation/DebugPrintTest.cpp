@@ -56,8 +56,10 @@ TEST_F(DebugPrintTest, ChannelOutsideTheTableIsAnIndexError) {
     EXPECT_THROW(fDebugPrint(static_cast<EDebugPrintType>(-1), "x"), CError);
 }
 
+#if !defined(_WIN32)
 TEST_F(DebugPrintTest, UnwritableFolderDropsTheText) {
-    // A working folder that no longer exists refuses new files, even for root.
+    // A working folder that no longer exists refuses new files, even for root (Windows
+    // never lets the working folder go).
     std::filesystem::create_directory("gone");
     std::filesystem::current_path("gone");
     std::filesystem::remove(std::filesystem::current_path());
@@ -65,5 +67,6 @@ TEST_F(DebugPrintTest, UnwritableFolderDropsTheText) {
     std::filesystem::current_path(folder.fRoot());
     EXPECT_TRUE(std::filesystem::is_empty("."));
 }
+#endif
 
 }  // namespace

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
+#if !defined(_WIN32)
 #include <sys/stat.h>
+#endif
 
 #include <algorithm>
 #include <filesystem>
@@ -118,6 +120,8 @@ TEST_F(ResourceCollectorTest, FailedLoadIsStillEnteredAndMissingNameFails) {
     }
 }
 
+#if !defined(_WIN32)
+// FIFOs, devices and symbolic links as anyone can make them on POSIX.
 TEST_F(ResourceCollectorTest, SkipsWhatIsNeitherFileNorFolderAndWalksEachFolderOnce) {
     CTempFolder::fWriteText("dat/image/a.png", "a");
     CTempFolder::fWriteText("dat/image/sub/b.png", "b");
@@ -150,6 +154,7 @@ TEST_F(ResourceCollectorTest, SkipsWhatIsNeitherFileNorFolderAndWalksEachFolderO
     testing::internal::GetCapturedStderr();
     EXPECT_EQ(loaded.size(), 2u);
 }
+#endif
 
 TEST_F(ResourceCollectorTest, MissingRootLoadsNothing) {
     auto collector = fMake("dat/mask/", {"png"});

@@ -122,16 +122,22 @@ TEST_F(SerializerTest, FilesThatCannotBeOpenedFailWithTheirName) {
         FileMode mode;
     };
     // What a person may put where a seed is read: refused at once, never waited on.
+#if !defined(_WIN32)
     ASSERT_EQ(::mkfifo("fifo.dat", 0600), 0);
     std::filesystem::create_symlink("/dev/zero", "zero.dat");
+#endif
     std::filesystem::create_directory("folder.dat");
     CTempFolder::fWriteText("large.dat", "");
     std::filesystem::resize_file("large.dat", kSerializerFileLimit + 1);
     const Case cases[] = {
         {"dat/replay/replay.dat", FileMode::In},
         {"no/such/folder/replay.dat", FileMode::Out},
+#if defined(_WIN32)
+        {"NUL", FileMode::In},
+#else
         {"fifo.dat", FileMode::In},
         {"zero.dat", FileMode::In},
+#endif
         {"folder.dat", FileMode::In},
         {"large.dat", FileMode::In},
     };

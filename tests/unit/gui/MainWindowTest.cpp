@@ -379,7 +379,12 @@ TEST_F(MainWindowTest, BrokenPreconditionsStopWithTheModuleAndLine) {
             c.call();
             ADD_FAILURE() << "no error";
         } catch (const CError& e) {
-            EXPECT_THAT(e.what(), testing::ContainsRegex("^Window\\.cpp:[0-9]+: "));
+            // "Window.cpp:LINE: ...", LINE a number.
+            const std::string text = e.what();
+            const size_t digits = text.find_first_not_of("0123456789", 11);
+            EXPECT_EQ(text.rfind("Window.cpp:", 0), 0u) << text;
+            EXPECT_GT(digits, 11u) << text;
+            EXPECT_EQ(text.compare(digits, 2, ": "), 0) << text;
         }
     }
 }

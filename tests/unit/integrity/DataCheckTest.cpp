@@ -119,8 +119,10 @@ TEST_F(DataCheckTest, WhatIsNoDataFileIsRefusedAtOnce) {
         play::fWriteFile(path, fPngHeader(16, 16));
         fs::resize_file(path, bytes);
     };
+#if !defined(_WIN32)
     ASSERT_EQ(::mkfifo("dat/image/pipe.png", 0600), 0);
     fs::create_symlink("/dev/zero", "dat/image/zero.png");
+#endif
     sparse("dat/image/huge_file.png", 16 * 1024 * 1024 + 1);
     sparse("dat/sound/long.wav", 2 * 1024 * 1024 + 1);
     const struct {
@@ -128,11 +130,15 @@ TEST_F(DataCheckTest, WhatIsNoDataFileIsRefusedAtOnce) {
         EDataKind kind;
         const char* reason;
     } cases[] = {
+#if !defined(_WIN32)
         {"dat/image/pipe.png", EDataKind::Image, "a FIFO, not a regular file"},
         {"dat/image/zero.png", EDataKind::Image, "a device, not a regular file"},
+#endif
         {"dat/image/huge_file.png", EDataKind::Image,
          "16777217 bytes, more than the 16777216 a file of its kind may hold"},
+#if !defined(_WIN32)
         {"dat/image/pipe.png", EDataKind::Mask, "a FIFO, not a regular file"},
+#endif
         {"dat/sound/long.wav", EDataKind::Sound,
          "2097153 bytes, more than the 2097152 a file of its kind may hold"},
     };

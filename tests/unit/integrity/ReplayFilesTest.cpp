@@ -22,6 +22,7 @@ bool fPermissionsBind() {
     fs::permissions("probe", fs::perms::none);
     const int fd = ::open("probe", O_RDONLY);
     if (fd >= 0) ::close(fd);
+    fs::permissions("probe", fs::perms::owner_all);  // Windows removes no read-only file
     fs::remove("probe");
     return fd < 0;
 }
@@ -47,6 +48,25 @@ TEST(ReplayFiles, NamesTheDamage) {
              fs::create_directories(seed);
          },
          "dat/replay/replay.dat: a folder, not a regular file", false},
+        {"keys an hour of frames", [&] { fs::resize_file(keys, kKeyFileLimit); }, "", false},
+        {"keys longer than an hour", [&] { fs::resize_file(keys, kKeyFileLimit + 1); },
+         "dat/replay/replay_key.dat: 24192112 bytes, more than the 24192111 a file of its kind "
+         "may hold",
+         false},
+        {"seed empty", [&] { CTempFolder::fWriteText(seed, ""); },
+         "dat/replay/replay.dat: 0 bytes, a seed is exactly 4", false},
+        {"seed 1 byte", [&] { CTempFolder::fWriteText(seed, "1"); },
+         "dat/replay/replay.dat: 1 bytes, a seed is exactly 4", false},
+        {"seed 3 bytes", [&] { CTempFolder::fWriteText(seed, "123"); },
+         "dat/replay/replay.dat: 3 bytes, a seed is exactly 4", false},
+        {"seed 5 bytes", [&] { CTempFolder::fWriteText(seed, "12345"); },
+         "dat/replay/replay.dat: 5 bytes, a seed is exactly 4", false},
+        {"keys unreadable", [&] { fs::permissions(keys, fs::perms::none); },
+         "dat/replay/replay_key.dat: Permission denied", true},
+        {"folder unreadable", [&] { fs::permissions("dat/replay", fs::perms::owner_write); },
+         "dat/replay/replay.dat: Permission denied", true},
+#if !defined(_WIN32)
+        // FIFOs and symbolic links as anyone can make them on POSIX.
         {"keys a FIFO",
          [&] {
              fs::remove(keys);
@@ -65,29 +85,13 @@ TEST(ReplayFiles, NamesTheDamage) {
              ::mkfifo(seed.c_str(), 0644);
          },
          "dat/replay/replay.dat: a FIFO, not a regular file", false},
-        {"keys an hour of frames", [&] { fs::resize_file(keys, kKeyFileLimit); }, "", false},
-        {"keys longer than an hour", [&] { fs::resize_file(keys, kKeyFileLimit + 1); },
-         "dat/replay/replay_key.dat: 24192112 bytes, more than the 24192111 a file of its kind "
-         "may hold",
-         false},
         {"seed a dangling link",
          [&] {
              fs::remove(seed);
              fs::create_symlink("gone", seed);
          },
          "dat/replay/replay.dat: missing", false},
-        {"seed empty", [&] { CTempFolder::fWriteText(seed, ""); },
-         "dat/replay/replay.dat: 0 bytes, a seed is exactly 4", false},
-        {"seed 1 byte", [&] { CTempFolder::fWriteText(seed, "1"); },
-         "dat/replay/replay.dat: 1 bytes, a seed is exactly 4", false},
-        {"seed 3 bytes", [&] { CTempFolder::fWriteText(seed, "123"); },
-         "dat/replay/replay.dat: 3 bytes, a seed is exactly 4", false},
-        {"seed 5 bytes", [&] { CTempFolder::fWriteText(seed, "12345"); },
-         "dat/replay/replay.dat: 5 bytes, a seed is exactly 4", false},
-        {"keys unreadable", [&] { fs::permissions(keys, fs::perms::none); },
-         "dat/replay/replay_key.dat: Permission denied", true},
-        {"folder unreadable", [&] { fs::permissions("dat/replay", fs::perms::owner_write); },
-         "dat/replay/replay.dat: Permission denied", true},
+#endif
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);

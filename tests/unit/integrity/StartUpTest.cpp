@@ -2,9 +2,11 @@
 // running process, and every other file, stay.
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
+#if !defined(_WIN32)
 #include <signal.h>
 #include <sys/wait.h>
 #include <unistd.h>
+#endif
 
 #include <algorithm>
 #include <filesystem>
@@ -12,25 +14,20 @@
 #include <vector>
 
 #include "integrity/StartUp.h"
+#include "os/Process.h"
+#include "support/Processes.h"
 #include "support/TempFolder.h"
 
 namespace {
 
 namespace fs = std::filesystem;
 
-// A process that has ended: its number is free until reused.
-pid_t fEndedProcess() {
-    const pid_t pid = ::fork();
-    if (pid == 0) ::_exit(0);
-    ::waitpid(pid, nullptr, 0);
-    return pid;
-}
-
 TEST(StaleRecords, OnlyThoseOfEndedProcessesGo) {
     CTempFolder folder;
-    const std::string dead = std::to_string(fEndedProcess());
-    const std::string alive = std::to_string(::getppid());
-    const std::string self = std::to_string(::getpid());
+    const CRunningProcess running;
+    const std::string dead = std::to_string(fEndedProcessId());
+    const std::string alive = std::to_string(running.fId());
+    const std::string self = std::to_string(os::fProcessId());
     const std::vector<std::string> stale = {
         "replay_key.dat." + dead + "-0.tmp", "replay.dat." + dead + "-1.tmp",
         "replay_key.dat." + self + "-3.tmp",  // this process has recorded nothing yet
@@ -63,6 +60,7 @@ TEST(StaleRecords, OnlyThoseOfEndedProcessesGo) {
     EXPECT_TRUE(fRemoveStaleRecords().empty());
 }
 
+#if !defined(_WIN32)
 TEST(HangUp, EndsAsTerminationDoes) {
     // In a child: SIGTERM is caught (as the platform does), SIGHUP must arrive as it.
     const pid_t pid = ::fork();
@@ -78,5 +76,6 @@ TEST(HangUp, EndsAsTerminationDoes) {
     ASSERT_TRUE(WIFEXITED(status)) << "ended by signal " << WTERMSIG(status);
     EXPECT_EQ(WEXITSTATUS(status), 0);
 }
+#endif
 
 }  // namespace

@@ -2,9 +2,11 @@
 // at all; a name that exists (a file, a link, another process's file) is never replaced
 // or written through; of two processes writing one name at once, exactly one gets it.
 #include <gtest/gtest.h>
+#if !defined(_WIN32)
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
+#endif
 
 #include <filesystem>
 #include <functional>
@@ -43,6 +45,8 @@ TEST(NewFileTest, NameIsTakenOnlyWhereNothingIsThere) {
          "old"},
         {"an empty file", [] { CTempFolder::fWriteText("entry.json", ""); }, ENewFileStatus::Taken,
          ""},
+#if !defined(_WIN32)
+        // Links as anyone can make them on POSIX.
         {"a link to another file",
          [] {
              CTempFolder::fWriteText("victim", "keep");
@@ -51,10 +55,11 @@ TEST(NewFileTest, NameIsTakenOnlyWhereNothingIsThere) {
          ENewFileStatus::Taken, "keep"},
         {"a dangling link", [] { fs::create_symlink("nowhere", "entry.json"); },
          ENewFileStatus::Taken, ""},
+#endif
     };
     for (const auto& c : cases) {
-        // Both ways of taking the name: a hard link, and the claim that file systems
-        // without links need.
+        // Both ways of taking the name: in one step (a hard link; on Windows a rename that
+        // may not replace), and the claim that file systems without links need.
         for (const bool byClaim : {false, true}) {
             SCOPED_TRACE(std::string(c.what) + (byClaim ? ", by claim" : ", by link"));
             CTempFolder folder;
@@ -82,6 +87,7 @@ TEST(NewFileTest, FolderThatTakesNothingFailsNamingThePath) {
     const os::SNewFileResult missing = fWrite("no/such/entry.json", "x");
     EXPECT_EQ(missing.status, ENewFileStatus::Failed);
     EXPECT_EQ(missing.error, "no/such/entry.json: No such file or directory");
+#if !defined(_WIN32)
     if (::geteuid() == 0) return;  // root writes into any folder
     fs::create_directory("locked");
     fs::permissions("locked", fs::perms::owner_read | fs::perms::owner_exec);
@@ -89,8 +95,48 @@ TEST(NewFileTest, FolderThatTakesNothingFailsNamingThePath) {
     EXPECT_EQ(locked.status, ENewFileStatus::Failed);
     EXPECT_EQ(locked.error, "locked/entry.json: Permission denied");
     fs::permissions("locked", fs::perms::owner_all);
+#endif
 }
 
+// Writing over: what is at the name (a file, on POSIX a link) is replaced, never written
+// through; a reader finds the old bytes or the new, whole.
+TEST(NewFileTest, WritingOverReplacesWhatIsThereWhole) {
+    const struct {
+        const char* what;
+        std::function<void()> make;  // what is at "export.morvane" before the write
+    } cases[] = {
+        {"nothing", [] {}},
+        {"a longer file", [] { CTempFolder::fWriteText("export.morvane", std::string(500, 'o')); }},
+#if !defined(_WIN32)
+        {"a link to another file",
+         [] {
+             CTempFolder::fWriteText("victim", "keep");
+             fs::create_symlink("victim", "export.morvane");
+         }},
+#endif
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        CTempFolder folder;
+        c.make();
+        const std::string bytes = "new bytes";
+        const os::SNewFileResult result =
+            os::fWriteFileOver("export.morvane", bytes.data(), bytes.size());
+        EXPECT_EQ(result.status, ENewFileStatus::Done) << result.error;
+        EXPECT_EQ(CTempFolder::fReadText("export.morvane"), bytes);
+        EXPECT_FALSE(fs::is_symlink("export.morvane"));
+        if (fs::exists("victim")) {
+            EXPECT_EQ(CTempFolder::fReadText("victim"), "keep");
+        }
+        EXPECT_TRUE(fNoTemporaries());
+    }
+    CTempFolder folder;
+    const os::SNewFileResult missing = os::fWriteFileOver("no/such/export.morvane", "x", 1);
+    EXPECT_EQ(missing.status, ENewFileStatus::Failed);
+    EXPECT_EQ(missing.error, "no/such/export.morvane: No such file or directory");
+}
+
+#if !defined(_WIN32)
 // Two processes write the same name at the same moment, twenty times: one takes it and
 // the other is told, and the file is whole, the winner's.
 TEST(NewFileTest, OfTwoProcessesWritingOneNameExactlyOneTakesIt) {
@@ -131,6 +177,7 @@ TEST(NewFileTest, OfTwoProcessesWritingOneNameExactlyOneTakesIt) {
     }
     EXPECT_TRUE(fNoTemporaries());
 }
+#endif
 
 TEST(NewFileTest, TemporaryNamesTellTheirProcess) {
     const struct {

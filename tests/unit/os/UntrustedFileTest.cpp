@@ -1,19 +1,23 @@
 // Reading a file from a folder a person can write to: whatever sits at the path (a FIFO,
 // a device, a folder, a link to one, a file beyond the limit), the read ends at once
 // with the path and the reason, and only a regular file within the limit is read.
-#include <fcntl.h>
 #include <gtest/gtest.h>
+#if !defined(_WIN32)
 #include <sys/socket.h>
 #include <sys/stat.h>
 #include <sys/un.h>
 #include <unistd.h>
+#endif
 
 #include <chrono>
 #include <cstring>
 #include <filesystem>
 #include <functional>
+#include <set>
 #include <string>
+#include <thread>
 
+#include "os/File.h"
 #include "os/UntrustedFile.h"
 #include "support/TempFolder.h"
 
@@ -30,6 +34,7 @@ struct SCase {
     const char* says;  // the whole error, "" when Ok
 };
 
+#if !defined(_WIN32)
 void fSymlink(const char* to, const char* at) { ASSERT_EQ(::symlink(to, at), 0) << to; }
 
 // A bound Unix socket: a file-system entry that is neither a file nor a FIFO.
@@ -42,6 +47,7 @@ void fSocket(const char* at) {
     ASSERT_EQ(::bind(fd, reinterpret_cast<const sockaddr*>(&address), sizeof address), 0);
     ::close(fd);  // the entry stays
 }
+#endif
 
 TEST(UntrustedFileTest, EveryKindOfEntryIsReadOrRefusedAtOnce) {
     constexpr size_t kLimit = 1000;
@@ -52,21 +58,28 @@ TEST(UntrustedFileTest, EveryKindOfEntryIsReadOrRefusedAtOnce) {
          "target", EReadStatus::Ok, ""},
         {"an empty file", [] { CTempFolder::fWriteText("target", ""); }, "target", EReadStatus::Ok,
          ""},
-        {"a link to a file",
-         [] {
-             CTempFolder::fWriteText("real", "volume = 5\n");
-             fSymlink("real", "target");
-         },
-         "target", EReadStatus::Ok, ""},
         {"nothing", [] {}, "target", EReadStatus::Missing, "target: missing"},
-        {"a dangling link", [] { fSymlink("nowhere", "target"); }, "target", EReadStatus::Missing,
-         "target: missing"},
+        {"nothing in a missing folder", [] {}, "gone/target", EReadStatus::Missing,
+         "gone/target: missing"},
         {"one byte beyond the limit",
          [] { CTempFolder::fWriteText("target", std::string(kLimit + 1, 'x')); }, "target",
          EReadStatus::TooLarge,
          "target: 1001 bytes, more than the 1000 a file of its kind may hold"},
         {"a folder", [] { fs::create_directory("target"); }, "target", EReadStatus::NotAFile,
          "target: a folder, not a regular file"},
+#if defined(_WIN32)
+        {"the null device", [] {}, "NUL", EReadStatus::NotAFile,
+         "NUL: a device, not a regular file"},
+#else
+        // Links, FIFOs, devices and sockets as anyone can make them on POSIX.
+        {"a link to a file",
+         [] {
+             CTempFolder::fWriteText("real", "volume = 5\n");
+             fSymlink("real", "target");
+         },
+         "target", EReadStatus::Ok, ""},
+        {"a dangling link", [] { fSymlink("nowhere", "target"); }, "target", EReadStatus::Missing,
+         "target: missing"},
         {"a FIFO no one writes to", [] { ASSERT_EQ(::mkfifo("target", 0600), 0); }, "target",
          EReadStatus::NotAFile, "target: a FIFO, not a regular file"},
         {"a link to a FIFO",
@@ -83,6 +96,7 @@ TEST(UntrustedFileTest, EveryKindOfEntryIsReadOrRefusedAtOnce) {
          "target: a socket, not a regular file"},
         {"a path through a file", [] { CTempFolder::fWriteText("file", "x"); }, "file/target",
          EReadStatus::Failed, "file/target: Not a directory"},
+#endif
     };
     for (const SCase& c : cases) {
         SCOPED_TRACE(c.what);
@@ -111,8 +125,8 @@ TEST(UntrustedFileTest, EveryKindOfEntryIsReadOrRefusedAtOnce) {
         if (opened.fOk()) {
             EXPECT_EQ(opened.size, static_cast<long long>(read.bytes.size()));
             std::string again(read.bytes.size() + 1, '\0');
-            EXPECT_EQ(::read(opened.file.fGet(), again.data(), again.size()),
-                      static_cast<ssize_t>(read.bytes.size()));
+            EXPECT_EQ(os::fReadSome(opened.file.fGet(), again.data(), again.size()),
+                      static_cast<long long>(read.bytes.size()));
         }
     }
 }
@@ -130,11 +144,9 @@ TEST(UntrustedFileTest, StampTellsEveryChangeOfAFile) {
         {"read", [] { CTempFolder::fReadText("entry"); }, true},
         {"its bytes changed, as long as before, the time put back",
          [] {
-             struct stat before {};
-             ASSERT_EQ(::stat("entry", &before), 0);
+             const fs::file_time_type before = fs::last_write_time("entry");
              CTempFolder::fWriteText("entry", "score 999");
-             const timespec times[2] = {before.st_atim, before.st_mtim};
-             ASSERT_EQ(::utimensat(AT_FDCWD, "entry", times, 0), 0);
+             fs::last_write_time("entry", before);
          },
          false},
         {"replaced by another file",
@@ -144,12 +156,14 @@ TEST(UntrustedFileTest, StampTellsEveryChangeOfAFile) {
          },
          false},
         {"removed", [] { fs::remove("entry"); }, false},
+#if !defined(_WIN32)
         {"a FIFO in its place",
          [] {
              fs::remove("entry");
              ASSERT_EQ(::mkfifo("entry", 0600), 0);
          },
          false},
+#endif
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
@@ -159,13 +173,45 @@ TEST(UntrustedFileTest, StampTellsEveryChangeOfAFile) {
         ASSERT_TRUE(before.there && before.regular);
         EXPECT_EQ(before.size, 9);
         // A change within the same tick of the clock still shows in the file's own time.
-        ::usleep(20000);
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
         c.change();
         EXPECT_EQ(os::fStampOf("entry") == before, c.same);
     }
     EXPECT_FALSE(os::fStampOf("nowhere").there);
 }
 
+// A folder listed with its stamps gives each entry once, stamped as a look at the entry
+// itself stamps it: a listing's stamps tell the same changes.
+TEST(UntrustedFileTest, ListedStampsAreTheStampsOfEachEntry) {
+    CTempFolder folder;
+    fs::create_directory("lib");
+    std::set<std::string> made;
+    for (int i = 0; i < 300; ++i) {  // more than one of the system's listing buffers
+        const std::string name = "entry-" + std::to_string(i) + ".json";
+        CTempFolder::fWriteText("lib/" + name, std::string(static_cast<size_t>(i), 'x'));
+        made.insert(name);
+    }
+    fs::create_directory("lib/sub");
+    made.insert("sub");
+#if !defined(_WIN32)
+    fSymlink("entry-7.json", "lib/link.json");
+    fSymlink("nowhere", "lib/dangling.json");
+    ASSERT_EQ(::mkfifo("lib/fifo.json", 0600), 0);
+    made.insert({"link.json", "dangling.json", "fifo.json"});
+#endif
+    std::set<std::string> listed;
+    os::CFolderStamps stamps("lib");
+    for (std::string name; stamps.fNext(name);) {
+        SCOPED_TRACE(name);
+        EXPECT_TRUE(listed.insert(name).second) << "listed twice";
+        EXPECT_EQ(stamps.fStamp(), os::fStampOf("lib/" + name));
+    }
+    EXPECT_EQ(listed, made);
+    std::string none;
+    EXPECT_FALSE(os::CFolderStamps("no/such/folder").fNext(none));
+}
+
+#if !defined(_WIN32)
 // A file whose size the system does not know beforehand (as those of /proc) is cut off
 // at the limit while it is read, not read to its end.
 TEST(UntrustedFileTest, FileLongerThanItsStatedSizeIsCutOffAtTheLimit) {
@@ -197,5 +243,6 @@ TEST(UntrustedFileTest, UnreadableFileIsNamedWithTheReason) {
     EXPECT_EQ(locked.status, EReadStatus::Failed);
     EXPECT_EQ(locked.error, "locked: Permission denied");
 }
+#endif
 
 }  // namespace

@@ -2,8 +2,10 @@
 // user-dirs.dirs text as the desktop writes it.
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <string>
 
+#include "os/Path.h"
 #include "os/UserFolders.h"
 
 namespace {
@@ -35,5 +37,15 @@ TEST(UserFoldersTest, TheDocumentsFolderIsReadAsTheDesktopWritesIt) {
     EXPECT_EQ(os::fDocumentsFolderIn("XDG_DOCUMENTS_DIR=\"$HOME/Documents\"", ""), "")
         << "no home to put it below";
 }
+
+#if defined(_WIN32)
+// Windows names the folder itself: the user's own Documents, there to write into.
+TEST(UserFoldersTest, WindowsGivesTheUsersDocumentsFolder) {
+    const std::string documents = os::fDocumentsFolder();
+    ASSERT_FALSE(documents.empty());
+    EXPECT_EQ(documents.find('\\'), std::string::npos) << documents;
+    EXPECT_TRUE(std::filesystem::is_directory(os::fPathOf(documents))) << documents;
+}
+#endif
 
 }  // namespace

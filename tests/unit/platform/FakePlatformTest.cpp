@@ -1,5 +1,4 @@
 #include <gtest/gtest.h>
-#include <unistd.h>
 
 #include <cstring>
 #include <filesystem>
@@ -7,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "os/Process.h"
 #include "platform/Platform.h"
 #include "platform/fake/FakePlatform.h"
 #include "util/Encoding.h"
@@ -24,7 +24,7 @@ class Scratch {
 public:
     Scratch()
         : root(std::filesystem::temp_directory_path() /
-               ("morvane_fake_" + std::to_string(::getpid()))) {
+               ("morvane_fake_" + std::to_string(os::fProcessId()))) {
         std::filesystem::create_directories(root);
     }
     ~Scratch() {

@@ -1,9 +1,15 @@
 #include <gtest/gtest.h>
 
+#include <cstdio>
+#include <fstream>
+#include <map>
 #include <string>
 #include <vector>
 
+#include "lang/Text.h"
+#include "os/Environment.h"
 #include "platform/WideChar.h"
+#include "util/Encoding.h"
 
 namespace {
 
@@ -124,6 +130,59 @@ TEST(WideCharTest, RoundTripKeepsEveryMappableText) {
         }
         EXPECT_EQ(back, text);
     }
+}
+
+// The bytes code page 932 gives each text the game can draw, as iconv gives them on
+// Linux (tests/unit/platform/cp932_texts.txt: the text, a tab, the bytes in hex): both
+// systems' converters are held to the same table, so the Windows game hands its fonts the
+// very bytes the Linux one does. The table is iconv's: on Linux the same check proves it,
+// and MORVANE_WRITE_CP932_TABLE=FILE writes it afresh there.
+std::string fHex(const std::string& bytes) {
+    std::string hex;
+    char two[3];
+    for (unsigned char b : bytes) {
+        std::snprintf(two, sizeof two, "%02x", b);
+        hex += two;
+    }
+    return hex;
+}
+
+std::vector<std::string> fDrawnTexts() {
+    std::vector<std::string> texts = fAllTexts();
+    // Drawn but no text of the table: the window title, the numbers of the HUD; and
+    // characters at the code page's edges, which no text has yet. (The two tables differ
+    // where no game text goes: iconv also takes U+00A5 to 0x5C and U+301C to 0x8160, one
+    // way; Windows' table has no such stand-ins and gives '?'.)
+    for (const char* more : {"Morvane ver1.1", "0123456789 -+:/.", "～①ｱ（）【】、。「」",
+                             "€¦é\u00A0\u2015\u2225\uFF5E"}) {
+        texts.push_back(more);
+    }
+    return texts;
+}
+
+TEST(WideCharTest, EveryTextTheGameDrawsGivesTheBytesIconvGives) {
+    std::map<std::string, std::string> table;
+    std::ifstream in(MORVANE_CP932_TABLE);
+    for (std::string line; std::getline(in, line);) {
+        const size_t tab = line.find('\t');
+        if (tab != std::string::npos) table[line.substr(0, tab)] = line.substr(tab + 1);
+    }
+    const std::optional<std::string> write = os::fGetEnv("MORVANE_WRITE_CP932_TABLE");
+    std::ofstream out;
+    if (write) out.open(*write, std::ios::binary | std::ios::trunc);
+    for (const std::string& text : fDrawnTexts()) {
+        SCOPED_TRACE(text);
+        const std::string bytes = fHex(fToMultiByteString(text));
+        if (out.is_open()) out << text << '\t' << bytes << '\n';
+        const auto it = table.find(text);
+        if (it == table.end()) {
+            ADD_FAILURE() << "not in " << MORVANE_CP932_TABLE
+                          << ": write the table afresh on Linux (MORVANE_WRITE_CP932_TABLE)";
+            continue;
+        }
+        EXPECT_EQ(bytes, it->second);
+    }
+    EXPECT_GT(table.size(), 40u);
 }
 
 }  // namespace

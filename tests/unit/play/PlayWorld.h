@@ -4,8 +4,6 @@
 // Free of any test framework, so the benchmark can use it too.
 #pragma once
 
-#include <unistd.h>
-
 #include <algorithm>
 #include <array>
 #include <atomic>

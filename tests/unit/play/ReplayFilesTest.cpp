@@ -1,8 +1,10 @@
 // The replay files a normal game leaves: a finished game replaces both, each by a whole
 // file; an unfinished one leaves the last finished game's files as they were.
 #include <gtest/gtest.h>
+#if !defined(_WIN32)
 #include <signal.h>
 #include <sys/resource.h>
+#endif
 
 #include <functional>
 #include <memory>
@@ -129,8 +131,10 @@ TEST_F(PlayReplayFiles, ALaterGameOnTheSameKeyManagerKeepsItsRecording) {
     EXPECT_EQ(dat->fReplayFiles(), onlyFinishedFiles());
 }
 
+#if !defined(_WIN32)
 // Faults of the disk never end the game: each case plays a whole game to game over with
 // one notice naming the file and the reason; the last finished game's files stay whole.
+// The faults are made with the process's resource limits (POSIX).
 TEST_F(PlayReplayFiles, FaultsOfTheDiskLeaveTheGameUnrecordedNotEnded) {
     struct SFsizeLimit {  // a write past 20,000 bytes fails (as on a full disk)
         rlimit before{};
@@ -231,5 +235,6 @@ TEST_F(PlayReplayFiles, FaultsOfTheDiskLeaveTheGameUnrecordedNotEnded) {
     }
     fClearNotices();
 }
+#endif
 
 }  // namespace

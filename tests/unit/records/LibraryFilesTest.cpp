@@ -1,13 +1,16 @@
 // The library's files on disk: each game kept under a name no other entry or process has
 // (a name taken, an orphaned half, a planted link, two processes at once), and what
 // unfinished writes leave removed at start-up while what may still be finishing stays.
-#include <fcntl.h>
 #include <gtest/gtest.h>
+#if !defined(_WIN32)
+#include <fcntl.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
+#endif
 
 #include <algorithm>
+#include <chrono>
 #include <filesystem>
 #include <functional>
 #include <set>
@@ -15,6 +18,7 @@
 #include <vector>
 
 #include "os/NewFile.h"
+#include "os/Process.h"
 #include "records/Library.h"
 #include "support/TempFolder.h"
 #include "util/Define.h"
@@ -40,17 +44,15 @@ SGameFigures fFigures(int32_t score) {
     return f;
 }
 
-// Every entry of the folder read back: its claims and its whole stream.
-std::vector<SLibraryEntry> fReadAll() {
-    std::vector<SLibraryEntry> entries = fLoadLibrary(kFolder);
-    for (const SLibraryEntry& e : entries) EXPECT_EQ(fReadKeys(e).size(), e.claimed.frames * 112u);
-    return entries;
-}
-
+// Makes the file (a link itself, not what it leads to) last written that long ago.
 void fAge(const std::string& path, int seconds) {
+#if defined(_WIN32)
+    fs::last_write_time(path, fs::file_time_type::clock::now() - std::chrono::seconds(seconds));
+#else
     const timespec now{::time(nullptr) - seconds, 0};
     const timespec times[2] = {now, now};
     ASSERT_EQ(::utimensat(AT_FDCWD, path.c_str(), times, AT_SYMLINK_NOFOLLOW), 0) << path;
+#endif
 }
 
 TEST(LibraryFilesTest, EachGameTakesANameOfItsOwn) {
@@ -60,10 +62,14 @@ TEST(LibraryFilesTest, EachGameTakesANameOfItsOwn) {
     const SLibraryEntry second = fAddEntry(kFolder, fKeys(200), fFigures(200));
     EXPECT_EQ(second.name, first.name + "-2");
     // The next name's metadata is someone's half (its keys gone) and its keys name a link
-    // to a file outside: neither is replaced or written through.
+    // to a file outside (on Windows someone's keys): neither is replaced or written through.
     CTempFolder::fWriteText(fMetaPath(kFolder, first.name + "-3"), "{\"someone's\": 1}");
     CTempFolder::fWriteText("victim", "keep");
+#if defined(_WIN32)
+    CTempFolder::fWriteText(fKeysPath(kFolder, first.name + "-4"), "someone's keys");
+#else
     fs::create_symlink("../victim", fKeysPath(kFolder, first.name + "-4"));
+#endif
     const SLibraryEntry fifth = fAddEntry(kFolder, fKeys(300), fFigures(300));
     EXPECT_EQ(fifth.name, first.name + "-5");
     EXPECT_EQ(CTempFolder::fReadText(fMetaPath(kFolder, first.name + "-3")), "{\"someone's\": 1}");
@@ -78,6 +84,14 @@ TEST(LibraryFilesTest, EachGameTakesANameOfItsOwn) {
         EXPECT_LT(os::fTemporaryFileOwner(entry.path().filename().string()), 0) << entry.path();
     // A game no reader would take is not kept at all.
     EXPECT_THROW(fAddEntry(kFolder, fKeys(kMaxGameFrames + 1), fFigures(1)), CError);
+}
+
+#if !defined(_WIN32)
+// Every entry of the folder read back: its claims and its whole stream.
+std::vector<SLibraryEntry> fReadAll() {
+    std::vector<SLibraryEntry> entries = fLoadLibrary(kFolder);
+    for (const SLibraryEntry& e : entries) EXPECT_EQ(fReadKeys(e).size(), e.claimed.frames * 112u);
+    return entries;
 }
 
 // Two games kept at the same moment by two processes, ten times over: twenty whole
@@ -117,15 +131,22 @@ TEST(LibraryFilesTest, TwoProcessesKeepingAtOnceKeepBoth) {
     for (const SLibraryEntry& e : fReadAll()) scores.insert(e.claimed.score);
     EXPECT_EQ(scores.size(), 20u);
 }
+#endif
 
 TEST(LibraryFilesTest, StartUpRemovesWhatUnfinishedWritesLeft) {
     CTempFolder folder;
     fs::create_directory(kFolder);
+#if defined(_WIN32)
+    // Windows gives process ids in fours, far below this one; this process runs.
+    const std::string dead = "4294967292";
+    const std::string alive = std::to_string(os::fProcessId());
+#else
     const pid_t gone = ::fork();
     if (gone == 0) ::_exit(0);
     ASSERT_EQ(::waitpid(gone, nullptr, 0), gone);
     const std::string dead = std::to_string(gone);
     const std::string alive = std::to_string(::getppid());
+#endif
     const struct {
         const char* what;
         std::string name;
@@ -140,7 +161,9 @@ TEST(LibraryFilesTest, StartUpRemovesWhatUnfinishedWritesLeft) {
         {"a temporary file of a process gone", "a.json." + dead + "-0.tmp", 5, false, true},
         {"a temporary file of a running process", "b.json." + alive + "-3.tmp", 5, false, false},
         {"the same, old", "c.keys.zst." + alive + "-4.tmp", 120, false, true},
+#if !defined(_WIN32)
         {"a link named as a half", "link.keys.zst", 120, true, false},
+#endif
         {"a person's own file", "notes.txt", 3600, false, false},
     };
     CTempFolder::fWriteText("target", "x");

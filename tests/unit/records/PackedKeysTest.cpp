@@ -53,12 +53,15 @@ std::string fPack(const std::string& bytes, bool statesSize, int windowLog = 0) 
     return out;
 }
 
-// As the zstd tool packs what it reads from a pipe.
+#if !defined(_WIN32)
+// As the zstd tool packs what it reads from a pipe (a tool of Linux's; the stream without
+// a stated size it makes is packed by hand on both systems too).
 std::string fPackWithTheTool(const std::string& bytes) {
     CTempFolder::fWriteText("plain", bytes);
     if (std::system("cat plain | zstd -q -19 -c > packed") != 0) return "";
     return CTempFolder::fReadText("packed");
 }
+#endif
 
 std::string fSkippable(const std::string& payload) {
     std::string frame = {'\x50', '\x2a', '\x4d', '\x18'};
@@ -78,14 +81,18 @@ std::string fUnpackOrWhy(const std::string& packed, int64_t frames) {
 TEST(PackedKeysTest, AnyValidStreamOfTheClaimedFramesUnpacks) {
     CTempFolder folder;
     const std::string keys = fText(fStream(kFrames));
+#if !defined(_WIN32)
     const std::string tool = fPackWithTheTool(keys);
     ASSERT_FALSE(tool.empty()) << "the zstd tool is needed (scripts/deps --test)";
+#endif
     const struct {
         const char* what;
         std::string packed;
     } cases[] = {
         {"as the game packs it", fPackKeys(fStream(kFrames))},
+#if !defined(_WIN32)
         {"the zstd tool, from a pipe", tool},
+#endif
         {"no size stated", fPack(keys, false)},
         {"two frames", fPack(keys.substr(0, 1000), true) + fPack(keys.substr(1000), false)},
         {"a skippable frame first", fSkippable("made by a tool") + fPack(keys, true)},

@@ -3,12 +3,17 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdlib>
+#include <filesystem>
+#include <optional>
 #include <sstream>
 #include <string>
 #include <vector>
 
 #include "lang/Text.h"
+#include "os/Environment.h"
+#include "os/Path.h"
 #include "platform/fake/FakePlatform.h"
 #include "shell/CommandLine.h"
 #include "shell/Session.h"
@@ -131,20 +136,19 @@ TEST(CommandLineTest, RunsThatEndAtOnce) {
 }
 
 TEST(ShellPolicyTest, ErrorBoxOnlyWhenNobodyWatchesStandardError) {
-    const char* old = std::getenv("MORVANE_NO_ERROR_DIALOG");
-    const std::string saved = old != nullptr ? old : "";
-    unsetenv("MORVANE_NO_ERROR_DIALOG");
+    const std::optional<std::string> saved = os::fGetEnv("MORVANE_NO_ERROR_DIALOG");
+    os::fUnsetEnv("MORVANE_NO_ERROR_DIALOG");
     EXPECT_TRUE(fWantsErrorBox(false, false));
     EXPECT_FALSE(fWantsErrorBox(false, true));
     EXPECT_FALSE(fWantsErrorBox(true, false));
-    setenv("MORVANE_NO_ERROR_DIALOG", "1", 1);
+    os::fSetEnv("MORVANE_NO_ERROR_DIALOG", "1");
     EXPECT_FALSE(fWantsErrorBox(false, false));
-    setenv("MORVANE_NO_ERROR_DIALOG", "0", 1);
+    os::fSetEnv("MORVANE_NO_ERROR_DIALOG", "0");
     EXPECT_TRUE(fWantsErrorBox(false, false));
-    if (old != nullptr) {
-        setenv("MORVANE_NO_ERROR_DIALOG", saved.c_str(), 1);
+    if (saved) {
+        os::fSetEnv("MORVANE_NO_ERROR_DIALOG", *saved);
     } else {
-        unsetenv("MORVANE_NO_ERROR_DIALOG");
+        os::fUnsetEnv("MORVANE_NO_ERROR_DIALOG");
     }
 }
 
@@ -206,6 +210,13 @@ protected:
     }
     static int fShell(std::vector<std::string> args) {
         args.insert(args.begin(), "morvane");
+#if defined(_WIN32)
+        // The Windows game plays in the user's folder unless told otherwise: here, in the
+        // test's folder with the data it wrote.
+        if (std::find(args.begin(), args.end(), "--data-dir") == args.end())
+            args.insert(args.begin() + 1,
+                        {"--data-dir", os::fUtf8Of(std::filesystem::current_path())});
+#endif
         std::vector<char*> argv;
         for (auto& a : args) argv.push_back(a.data());
         argv.push_back(nullptr);

@@ -11,6 +11,8 @@
 #include <functional>
 #include <string>
 
+#include "os/Environment.h"
+#include "os/Path.h"
 #include "os/UntrustedFile.h"
 #include "platform/fake/FakePlatform.h"
 #include "shell/Session.h"
@@ -263,6 +265,16 @@ TEST_F(SettingsFileTest, MissingFileIsDefaultsAndUnwritableFolderIsReported) {
     EXPECT_THAT(::testing::internal::GetCapturedStderr(), HasSubstr("blocker/settings.toml"));
 }
 
+#if defined(_WIN32)
+// The roaming application data folder, where Windows keeps a user's settings.
+TEST_F(SettingsFileTest, DefaultPathIsInTheUsersApplicationData) {
+    const std::string folder = os::fUserConfigFolder();
+    ASSERT_GE(folder.size(), 3u);
+    EXPECT_EQ(folder.substr(1, 2), ":/") << folder;
+    EXPECT_TRUE(std::filesystem::is_directory(os::fPathOf(folder))) << folder;
+    EXPECT_EQ(fDefaultSettingsPath(), folder + "/morvane/settings.toml");
+}
+#else
 TEST_F(SettingsFileTest, DefaultPathFollowsXdgConfigHome) {
     const char* oldXdg = std::getenv("XDG_CONFIG_HOME");
     const std::string savedXdg = oldXdg != nullptr ? oldXdg : "";
@@ -278,6 +290,7 @@ TEST_F(SettingsFileTest, DefaultPathFollowsXdgConfigHome) {
     if (oldXdg != nullptr) setenv("XDG_CONFIG_HOME", savedXdg.c_str(), 1);
     if (oldHome != nullptr) setenv("HOME", savedHome.c_str(), 1);
 }
+#endif
 
 TEST(SettingsTest, ThousandsOfBrokenLinesAreToldInAScreenful) {
     std::string text;
@@ -313,6 +326,8 @@ TEST_F(SettingsFileTest, WhatIsNotASettingsFileIsReportedAtOnce) {
         bool replacedBySave;
     };
     const SCase cases[] = {
+#if !defined(_WIN32)
+        // FIFOs, devices and symbolic links as anyone can make them on POSIX.
         {"a FIFO", [] { ASSERT_EQ(::mkfifo("settings.toml", 0600), 0); },
          "settings.toml: a FIFO, not a regular file; every setting takes its default", false},
         {"a link to a FIFO",
@@ -323,6 +338,7 @@ TEST_F(SettingsFileTest, WhatIsNotASettingsFileIsReportedAtOnce) {
          "settings.toml: a FIFO, not a regular file", false},
         {"a link to /dev/zero", [] { ASSERT_EQ(::symlink("/dev/zero", "settings.toml"), 0); },
          "settings.toml: a device, not a regular file", false},
+#endif
         {"a folder", [] { std::filesystem::create_directory("settings.toml"); },
          "settings.toml: a folder, not a regular file", false},
         {"a file beyond the limit",
