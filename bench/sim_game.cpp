@@ -5,7 +5,7 @@
 
 #include <memory>
 
-#include "PlayWorld.h"
+#include "support/PlayWorld.h"
 
 namespace {
 

@@ -13,7 +13,7 @@
 #include <memory>
 #include <string>
 
-#include "PlayWorld.h"
+#include "support/PlayWorld.h"
 
 namespace {
 

@@ -1,15 +1,16 @@
-# The records' screens on the real platform against reference pictures, in both
-# languages: the game-over summary and the records screen.
 if(TARGET platform_sdl)
+  # records/ on the real platform against reference pictures, in both languages: the
+  # game-over summary and the records screen.
   find_package(ZLIB REQUIRED)
+  find_package(nlohmann_json REQUIRED)
   add_executable(render_records
-    gui/RenderMain.cpp
-    gui/RenderSupport.cpp
+    support/RenderMain.cpp
+    support/RenderSupport.cpp
     records/RecordsPictureTest.cpp
   )
   target_link_libraries(render_records PRIVATE morvane_records morvane_core platform_sdl morvane_core
     GTest::gtest ZLIB::ZLIB nlohmann_json::nlohmann_json)
-  target_include_directories(render_records PRIVATE ${CMAKE_CURRENT_SOURCE_DIR}/gui)
+  target_include_directories(render_records PRIVATE ${CMAKE_CURRENT_SOURCE_DIR}/support)
   target_compile_definitions(render_records PRIVATE
     MORVANE_TEST_DAT_DIR="${MORVANE_DAT_DIR}"
     MORVANE_GOLDEN_DIR="${CMAKE_SOURCE_DIR}/tests/replays"

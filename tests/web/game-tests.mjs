@@ -26,7 +26,7 @@ import {
   waitFrames,
 } from "./game.mjs";
 
-const REFERENCE = path.join(root, "tests/render/gui/reference");
+const REFERENCE = path.join(root, "tests/render/shell/reference");
 const GOLDEN = path.join(root, "tests/replays");
 const LIBRARY = "/dat/replay/library";
 

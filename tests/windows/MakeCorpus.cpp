@@ -14,7 +14,7 @@
 
 #include "GameMain.h"
 #include "Headless.h"
-#include "PlayWorld.h"
+#include "support/PlayWorld.h"
 #include "platform/fake/FakePlatform.h"
 #include "records/GameRecorder.h"
 #include "records/Library.h"

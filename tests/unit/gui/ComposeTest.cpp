@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "GameMain.h"
-#include "GuiTestSupport.h"
+#include "support/GuiTestSupport.h"
 #include "gui/Window.h"
 #include "platform/Platform.h"
 #include "platform/fake/FakePlatform.h"

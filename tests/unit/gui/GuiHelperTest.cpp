@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "GuiTestSupport.h"
+#include "support/GuiTestSupport.h"
 #include "gui/GuiHelper.h"
 #include "platform/Platform.h"
 #include "platform/fake/FakePlatform.h"

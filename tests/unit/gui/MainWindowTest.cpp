@@ -10,7 +10,7 @@
 #include <string>
 #include <vector>
 
-#include "GuiTestSupport.h"
+#include "support/GuiTestSupport.h"
 #include "gui/Window.h"
 #include "platform/Platform.h"
 #include "platform/fake/FakePlatform.h"

@@ -10,7 +10,7 @@
 #include <functional>
 #include <string>
 
-#include "PlayWorld.h"
+#include "support/PlayWorld.h"
 #include "integrity/DataCheck.h"
 #include "platform/Platform.h"
 #include "platform/fake/FakePlatform.h"

@@ -12,7 +12,7 @@
 #include <string>
 #include <vector>
 
-#include "PlayWorld.h"
+#include "support/PlayWorld.h"
 #include "StageProbe.h"
 #include "integrity/Notice.h"
 #include "integrity/Recording.h"

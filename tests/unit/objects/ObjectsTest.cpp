@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "PlayWorld.h"
+#include "support/PlayWorld.h"
 #include "objects/CEffect.h"
 #include "objects/CEnemyGenerator.h"
 #include "objects/CMedrover.h"

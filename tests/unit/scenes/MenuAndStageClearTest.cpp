@@ -12,7 +12,7 @@
 #include <vector>
 
 #include "GameMain.h"
-#include "GuiTestSupport.h"
+#include "support/GuiTestSupport.h"
 #include "gui/Window.h"
 #include "integrity/Notice.h"
 #include "platform/Platform.h"

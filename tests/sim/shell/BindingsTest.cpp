@@ -9,7 +9,7 @@
 #include <utility>
 #include <vector>
 
-#include "PlayWorld.h"
+#include "support/PlayWorld.h"
 #include "support/RunTool.h"
 
 namespace {

@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "PlayWorld.h"
+#include "support/PlayWorld.h"
 #include "scenes/CStartMenu.h"
 
 namespace {
