@@ -93,6 +93,14 @@ void fCopyRow(const uint32_t* from, int count, uint32_t* to) {
     copyRowSse2(from, count, to);
 }
 
+void fPrefetchRow(const uint32_t* row, int count) {
+    const auto* at = reinterpret_cast<const char*>(row);
+    const auto* end = reinterpret_cast<const char*>(row + count);
+    // One request a 64-byte line, from the line holding the first pixel.
+    at -= reinterpret_cast<uintptr_t>(at) % 64;
+    for (; at < end; at += 64) _mm_prefetch(at, _MM_HINT_T0);
+}
+
 void fLerpRows(const uint32_t* a, const uint32_t* b, uint32_t w, uint32_t* out, int count) {
 #if defined(__x86_64__) || defined(__i386__)
     if (fSimdInUse() == ESimd::Avx2) {

@@ -318,6 +318,7 @@ int ProcessMessage() {
         gPolled = false;
     }
     const bool any = drainEvents(s, frameBegins);
+    fRestSoundWhenQuiet();
     // A frame timer polling us in a loop gets a short sleep per empty poll, so waiting
     // out a frame costs a sliver of a core instead of all of it. The loop's own call
     // does not sleep, or a wake-up a little late would make the frame start a whole

@@ -53,11 +53,32 @@ struct SoundState {
     std::unordered_map<int, Sound> sounds;
     std::vector<int> waiting;  // sounds loaded before the start, in their order
     bool paused = false;       // PlatformPauseAllSound: plays started meanwhile wait too
+    // The mixer's device (0: not found), and whether it rests because nothing sounds.
+    SDL_AudioDeviceID device = 0;
+    bool resting = false;
 };
 
 SoundState& soundState() {
     static SoundState s;
     return s;
+}
+
+// The device the mixer opened, which it does not name: the one audio device of the
+// program that plays (0 when none does).
+SDL_AudioDeviceID mixerDevice() {
+    constexpr SDL_AudioDeviceID kHighestId = 32;
+    for (SDL_AudioDeviceID id = 1; id <= kHighestId; ++id) {
+        if (SDL_GetAudioDeviceStatus(id) == SDL_AUDIO_PLAYING) return id;
+    }
+    return 0;
+}
+
+// The device back at work before a play: it goes on from its next buffer, as it would
+// have mixed the play in anyway.
+void wake(SoundState& s) {
+    if (!s.resting) return;
+    s.resting = false;
+    SDL_PauseAudioDevice(s.device, 0);
 }
 
 // The shell's master volume, which may be set before PlatformInit and outlives PlatformEnd.
@@ -181,6 +202,7 @@ void fStartSound() {
         std::fprintf(stderr, "morvane: no audio device, playing silently: %s\n", SDL_GetError());
         return;
     }
+    s.device = mixerDevice();
     // A volume set before the device opened applies from the first sound.
     PlatformSetMasterVolume(gMaster.percent, gMaster.mute);
     // SDL read each as a WAV at its load; one the mixer cannot decode stays silent.
@@ -194,8 +216,18 @@ void fStartSound() {
     s.waiting.clear();
 }
 
+void fRestSoundWhenQuiet() {
+    SoundState& s = soundState();
+    if (!s.open || s.resting || s.device == 0 || mix().playing(-1) != 0) return;
+    // Nothing sounds, paused plays included: the device stops calling the mixer, which
+    // would mix silence a buffer at a time (some 45 times a second) until the next play.
+    s.resting = true;
+    SDL_PauseAudioDevice(s.device, 1);
+}
+
 void fEndSound() {
     SoundState& s = soundState();
+    wake(s);
     if (s.open) {
         mix().haltChannel(-1);
         for (auto& [handle, snd] : s.sounds) {
@@ -249,6 +281,7 @@ int PlaySoundMem(int sound, int playType, int /*fromTop*/) {
     }
     const int channel = snd->channels[pick];
     const bool paused = soundState().paused;
+    wake(soundState());
     // While paused, a new play starts paused; silent for the instant before the pause.
     mix().volume(channel, paused ? 0 : MIX_MAX_VOLUME);
     if (mix().playChannel(channel, snd->chunk, playType == kPlayTypeLoop ? -1 : 0, -1) < 0) {
@@ -322,6 +355,8 @@ void PlatformSetMasterVolume(int percent, bool mute) {
 
 // --- Test hooks ------------------------------------------------------------------
 bool fAudioOpen() { return soundState().open; }
+
+bool fAudioResting() { return soundState().resting; }
 
 int fSoundPlayingCount(int sound) {
     const Sound* snd = findSound(sound);

@@ -7,5 +7,7 @@ namespace sdlplat {
 // every sound call quietly does nothing. Later calls do nothing.
 void fStartSound();
 void fEndSound();
+// While nothing sounds the device rests, until the next play; called every frame.
+void fRestSoundWhenQuiet();
 
 }  // namespace sdlplat

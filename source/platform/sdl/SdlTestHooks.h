@@ -90,6 +90,8 @@ void fSetRendererProbeWithoutDevice(bool on);
 // Sound: whether an audio device is open, how many plays of a sound are sounding now,
 // and its mixer volume (0..128; -1 without a device).
 bool fAudioOpen();
+// Whether the audio device rests because nothing sounds (it wakes at the next play).
+bool fAudioResting();
 int fSoundPlayingCount(int sound);
 int fSoundMixerVolume(int sound);
 // Whether every sounding play of a sound is paused (false when none sounds).

@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <vector>
 
+#include "platform/PixelRows.h"
 #include "platform/sdl/SdlBlend.h"
 #include "platform/sdl/SdlCopy.h"
 #include "platform/sdl/SdlScreen.h"
@@ -59,9 +60,19 @@ bool fBlendPixelsSoftware(const uint32_t* pixels, int stride, int w, int h, int 
     BlendTarget window;
     if (!fBlendTarget(window)) return false;
     const Clip c = clip(x, y, w, h);
+    auto from = [&](int row) {
+        return pixels + static_cast<size_t>(c.y0 - y + row) * stride + c.x0 - x;
+    };
+    // Each next row, of the picture and of the window, asked for while this one blends:
+    // after the road's copy both have mostly left the nearest caches.
+    auto ask = [&](int row) {
+        fPrefetchRow(from(row), c.w);
+        fPrefetchRow(window.row(c.y0 + row) + c.x0, c.w);
+    };
+    if (c.w > 0 && c.h > 0) ask(0);
     for (int row = 0; row < c.h && c.w > 0; ++row) {
-        const uint32_t* from = pixels + static_cast<size_t>(c.y0 - y + row) * stride + c.x0 - x;
-        window.blend(from, c.w, window.row(c.y0 + row) + c.x0);
+        if (row + 1 < c.h) ask(row + 1);
+        window.blend(from(row), c.w, window.row(c.y0 + row) + c.x0);
     }
     return true;
 }

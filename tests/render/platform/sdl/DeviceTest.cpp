@@ -12,6 +12,7 @@
 #include <utility>
 
 #include "RenderSupport.h"
+#include "platform/PlatformShell.h"
 
 namespace render {
 namespace {
@@ -209,6 +210,7 @@ TEST_F(SoundTest, UpToThreePlaysOfOneSoundAtOnce) {
     EXPECT_EQ(StopSoundMem(se), 0);
     EXPECT_EQ(fSoundPlayingCount(se), 0);
     EXPECT_EQ(fSoundPlayingCount(other), 1);
+    StopSoundMem(other);  // the device is the suite's: nothing left sounding for the next
 }
 
 TEST_F(SoundTest, LoopedPlayKeepsGoingAndOnePlayEnds) {
@@ -221,6 +223,37 @@ TEST_F(SoundTest, LoopedPlayKeepsGoingAndOnePlayEnds) {
     EXPECT_EQ(fSoundPlayingCount(once), 0);
     StopSoundMem(loop);
     EXPECT_EQ(fSoundPlayingCount(loop), 0);
+}
+
+// With nothing sounding the device rests; a play wakes it at once and is mixed as usual
+// (a short sound ends), after which it rests again. A play while the sound is paused
+// wakes it too, and the paused play holds it awake.
+TEST_F(SoundTest, DeviceRestsWhileNothingSoundsAndWakesForAPlay) {
+    ASSERT_TRUE(fAudioOpen());
+    const int chime = LoadSoundMem(writeWav("chime.wav", 0.1).c_str(), 3, -1);
+    ASSERT_GT(chime, 0);
+    ProcessMessage();
+    EXPECT_TRUE(fAudioResting());
+    for (int round = 0; round < 2; ++round) {
+        SCOPED_TRACE(round);
+        EXPECT_EQ(PlaySoundMem(chime, kPlayTypeBack, 1), 0);
+        EXPECT_FALSE(fAudioResting());
+        EXPECT_EQ(fSoundPlayingCount(chime), 1);
+        ProcessMessage();
+        EXPECT_FALSE(fAudioResting()) << "rested while the sound plays";
+        runFor(std::chrono::milliseconds(500));
+        EXPECT_EQ(fSoundPlayingCount(chime), 0) << "the play was never mixed";
+        EXPECT_TRUE(fAudioResting());
+    }
+    PlatformPauseAllSound(true);
+    EXPECT_EQ(PlaySoundMem(chime, kPlayTypeLoop, 1), 0);
+    runFor(std::chrono::milliseconds(200));
+    EXPECT_FALSE(fAudioResting());
+    EXPECT_TRUE(fSoundPaused(chime));
+    PlatformPauseAllSound(false);
+    StopSoundMem(chime);
+    ProcessMessage();
+    EXPECT_TRUE(fAudioResting());
 }
 
 TEST_F(SoundTest, VolumeDeleteAndFailures) {
