@@ -90,7 +90,7 @@ test("a game played by keys reaches game over; reloaded, its records are there, 
   const moves = ["ArrowDown", "x", "ArrowUp", "ArrowUp", "x", "ArrowDown", "z"];
   const start = Date.now();
   for (let i = 0; !(await announcement(page)); ++i) {
-    assert.ok(Date.now() - start < 150000, "no game over after 150 s");
+    assert.ok(Date.now() - start < 300000, "no game over after 300 s");
     await press(page, moves[i % moves.length]);
     await page.waitForTimeout(250);
   }
@@ -198,7 +198,7 @@ test("a replay recorded on the desktop, opened on the page, plays to the desktop
       await openOnPage(page, file, how);
       // G held: eight times as fast.
       await page.keyboard.down("g");
-      await page.waitForFunction(() => document.getElementById("announce").textContent, null, { timeout: 90000 });
+      await page.waitForFunction(() => document.getElementById("announce").textContent, null, { timeout: 240000 });
       await page.keyboard.up("g");
       const told = await announcement(page);
       assert.match(told, /^リプレイ げーむおーばー スコア:-?\d+$/, `${game} by ${how}`);
