@@ -24,6 +24,7 @@
 #include "platform/sdl/SdlSoftDraw.h"
 #include "platform/sdl/SdlSwitches.h"
 #include "platform/sdl/SdlTestHooks.h"
+#include "platform/sdl/SdlUtf8.h"
 #include "platform/sdl/SdlWindow.h"
 
 using namespace sdlplat;
@@ -284,21 +285,6 @@ struct TextState {
 TextState& text() {
     static TextState t;
     return t;
-}
-
-// Code points of UTF-8 text (the converter only produces valid UTF-8).
-template <class F>
-void forEachCodePoint(const std::string& s, F f) {
-    for (size_t i = 0; i < s.size();) {
-        const auto b = static_cast<unsigned char>(s[i]);
-        int n = b < 0x80 ? 1 : b < 0xE0 ? 2 : b < 0xF0 ? 3 : 4;
-        uint32_t cp = n == 1 ? b : n == 2 ? (b & 0x1F) : n == 3 ? (b & 0x0F) : (b & 0x07);
-        for (int k = 1; k < n && i + k < s.size(); ++k) {
-            cp = (cp << 6) | (static_cast<unsigned char>(s[i + k]) & 0x3F);
-        }
-        f(cp);
-        i += static_cast<size_t>(n);
-    }
 }
 
 TTF_Font* openFace(const FontFile& file, int size) {
