@@ -25,6 +25,7 @@
 #include "records/ReplayDrivers.h"
 #include "records/ReplayRun.h"
 #include "support/TempFolder.h"
+#include "support/ZstdBomb.h"
 #include "util/Define.h"
 
 extern char** environ;
@@ -185,23 +186,7 @@ TEST_F(VerifierInputTest, NumbersThatAreNotTheFieldsAreDamageNeverProof) {
 }
 
 // 1.12 GB of nothing packed into some 40 KB.
-std::string fBomb() {
-    ZSTD_CCtx* context = ZSTD_createCCtx();
-    const std::string zeros(1 << 20, '\0');
-    std::string bomb;
-    std::string out(ZSTD_CStreamOutSize(), '\0');
-    for (int mb = 0; mb < 1120; ++mb) {
-        ZSTD_inBuffer in{zeros.data(), zeros.size(), 0};
-        const ZSTD_EndDirective end = mb + 1 == 1120 ? ZSTD_e_end : ZSTD_e_continue;
-        for (size_t left = 1; in.pos < in.size || (end == ZSTD_e_end && left != 0);) {
-            ZSTD_outBuffer o{out.data(), out.size(), 0};
-            left = ZSTD_compressStream2(context, &o, &in, end);
-            bomb.append(out.data(), o.pos);
-        }
-    }
-    ZSTD_freeCCtx(context);
-    return bomb;
-}
+std::string fBomb() { return fZstdBomb(1120); }
 
 // Files placed in the library that would hang, exhaust or stall a reader: a metadata file
 // that is a FIFO (or a link to one), a link to /dev/zero, 100 MB long; a key stream that

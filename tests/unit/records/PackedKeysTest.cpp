@@ -15,6 +15,7 @@
 #include "records/PackedKeys.h"
 #include "records/StreamKey.h"
 #include "support/TempFolder.h"
+#include "support/ZstdBomb.h"
 #include "util/Define.h"
 #include "util/ReplayData.h"
 
@@ -145,21 +146,7 @@ TEST(PackedKeysTest, StreamsThatDoNotMatchTheirClaimAreRefused) {
 // 1.12 GB of nothing packed into some 40 KB, claimed as a game: refused as soon as the
 // claim is passed, in milliseconds, whatever the claim.
 TEST(PackedKeysTest, BombIsRefusedAtTheClaim) {
-    ZSTD_CCtx* context = ZSTD_createCCtx();
-    ZSTD_CCtx_setParameter(context, ZSTD_c_compressionLevel, 19);
-    const std::string zeros(1 << 20, '\0');
-    std::string bomb;
-    std::string out(ZSTD_CStreamOutSize(), '\0');
-    for (int mb = 0; mb < 1120; ++mb) {
-        ZSTD_inBuffer in{zeros.data(), zeros.size(), 0};
-        const ZSTD_EndDirective end = mb + 1 == 1120 ? ZSTD_e_end : ZSTD_e_continue;
-        for (size_t left = 1; in.pos < in.size || (end == ZSTD_e_end && left != 0);) {
-            ZSTD_outBuffer o{out.data(), out.size(), 0};
-            left = ZSTD_compressStream2(context, &o, &in, end);
-            bomb.append(out.data(), o.pos);
-        }
-    }
-    ZSTD_freeCCtx(context);
+    const std::string bomb = fZstdBomb(1120, 19);
     std::printf("1.12 GB of zeros packed into %zu bytes\n", bomb.size());
     ASSERT_LT(bomb.size(), 64u * 1024u);
     for (const int64_t claimed : {int64_t{6136}, int64_t{kMaxGameFrames}}) {
