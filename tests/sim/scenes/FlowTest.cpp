@@ -54,8 +54,16 @@ protected:
         fake::reset();
         fake::setRecording(false);  // thousands of frames: only state is checked
         fInitGlobals();
+        // The figures as the window opened: the rest of that frame still plays, and a
+        // car escaping in it counts after the window took its numbers.
+        observer = CStage::fAddObserver(
+            {[this](const CStage& stage) {
+                 atWindow = {stage.fGetKillCount(), stage.fGetMissCount(), stage.fGetMaxCombo()};
+             },
+             nullptr});
     }
     void TearDown() override {
+        CStage::fRemoveObserver(observer);
         fResetGlobals();
         fake::reset();
         folder.reset();
@@ -77,7 +85,7 @@ protected:
         auto label = std::dynamic_pointer_cast<CMainWindow::CTextLabel>(window.fGetWidget(id));
         return label ? label->fGetText() : "<no label " + id + ">";
     }
-    // The window's texts, checked against the stage's own numbers.
+    // The window's texts, checked against the stage's own numbers as the window opened.
     SStageResult fReadWindow(const CStage& stage) {
         auto window = std::dynamic_pointer_cast<CSubSceneStageClear>(stage.fGetSubScene());
         EXPECT_NE(window, nullptr);
@@ -86,9 +94,9 @@ protected:
         EXPECT_EQ(fLabelText(w, "title"), "【ステージクリア】");
         SStageResult r{frames, fLabelText(w, "kill"), fLabelText(w, "miss"),
                        fLabelText(w, "combo")};
-        EXPECT_EQ(r.kill, "倒した数:" + std::to_string(stage.fGetKillCount()));
-        EXPECT_EQ(r.miss, "逃した数:" + std::to_string(stage.fGetMissCount()));
-        EXPECT_EQ(r.combo, "最大コンボ数:" + std::to_string(stage.fGetMaxCombo()));
+        EXPECT_EQ(r.kill, "倒した数:" + std::to_string(atWindow.kill));
+        EXPECT_EQ(r.miss, "逃した数:" + std::to_string(atWindow.miss));
+        EXPECT_EQ(r.combo, "最大コンボ数:" + std::to_string(atWindow.combo));
         return r;
     }
 
@@ -114,6 +122,11 @@ protected:
     int frames = 0;
 
 private:
+    struct SFigures {
+        int kill = -1, miss = -1, combo = -1;
+    };
+    SFigures atWindow;
+    int observer = 0;
     std::unique_ptr<CGameFolder> folder;
 };
 
