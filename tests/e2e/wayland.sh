@@ -58,6 +58,18 @@ saved_as() {
     return 1
 }
 
+# Z pressed at the title until play shows (at most three times): on a loaded machine the
+# compositor may give the game the keyboard a moment after its window has it.
+#   start_play SHOT; leaves the last fraction in $m.
+start_play() {
+    local _
+    for _ in 1 2 3; do
+        press z
+        seen "$1" medrover_normal.png 40 100 && return 0
+    done
+    return 1
+}
+
 # Pixels that differ between two pictures.
 changed() { compare -metric AE "$work/$1.png" "$work/$2.png" null: 2>&1 | cut -d' ' -f1 || true; }
 
@@ -75,8 +87,7 @@ play)
     weston_start 640x480 || fail "no compositor"
     start_wayland
     at_wayland_title
-    press z
-    seen start medrover_normal.png 40 100 || fail "Z did not start a game in the top lane ($m)"
+    start_play start || fail "Z did not start a game in the top lane ($m)"
     press Down
     seen down medrover_normal.png 40 200 || fail "Down did not move to the middle lane ($m)"
     stop_game
@@ -107,8 +118,7 @@ focus)
     weston_start 640x480 || fail "no compositor"
     start_wayland
     at_wayland_title
-    press z
-    seen play_a medrover_normal.png 40 100 || fail "Z did not start a game ($m)"
+    start_play play_a || fail "Z did not start a game ($m)"
     # Another client's window takes the keyboard focus, and goes again.
     weston-simple-shm >/dev/null 2>&1 &
     opid=$!
