@@ -111,9 +111,9 @@ cpu_ns() { cat "/proc/$1"/task/*/schedstat 2>/dev/null | awk '{ s += $1 } END { 
 group() {
     local round=$1 key=$2
     shift 2
-    local names=() spec name what screen flags binary
-    for spec in "$@"; do
-        IFS=: read -r name what screen flags <<<"$spec"
+    local names=() case_line name what screen flags binary
+    for case_line in "$@"; do
+        IFS=: read -r name what screen flags <<<"$case_line"
         binary=$bare
         [ "$what" = game ] && binary=$game
         [ "$what" = other ] && binary=$other
@@ -123,8 +123,8 @@ group() {
         names+=("$name")
     done
     sleep 2
-    for spec in "$@"; do
-        IFS=: read -r name what _ <<<"$spec"
+    for case_line in "$@"; do
+        IFS=: read -r name what _ <<<"$case_line"
         [ "$what" = bare ] || press_z "$name"
     done
     sleep 2
