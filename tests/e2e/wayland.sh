@@ -7,6 +7,12 @@
 #   focus       another client takes the keyboard focus: the game pauses
 #   error_box   a fatal error (no data) shows SDL's box (zenity under Wayland); the game
 #               ends with status 1 once it is closed
+#   own_buffers the software renderer's window loads no GL at all: the title shows in a
+#               640x480 window, then filling the output at twice its size in full
+#               screen, then in the window again; then the game plays there
+#   no_frame_memory  no shared memory for the window's buffers (MORVANE_NO_FRAME_MEMORY,
+#               preloaded): one line on stderr says so, and the game shows its title and
+#               plays through GL as before
 # Needs MORVANE_SHIPPED (the game), MORVANE_CHECK, MORVANE_DAT. No X display is named to
 # the game: it can only open on Wayland.
 set -euo pipefail
@@ -66,6 +72,50 @@ start_play() {
     for _ in 1 2 3; do
         press z
         seen "$1" medrover_normal.png 40 100 && return 0
+    done
+    return 1
+}
+
+# Fails when the game has any of GL's libraries loaded (EGL, GLES, a GL driver, the
+# software rasteriser's compiler library).
+no_gl_loaded() {
+    local found
+    found=$(awk '{ print $6 }' "/proc/$gpid/maps" | grep -E 'libEGL|libGLES|libGLX|_dri\.so|libLLVM|libgallium' | sort -u || true)
+    [ -z "$found" ] || fail "GL's libraries are loaded $1: $found"
+}
+
+# The window's place on the black output in shot $1, in $wx $wy (its size in $ww $wh);
+# the pointer, at the output's top left, left out.
+window_place() {
+    local box
+    box=$(convert "$work/$1.png" -fill black -draw 'rectangle 0,0 31,31' -bordercolor black \
+        -border 1 -format '%@' info:)
+    read -r ww wh wx wy <<<"$(echo "$box" | tr 'x+' '  ')"
+    wx=$((wx - 1))
+    wy=$((wy - 1))
+}
+
+# The title seen in the window wherever the shell put it: shot SHOT; leaves the last
+# fraction in $m and the window's place in $wx $wy.
+title_in_window() {
+    for _ in $(seq 25); do
+        shot "$1"
+        window_place "$1"
+        m=$("$MORVANE_CHECK" match "$work/$1.png" "$MORVANE_DAT/image/title_bg.jpg" "$wx" "$wy" 0 0 640 300)
+        [ "$ww" = 640 ] && [ "$wh" = 480 ] && at_least "$m" 0.9 && return 0
+        sleep 0.2
+    done
+    return 1
+}
+
+# The title filling the output at twice its size: shot SHOT.
+title_doubled() {
+    for _ in $(seq 25); do
+        shot "$1"
+        convert "$work/$1.png" -sample 50% "$work/half.png"
+        m=$("$MORVANE_CHECK" match "$work/half.png" "$MORVANE_DAT/image/title_bg.jpg" 0 0 0 0 640 300)
+        at_least "$m" 0.9 && return 0
+        sleep 0.2
     done
     return 1
 }
@@ -156,8 +206,45 @@ error_box)
     [ "$code" = 1 ] || fail "exit code $code after a fatal error"
     grep -q 'file not exist' "$work/err" || fail "no reason on standard error"
     ;;
+own_buffers)
+    weston_start 1280x960 || fail "no compositor"
+    mkdir -p "$(dirname "$settings")"
+    echo 'window_size = [640, 480]' >"$settings"
+    start_wayland
+    for _ in $(seq 200); do [ -s "$work/flip" ] && break; sleep 0.05; done
+    [ -s "$work/flip" ] || fail "no first frame"
+    no_gl_loaded "at the first frame"
+    title_in_window window || fail "no title in a 640x480 window (${ww}x$wh at $wx,$wy: $m)"
+    weston_focus || fail "weston's window did not take the keyboard focus"
+    xdotool key alt+Return
+    title_doubled full || fail "the title does not fill the output at twice its size ($m)"
+    xdotool key alt+Return
+    title_in_window back || fail "no title in the window back from full screen (${ww}x$wh at $wx,$wy: $m)"
+    for _ in 1 2 3; do
+        press z
+        seen start medrover_normal.png $((wx + 40)) $((wy + 100)) && break
+    done
+    at_least "$m" 0.9 || fail "Z did not start a game in the top lane ($m)"
+    press Down
+    seen down medrover_normal.png $((wx + 40)) $((wy + 200)) || fail "Down did not move to the middle lane ($m)"
+    no_gl_loaded "after full screen and play"
+    grep -q 'through GL\|made with GL' "$work/err" && fail "the game fell back to GL: $(cat "$work/err")"
+    stop_game
+    ;;
+no_frame_memory)
+    weston_start 640x480 || fail "no compositor"
+    # The sanitisers' runtime first in the program's libraries is checked at start: a
+    # preloaded library comes before it.
+    ASAN_OPTIONS="${ASAN_OPTIONS:-}:verify_asan_link_order=0" LD_PRELOAD=$MORVANE_NO_FRAME_MEMORY start_wayland
+    at_wayland_title
+    start_play start || fail "Z did not start a game through GL ($m)"
+    n=$(grep -c 'morvane: the window is shown through GL' "$work/err" || true)
+    [ "$n" = 1 ] || fail "not one line on the fall-back to GL: $(cat "$work/err")"
+    grep -q libEGL "/proc/$gpid/maps" || fail "the game shows its window without GL"
+    stop_game
+    ;;
 *)
-    echo "usage: wayland.sh title|play|fullscreen|focus|error_box" >&2
+    echo "usage: wayland.sh title|play|fullscreen|focus|error_box|own_buffers|no_frame_memory" >&2
     exit 2
     ;;
 esac

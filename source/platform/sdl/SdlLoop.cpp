@@ -21,6 +21,9 @@
 #include "platform/sdl/SdlSwitches.h"
 #include "platform/sdl/SdlText.h"
 #include "platform/sdl/SdlWindow.h"
+#ifdef MORVANE_WAYLAND
+#include "platform/sdl/SdlWaylandShm.h"
+#endif
 #ifdef __EMSCRIPTEN__
 #include "platform/sdl/SdlWeb.h"
 #endif
@@ -263,6 +266,9 @@ constexpr double kPadLookSeconds = 0.25;
 void pump(LoopState& s, uint64_t now) {
     if (fDisplayMayHaveEvents() || seconds(now - s.lastFullPump) > kFullPumpSeconds) {
         SDL_PumpEvents();
+#ifdef MORVANE_WAYLAND
+        fWaylandDispatch();  // the pump read what the compositor said on the game's queue too
+#endif
         s.lastFullPump = now;
         s.lastPadLook = now;
         return;

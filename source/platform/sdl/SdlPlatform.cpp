@@ -42,7 +42,7 @@ void abandonVideo() {
 // made. The watches on the window go in before the renderer's own.
 bool openWindowAndScreen() {
     const bool accelerated = fWantAccelerated();
-    if (fOpenWindow()) {
+    if (fOpenWindow(accelerated)) {
         fInitPresent();
         fInitFrameRecord();
         if (fOpenScreen(accelerated)) return true;

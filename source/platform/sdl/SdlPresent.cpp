@@ -18,6 +18,9 @@
 #include "platform/sdl/SdlScreen.h"
 #include "platform/sdl/SdlSwitches.h"
 #include "platform/sdl/SdlWindow.h"
+#ifdef MORVANE_WAYLAND
+#include "platform/sdl/SdlWaylandShm.h"
+#endif
 
 namespace sdlplat {
 
@@ -148,7 +151,7 @@ bool takeFrame(SDL_Surface* surface, std::vector<uint8_t>* sameRows) {
 // The software renderer's scaled window made by hand; false where it cannot be done so.
 bool composeByHand(const SDL_Rect& dst, EScaleMode mode, bool nearest) {
     if (!fSoftware() || !fSwitches().ownScale) return false;
-    SDL_Surface* surface = SDL_GetWindowSurface(fWindow());
+    SDL_Surface* surface = fWindowSurface();
     if (surface == nullptr || surface->format->format != SDL_PIXELFORMAT_RGB888 ||
         SDL_MUSTLOCK(surface) || dst.w <= 0 || dst.h <= 0 || dst.x < 0 || dst.y < 0 ||
         dst.x + dst.w > surface->w || dst.y + dst.h > surface->h) {
@@ -271,6 +274,9 @@ void fPresentFrame() {
     fResolveClear();
     fComposeWindow();
     SDL_RenderPresent(fRenderer());
+#ifdef MORVANE_WAYLAND
+    fWaylandPresent();  // the renderer over the game's own surface presents nothing itself
+#endif
     fChooseDrawTarget();
 }
 

@@ -9,6 +9,9 @@
 #include "platform/sdl/SdlSwitches.h"
 #include "platform/sdl/SdlTestHooks.h"
 #include "platform/sdl/SdlWindow.h"
+#ifdef MORVANE_WAYLAND
+#include "platform/sdl/SdlWaylandShm.h"
+#endif
 
 namespace sdlplat {
 
@@ -77,9 +80,13 @@ bool autoAccelerated() {
 
 // The software renderer presents through the window surface directly: through a GL
 // texture it starts a pile of threads and costs several times more per frame. Wayland
-// gives SDL no window surface of its own: there the texture is the only way (SDL decides
-// once, at the first renderer, so it is chosen before).
+// gives SDL no window surface of its own: there the game presents through shared memory
+// of its own (SdlWaylandShm.h), and where that cannot be, through the texture (SDL
+// decides once, at the first renderer, so it is chosen before).
 SDL_Renderer* createSoftwareRenderer(SDL_Window* window) {
+#ifdef MORVANE_WAYLAND
+    if (SDL_Renderer* own = fCreateWaylandRenderer(window)) return own;
+#endif
     const char* driver = SDL_GetCurrentVideoDriver();
     const bool ownSurface = driver == nullptr || SDL_strcmp(driver, "wayland") != 0;
     SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, ownSurface ? "0" : "1");

@@ -8,6 +8,9 @@
 #include "platform/Platform.h"
 #include "platform/sdl/SdlRenderer.h"
 #include "platform/sdl/SdlWindow.h"
+#ifdef MORVANE_WAYLAND
+#include "platform/sdl/SdlWaylandShm.h"
+#endif
 
 namespace sdlplat {
 
@@ -55,6 +58,9 @@ void copyCorner(SDL_Surface* surface, bool intoWindow) {
 // A 32-bit window format without alpha: the back buffer copies into the window surface
 // byte for byte.
 Uint32 softwareOpaqueFormat() {
+#ifdef MORVANE_WAYLAND
+    if (const SDL_Surface* own = fWaylandSurface()) return own->format->format;
+#endif
     const Uint32 windowFormat = SDL_GetWindowPixelFormat(fWindow());
     if (SDL_BYTESPERPIXEL(windowFormat) == 4 && !SDL_ISPIXELFORMAT_ALPHA(windowFormat) &&
         SDL_PIXELTYPE(windowFormat) == SDL_PIXELTYPE_PACKED32) {
@@ -88,6 +94,9 @@ void fCloseScreen() {
     ScreenState& s = screen();
     if (s.back != nullptr) SDL_DestroyTexture(s.back);
     if (s.renderer != nullptr) SDL_DestroyRenderer(s.renderer);
+#ifdef MORVANE_WAYLAND
+    fEndWayland();
+#endif
     s = ScreenState{};
 }
 
@@ -122,8 +131,15 @@ void fUseDrawTarget() {
     }
 }
 
+SDL_Surface* fWindowSurface() {
+#ifdef MORVANE_WAYLAND
+    if (SDL_Surface* own = fWaylandSurface()) return own;
+#endif
+    return SDL_GetWindowSurface(fWindow());
+}
+
 SDL_Surface* fFrameSurface() {
-    SDL_Surface* surface = SDL_GetWindowSurface(fWindow());
+    SDL_Surface* surface = fWindowSurface();
     const bool holds = surface != nullptr && surface->format->format == SDL_PIXELFORMAT_RGB888 &&
                        !SDL_MUSTLOCK(surface) && surface->w >= fFrameWidth() &&
                        surface->h >= fFrameHeight();
@@ -132,7 +148,7 @@ SDL_Surface* fFrameSurface() {
 
 FramePixels fFlushedWindowPixels() {
     SDL_RenderFlush(screen().renderer);
-    SDL_Surface* surface = SDL_GetWindowSurface(fWindow());
+    SDL_Surface* surface = fWindowSurface();
     return FramePixels{static_cast<uint8_t*>(surface->pixels), surface->pitch};
 }
 

@@ -55,6 +55,9 @@ SDL_Texture* fDrawTarget();
 // Makes fDrawTarget the renderer's target; in a window larger than the frame, SDL's
 // draws are kept inside the frame.
 void fUseDrawTarget();
+// The surface the software renderer draws the window into: SDL's window surface, or on
+// Wayland the game's own (SdlWaylandShm.h).
+SDL_Surface* fWindowSurface();
 // The window's surface where it can hold the frame in its top left (pixels 0x??RRGGBB,
 // never locked, at least the frame's size); else null.
 SDL_Surface* fFrameSurface();

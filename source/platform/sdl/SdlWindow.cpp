@@ -3,6 +3,7 @@
 
 #include <SDL_syswm.h>
 
+#include <cstdio>
 #include <string>
 
 #include "os/Environment.h"
@@ -10,6 +11,9 @@
 #include "platform/WideChar.h"
 #include "platform/sdl/SdlPlacement.h"
 #include "platform/sdl/SdlShell.h"
+#ifdef MORVANE_WAYLAND
+#include "platform/sdl/SdlWaylandWindow.h"
+#endif
 #ifdef __EMSCRIPTEN__
 #include "platform/sdl/SdlWeb.h"
 #endif
@@ -203,7 +207,7 @@ void fRestoreEnvironment() {
     gComposeNamed = false;
 }
 
-bool fOpenWindow() {
+bool fOpenWindow([[maybe_unused]] bool accelerated) {
     const WindowSettings& s = settings();
 #ifdef __EMSCRIPTEN__
     // The canvas: the page sizes and scales it, and asks for the frame blown up by a whole
@@ -218,8 +222,20 @@ bool fOpenWindow() {
     WindowState& w = window();
     // High-DPI displays give the renderer their real pixels: the picture scales in those.
     const SFitRect at = fOpeningRect(s.width, s.height);
-    w.window = SDL_CreateWindow(s.title.c_str(), at.x, at.y, at.w, at.h,
-                                SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI | fullscreen);
+    const Uint32 flags = SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI | fullscreen;
+#ifdef MORVANE_WAYLAND
+    if (const Uint32 noGl = fWaylandWindowFlag(accelerated); noGl != 0) {
+        w.window = SDL_CreateWindow(s.title.c_str(), at.x, at.y, at.w, at.h, flags | noGl);
+        if (w.window == nullptr) {
+            std::fprintf(stderr, "morvane: the Wayland window is made with GL: %s\n",
+                         SDL_GetError());
+            fWaylandWindowClosed();
+        }
+    }
+#endif
+    if (w.window == nullptr) {
+        w.window = SDL_CreateWindow(s.title.c_str(), at.x, at.y, at.w, at.h, flags);
+    }
     if (w.window == nullptr) return false;
     fSettleNewWindow(w.window, s.width, s.height);
 #if defined(SDL_VIDEO_DRIVER_X11)
@@ -248,6 +264,9 @@ bool fDisplayMayHaveEvents() {
 
 void fCloseWindow() {
     if (window().window != nullptr) SDL_DestroyWindow(window().window);
+#ifdef MORVANE_WAYLAND
+    fWaylandWindowClosed();
+#endif
     window() = WindowState{};
 }
 

@@ -27,8 +27,9 @@ void fPrepareEnvironment();
 void fRestoreEnvironment();
 
 // --- The window ---
-// Opens the game's window as the settings say; false (SDL's reason set) when it cannot.
-bool fOpenWindow();
+// Opens the game's window as the settings say, for the accelerated renderer or the
+// software one; false (SDL's reason set) when it cannot.
+bool fOpenWindow(bool accelerated);
 // Destroys the window; the settings stay, the rest starts afresh.
 void fCloseWindow();
 SDL_Window* fWindow();  // null while there is none

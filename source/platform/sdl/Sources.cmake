@@ -42,6 +42,25 @@ elseif(EMSCRIPTEN)
 else()
   target_sources(platform_sdl PRIVATE platform/sdl/SdlFontFind.cpp platform/sdl/SdlFontCache.cpp
     platform/sdl/SdlErrorBox.cpp platform/sdl/SdlQuietAlsa.cpp)
+  # Wayland's window without GL, presented through shared memory. The window's table is a
+  # module of its own, carried inside the program as bytes (SdlWaylandWindow.h). SDL
+  # links libwayland-client already: linking it here loads nothing more on X11.
+  pkg_check_modules(PLATFORM_WAYLAND REQUIRED IMPORTED_TARGET wayland-client)
+  add_library(platform_wayland_table MODULE platform/sdl/SdlWaylandTable.cpp)
+  # Loaded into any program, sanitised or not: none of the build's own flags.
+  set_target_properties(platform_wayland_table PROPERTIES COMPILE_OPTIONS "" LINK_OPTIONS ""
+    CXX_VISIBILITY_PRESET hidden)
+  target_compile_options(platform_wayland_table PRIVATE -O2 -fno-exceptions -fno-rtti)
+  target_link_options(platform_wayland_table PRIVATE -nodefaultlibs -Wl,--no-undefined)
+  set(wayland_table_bytes ${CMAKE_CURRENT_BINARY_DIR}/SdlWaylandTableBytes.cpp)
+  add_custom_command(OUTPUT ${wayland_table_bytes}
+    COMMAND ${CMAKE_COMMAND} -DIN=$<TARGET_FILE:platform_wayland_table> -DOUT=${wayland_table_bytes}
+      -DNAME=kWaylandTable -P ${PROJECT_SOURCE_DIR}/cmake/EmbedBytes.cmake
+    DEPENDS platform_wayland_table ${PROJECT_SOURCE_DIR}/cmake/EmbedBytes.cmake VERBATIM)
+  target_sources(platform_sdl PRIVATE platform/sdl/SdlWaylandShm.cpp
+    platform/sdl/SdlWaylandWindow.cpp ${wayland_table_bytes})
+  target_compile_definitions(platform_sdl PRIVATE MORVANE_WAYLAND)
+  target_link_libraries(platform_sdl PRIVATE PkgConfig::PLATFORM_WAYLAND)
 endif()
 if(WIN32 OR EMSCRIPTEN)
   # The mixer linked in, as the rest of SDL: into the program on Windows, a static
