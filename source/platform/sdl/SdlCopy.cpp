@@ -162,6 +162,9 @@ std::vector<int> bandEdges(const std::vector<HeldCopy>& held) {
     return edges;
 }
 
+// How many rows ahead of the copy its picture's rows are asked for.
+constexpr int kRowsAhead = 4;
+
 // Makes the opaque copies held back: the window written top to bottom, each row once,
 // in bands of rows that the same copies reach, one row copy a span.
 void flushHeldCopies() {
@@ -172,10 +175,16 @@ void flushHeldCopies() {
     std::vector<Span> spans;
     for (size_t e = 0; e + 1 < edges.size(); ++e) {
         bandSpans(c.held, edges[e], spans);
-        for (int row = edges[e]; row < edges[e + 1]; ++row) {
+        const int end = edges[e + 1];
+        for (int row = edges[e]; row < end; ++row) {
             uint32_t* to = target.row(row);
+            const bool ask = row + kRowsAhead < end;
             for (Span& span : spans) {
-                fCopyRow(span.from, span.x1 - span.x0, to + span.x0);
+                const int count = span.x1 - span.x0;
+                // The picture is seldom still cached a frame later: its rows are asked
+                // for ahead, so that the reads overlap instead of waiting one by one.
+                if (ask) fPrefetchRow(span.from + kRowsAhead * span.stride, count);
+                fCopyRow(span.from, count, to + span.x0);
                 span.from += span.stride;
             }
         }

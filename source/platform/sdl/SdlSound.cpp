@@ -74,11 +74,12 @@ SDL_AudioDeviceID mixerDevice() {
 }
 
 // The device back at work before a play: it goes on from its next buffer, as it would
-// have mixed the play in anyway.
+// have mixed the play in anyway. Before the device closes too: its thread is let go.
 void wake(SoundState& s) {
     if (!s.resting) return;
     s.resting = false;
     SDL_PauseAudioDevice(s.device, 0);
+    SDL_UnlockAudioDevice(s.device);
 }
 
 // The shell's master volume, which may be set before PlatformInit and outlives PlatformEnd.
@@ -221,8 +222,11 @@ void fRestSoundWhenQuiet() {
     if (!s.open || s.resting || s.device == 0 || mix().playing(-1) != 0) return;
     // Nothing sounds, paused plays included: the device stops calling the mixer, which
     // would mix silence a buffer at a time (some 45 times a second) until the next play.
+    // A paused device's thread still wakes for every buffer to write silence: holding
+    // its lock (ours to take again, for the mixer's own calls) keeps it asleep.
     s.resting = true;
     SDL_PauseAudioDevice(s.device, 1);
+    SDL_LockAudioDevice(s.device);
 }
 
 void fEndSound() {

@@ -5,9 +5,11 @@
 #include <chrono>
 #include <cmath>
 #include <cstdio>
+#include <filesystem>
 #include <fstream>
 #include <memory>
 #include <optional>
+#include <string>
 #include <thread>
 #include <utility>
 
@@ -225,6 +227,24 @@ TEST_F(SoundTest, LoopedPlayKeepsGoingAndOnePlayEnds) {
     EXPECT_EQ(fSoundPlayingCount(loop), 0);
 }
 
+// How many times the audio device's thread (SDL names it "SDLAudioP<device>") was given
+// the processor so far; nullopt where the system does not tell.
+std::optional<long long> audioThreadRuns() {
+    namespace fs = std::filesystem;
+    std::error_code error;
+    for (const auto& task : fs::directory_iterator("/proc/self/task", error)) {
+        std::ifstream comm(task.path() / "comm");
+        std::string name;
+        if (!std::getline(comm, name) || name.rfind("SDLAudioP", 0) != 0) continue;
+        std::ifstream stat(task.path() / "schedstat");
+        long long onCpu = 0;
+        long long waiting = 0;
+        long long runs = 0;
+        if (stat >> onCpu >> waiting >> runs) return runs;
+    }
+    return std::nullopt;
+}
+
 // With nothing sounding the device rests; a play wakes it at once and is mixed as usual
 // (a short sound ends), after which it rests again. A play while the sound is paused
 // wakes it too, and the paused play holds it awake.
@@ -244,6 +264,12 @@ TEST_F(SoundTest, DeviceRestsWhileNothingSoundsAndWakesForAPlay) {
         runFor(std::chrono::milliseconds(500));
         EXPECT_EQ(fSoundPlayingCount(chime), 0) << "the play was never mixed";
         EXPECT_TRUE(fAudioResting());
+        // At rest its thread sleeps: no wake-up a buffer (some 13 in this time) to write
+        // silence. Once or twice it may still run on into the rest.
+        if (const auto before = audioThreadRuns()) {
+            runFor(std::chrono::milliseconds(300));
+            EXPECT_LE(*audioThreadRuns() - *before, 2) << "the device's thread kept waking";
+        }
     }
     PlatformPauseAllSound(true);
     EXPECT_EQ(PlaySoundMem(chime, kPlayTypeLoop, 1), 0);
