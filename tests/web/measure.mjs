@@ -2,14 +2,24 @@
 // and unpacked), the first frame against the bare reference page, and the browser's CPU
 // and frame pacing with each page (the game's in play), in one run, rounds interleaved.
 //
-//   node tests/web/measure.mjs [--site build/web] [--rounds 3] [--seconds 10]
+//   node tests/web/measure.mjs [--site build/web] [--rounds 5] [--seconds 10]
 //                              [--renderer auto|software|accelerated]
+//
+// Pacing is counted three ways, each the same for both pages:
+//   marks    the programs' own frame marks (Module.frameTimes: the bare page's after each
+//            present, the game's at each frame's start), a gap within 1 ms of 16 or 17 ms
+//   puts     every picture handed to the canvas (putImageData, which SDL's software
+//            renderer presents with), watched from the page: a gap within 1 ms of 16/17 ms
+//   shown    the browser's display frames (one requestAnimationFrame callback to the next):
+//            on target when it lasted within 1 ms of 16/17 ms and exactly one new picture
+//            came in it; none is a picture shown twice, two or more a picture never shown
+// The accelerated renderer puts no pictures: its puts and shown read n/a.
 import { readdirSync, readFileSync, statSync } from "node:fs";
 import path from "node:path";
 import { launch, openPage, option, root, serve } from "./browser.mjs";
 
 const site = path.resolve(option("site", path.join(root, "build/web")));
-const rounds = Number(option("rounds", "3"));
+const rounds = Number(option("rounds", "5"));
 const seconds = Number(option("seconds", "10"));
 const renderer = option("renderer", "auto");
 const TICKS = 100; // USER_HZ: /proc's CPU times are in 1/100 s
@@ -131,11 +141,66 @@ async function sizes(url) {
   }
 }
 
+// Runs in each page before its own scripts: the time of every picture handed to a 2D
+// canvas, and of every display frame with how many pictures had come by then.
+function watchPictures() {
+  const puts = [];
+  const display = [];
+  const put = CanvasRenderingContext2D.prototype.putImageData;
+  CanvasRenderingContext2D.prototype.putImageData = function (...args) {
+    puts.push(performance.now());
+    return put.apply(this, args);
+  };
+  // Counted after the page's own callbacks of the same display frame (a picture put in
+  // one goes out with it): the next one is asked for once this display frame is over,
+  // after the page has asked for its own.
+  const channel = new MessageChannel();
+  const frame = () => {
+    display.push([performance.now(), puts.length]);
+    channel.port2.postMessage(0);
+  };
+  channel.port1.onmessage = () => requestAnimationFrame(frame);
+  requestAnimationFrame(frame);
+  window.__pictures = { puts, display };
+}
+
+// A gap within 1 ms of a 16 or 17 ms frame (the game's frame timer's steps).
+const onTargetGap = (g) => g >= 15 && g <= 18;
+
+// Of the gaps between times: the share on target, and the longest.
+function gapsOnTarget(times) {
+  const gaps = times.slice(1).map((t, i) => t - times[i]);
+  if (gaps.length === 0) return { share: NaN, longest: NaN, n: 0 };
+  return { share: gaps.filter(onTargetGap).length / gaps.length, longest: Math.max(...gaps), n: gaps.length };
+}
+
+// Of the display frames: the share on target, the frames that showed no new picture
+// (the last one shown again) and the pictures never shown (more than one in a frame).
+function shownOnTarget(display) {
+  let on = 0;
+  let repeated = 0;
+  let lost = 0;
+  for (let i = 1; i < display.length; ++i) {
+    const length = display[i][0] - display[i - 1][0];
+    const pictures = display[i][1] - display[i - 1][1];
+    if (pictures === 0) ++repeated;
+    if (pictures > 1) lost += pictures - 1;
+    if (pictures === 1 && onTargetGap(length)) ++on;
+  }
+  const n = display.length - 1;
+  if (n <= 0 || display[display.length - 1][1] === display[0][1]) return { share: NaN, repeated: 0, lost: 0, n };
+  return { share: on / n, repeated, lost, n };
+}
+
+const percent = (x) => (Number.isNaN(x) ? "n/a" : (x * 100).toFixed(1) + "%");
+
 // One page in a browser of its own: the first frame's time, then CPU and pacing in play.
 async function run(url, label) {
   const browser = await launch(["--autoplay-policy=no-user-gesture-required"]);
   try {
-    const page = await openPage(await browser.newContext({ viewport: { width: 800, height: 600 } }));
+    const context = await browser.newContext({ viewport: { width: 800, height: 600 } });
+    await context.addInitScript(watchPictures);
+    const page = await openPage(context);
     await page.goto(url);
     const line = await page.waitForLine(/^first frame at /, 20000);
     const firstFrame = Number(line.match(/([\d.]+) ms/)[1]);
@@ -152,16 +217,26 @@ async function run(url, label) {
     await page.waitForTimeout(1000);
     const cpu0 = browserCpu();
     const t0 = Date.now();
-    const n0 = await page.evaluate(() => Module.frameTimes.length);
+    const from = await page.evaluate(() => performance.now());
     await page.waitForTimeout(seconds * 1000);
     const cpus = cpuSince(cpu0, browserCpu(), (Date.now() - t0) / 1000);
     const cpu = cpus.all;
-    const times = await page.evaluate((n) => Module.frameTimes.slice(n), n0);
-    const gaps = times.slice(1).map((t, i) => t - times[i]);
-    // On target: within 1 ms of a 16 or 17 ms frame (the game's frame timer's steps).
-    const onTarget = gaps.filter((g) => g >= 15 && g <= 18).length / gaps.length;
+    const seen = await page.evaluate((t) => {
+      const w = window.__pictures;
+      return {
+        marks: Module.frameTimes.filter((x) => x >= t),
+        puts: w.puts.filter((x) => x >= t),
+        display: w.display.filter((d) => d[0] >= t),
+      };
+    }, from);
+    const marks = gapsOnTarget(seen.marks);
+    const puts = gapsOnTarget(seen.puts);
+    const shown = shownOnTarget(seen.display);
     const split = Object.entries(cpus).filter(([k]) => k !== "all").map(([k, v]) => `${k} ${v.toFixed(3)}`).join(", ");
-    return { label, firstFrame, sinceLoad: firstFrame - load, cpu, split, fps: gaps.length / seconds, onTarget };
+    return {
+      label, firstFrame, sinceLoad: firstFrame - load, cpu, split, fps: seen.marks.length / seconds,
+      onTarget: marks.share, marks, puts, shown,
+    };
   } finally {
     await browser.close();
   }
@@ -179,7 +254,10 @@ async function main() {
         console.log(
           `round ${r + 1} ${label}: first frame ${result.firstFrame.toFixed(0)} ms after navigation ` +
             `(${result.sinceLoad.toFixed(0)} ms after load), browser CPU ${result.cpu.toFixed(3)} core (${result.split}), ` +
-            `${result.fps.toFixed(1)} frames/s, ${(result.onTarget * 100).toFixed(1)}% of frames 16-17 ms +-1`,
+            `${result.fps.toFixed(1)} frames/s; on target: marks ${percent(result.marks.share)} ` +
+            `(longest ${result.marks.longest.toFixed(1)} ms), puts ${percent(result.puts.share)} ` +
+            `(longest ${result.puts.longest.toFixed(1)} ms), shown ${percent(result.shown.share)} ` +
+            `(${result.shown.repeated} shown twice, ${result.shown.lost} never shown, of ${result.shown.n})`,
         );
       }
     }
@@ -187,7 +265,8 @@ async function main() {
       const rs = results[label];
       console.log(
         `${label} (median of ${rounds}): first frame ${median(rs.map((r) => r.firstFrame)).toFixed(0)} ms, ` +
-          `CPU ${median(rs.map((r) => r.cpu)).toFixed(3)} core, on target ${(median(rs.map((r) => r.onTarget)) * 100).toFixed(1)}%`,
+          `CPU ${median(rs.map((r) => r.cpu)).toFixed(3)} core; on target: marks ${percent(median(rs.map((r) => r.marks.share)))}, ` +
+          `puts ${percent(median(rs.map((r) => r.puts.share)))}, shown ${percent(median(rs.map((r) => r.shown.share)))}`,
       );
     }
     const ratio = (f) => median(results.game.map(f)) / median(results.bare.map(f));
