@@ -189,7 +189,7 @@ whole_game)
     list=$(cd "$work" && "$MORVANE_REPLAY" --list)
     echo "$list"
     [ "$(printf '%s\n' "$list" | wc -l)" = 1 ] || fail "the library holds not one entry"
-    printf '%s\n' "$list" | grep -q "^  1 *$score " || fail "the entry is not ranked 1 with $score"
+    printf '%s\n' "$list" | grep "^  1 *$score " >/dev/null || fail "the entry is not ranked 1 with $score"
     (cd "$work" && "$MORVANE_REPLAY" --verify) || fail "the verifier rejects the kept game"
     # The records screen (the title's third entry now) plays it to the same score at 8x.
     : > "$work/out"
@@ -300,7 +300,7 @@ installed)
     [ -z "$(ls -A "$XDG_DATA_HOME/morvane/dat/replay")" ] || fail "a game closed midway left files"
     [ "$(find "$work/prefix" | sort)" = "$before" ] || fail "the game wrote into its install"
     # The installed verifier reads the per-user folder without --dir.
-    "$work/prefix/bin/morvane-replay" --version | grep -q '^morvane-replay ' || fail "no --version"
+    "$work/prefix/bin/morvane-replay" --version | grep '^morvane-replay ' >/dev/null || fail "no --version"
     out=$(cd / && "$work/prefix/bin/morvane-replay" --verify) || fail "installed --verify: $out"
     [ "$out" = "no entries in dat/replay/library" ] || fail "installed --verify said: $out"
     ;;
@@ -362,7 +362,7 @@ help_version)
         [ "$ms" -lt 3000 ] || fail "$option took $ms ms"
     done
     grep -qx 'morvane 1\.1' "$work/out" || fail "--version printed: $(cat "$work/out")"
-    (cd "$work" && "$MORVANE_SHIPPED" --help) | grep -q -- '--data-dir DIR' || fail "--help lacks --data-dir"
+    (cd "$work" && "$MORVANE_SHIPPED" --help) | grep -- '--data-dir DIR' >/dev/null || fail "--help lacks --data-dir"
     [ ! -e "$settings" ] || fail "--help or --version wrote a settings file"
     ;;
 unknown_option)

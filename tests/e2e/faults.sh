@@ -61,7 +61,7 @@ old_replay_intact() {
     cmp -s "$work/old_keys" "$work/dat/replay/replay_key.dat" || fail "the last game's keys changed"
 }
 no_temporary() {
-    ! ls "$work/dat/replay" | grep -q '\.tmp$' || fail "temporary files left: $(ls "$work/dat/replay")"
+    ! ls "$work/dat/replay" | grep '\.tmp$' >/dev/null || fail "temporary files left: $(ls "$work/dat/replay")"
 }
 
 case "$case_name" in
@@ -291,7 +291,7 @@ hangup)
         at_title title
         press z
         seen play medrover_normal.png 40 100 0 40 128 56 || fail "no play ($m)"
-        ls "$work/dat/replay" | grep -q '\.tmp$' || fail "no temporary record while playing"
+        ls "$work/dat/replay" | grep '\.tmp$' >/dev/null || fail "no temporary record while playing"
         kill -s "$sig" "$gpid"
         wait_exit "after SIG$sig" 5
         echo "SIG$sig: exit code $code"

@@ -147,10 +147,10 @@ options_rebind)
     press z
     press Return
     for _ in $(seq 50); do
-        [ -f "$settings" ] && sed -n '/^\[keys\]/,/^\[pad\]/p' "$settings" | grep -qx 'z = \["Return"\]' && break
+        [ -f "$settings" ] && sed -n '/^\[keys\]/,/^\[pad\]/p' "$settings" | grep -x 'z = \["Return"\]' >/dev/null && break
         sleep 0.1
     done
-    sed -n '/^\[keys\]/,/^\[pad\]/p' "$settings" | grep -qx 'z = \["Return"\]' ||
+    sed -n '/^\[keys\]/,/^\[pad\]/p' "$settings" | grep -x 'z = \["Return"\]' >/dev/null ||
         fail "the settings file does not bind the siren to Return: $(cat "$settings" 2>/dev/null)"
     press Escape
     title_shown closed || fail "Escape did not close the options ($m)"

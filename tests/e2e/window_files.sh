@@ -147,7 +147,7 @@ replay_file)
     cp "$golden/replay.dat" "$golden/replay_key.dat" "$work/dat/replay/"
     "$MORVANE_REPLAY" --dir "$work" --json |
         sed -e 's/"game_over": true/"date": "2026-12-24T08:00:00Z", "version": "1.1"/' >"$lib/piped.json"
-    (cd "$work" && "$MORVANE_REPLAY" --verify piped) | grep -q '^ok ' || fail "the piped entry is not proven"
+    (cd "$work" && "$MORVANE_REPLAY" --verify piped) | grep '^ok ' >/dev/null || fail "the piped entry is not proven"
     mkdir -p "$work/shared files"
     file="$work/shared files/careful game.morvane"
     "$MORVANE_REPLAY" --dir "$work" --export piped "$file" >/dev/null || fail "--export failed"
@@ -198,7 +198,7 @@ double_click)
     cp "$golden/careful.morvane" "$work/no-ending"
     type=$(gio info -a standard::content-type "$work/no-ending" | sed -n 's/.*content-type: //p')
     [ "$type" = application/x-morvane-replay ] || fail "the file's type is '$type'"
-    gio mime application/x-morvane-replay | grep -q 'Default application .*: morvane.desktop' ||
+    gio mime application/x-morvane-replay | grep 'Default application .*: morvane.desktop' >/dev/null ||
         fail "morvane.desktop does not open the type: $(gio mime application/x-morvane-replay)"
     xvfb_start 1024x768 || fail "no X server"
     cp "$golden/careful.morvane" "$work/game.morvane"

@@ -82,7 +82,7 @@ window)
             fail "no window from the $name probe"
         # The first frame is up once the program said so.
         # (A Windows program ends its lines with CR LF.)
-        shown() { tr -d '\r' <"$work/$name.raw" | grep -qx shown; }
+        shown() { tr -d '\r' <"$work/$name.raw" | grep -x shown >/dev/null; }
         for _ in $(seq 200); do shown && break; sleep 0.05; done
         shown || fail "the $name probe never showed its frame: $(cat "$work/$name.raw")"
         # The frame said to be shown may still be on its way to the X server (wine hands it
@@ -105,7 +105,7 @@ window)
     shoot $! linux
     run_windows "$work/windows" --window >"$work/windows.raw" 2>&1 &
     shoot $! windows
-    tr -d '\r' <"$work/windows.raw" | grep -qx 'video windows' || fail "wine's SDL did not use its windows video driver"
+    tr -d '\r' <"$work/windows.raw" | grep -x 'video windows' >/dev/null || fail "wine's SDL did not use its windows video driver"
     for name in linux windows; do
         convert "$work/$name.png" -depth 8 "rgba:$work/$name.rgba" || fail "cannot read the $name picture"
         [ "$(identify -format '%wx%h' "$work/$name.png")" = 640x480 ] || fail "the $name window is not 640x480"

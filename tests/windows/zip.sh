@@ -29,7 +29,7 @@ for part in morvane.exe morvane-replay.exe README.txt dat/image/title_bg.jpg dat
     dat/icon.png fonts/ipag.ttf fonts/IPA_Font_License.txt licences/libsdl2.txt; do
     [ -e "$top/$part" ] || fail "the zip has no $part"
 done
-x86_64-w64-mingw32-objdump -h "$top/morvane.exe" | grep -q '\.debug' && fail "the game is not stripped"
+x86_64-w64-mingw32-objdump -h "$top/morvane.exe" | grep '\.debug' >/dev/null && fail "the game is not stripped"
 
 # The verifier, from the unpacked folder, on a golden game.
 mkdir -p "$work/golden/dat/replay"
