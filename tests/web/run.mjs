@@ -2,7 +2,7 @@
 // chromium headless. Prints one line per test and "N passed, N failed"; exits 1 on any
 // failure.
 //
-//   node tests/web/run.mjs [--site build/web] [--desktop build/ci] [--chromium PATH] [--only NAME]
+//   node tests/web/run.mjs [--site build/web] [--desktop build/ci] [--chromium PATH] [--only NAME] [--skip NAME]
 import assert from "node:assert/strict";
 import path from "node:path";
 import { decodePng, pixelAt } from "./png.mjs";
@@ -11,6 +11,7 @@ import { tests as gameTests } from "./game-tests.mjs";
 
 const site = path.resolve(option("site", path.join(root, "build/web")));
 const only = option("only", null);
+const skip = option("skip", null);
 // The desktop build whose verifier proves the browser's replays, and its dat/ folder.
 const desktopBuild = path.resolve(option("desktop", path.join(root, "build/ci")));
 const desktop = {
@@ -292,6 +293,7 @@ async function main() {
   try {
     for (const t of [...tests, ...gameTests]) {
       if (only && !t.name.includes(only)) continue;
+      if (skip && t.name.includes(skip)) continue;
       const start = Date.now();
       try {
         await t.body({ url: server.url, browser, desktop });
