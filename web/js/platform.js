@@ -28,8 +28,10 @@ mergeInto(LibraryManager.library, {
   morvane_web_sleep: function (ms) {
     Asyncify.handleSleep(function (wakeUp) {
       var end = performance.now() + ms;
-      // Timers may fire up to a millisecond late; the hops take the rest.
-      var margin = 1.5;
+      // The timer ends half a millisecond early and the hops take the rest: each hop is a
+      // turn of the page's own, and a longer chain of them only burns the processor (with
+      // 1.5 ms the page took some 8% more of it, and paced no better).
+      var margin = 0.5;
       function check() {
         var left = end - performance.now();
         if (left <= 0) {
