@@ -69,9 +69,18 @@ saved_as() {
 #   start_play SHOT; leaves the last fraction in $m.
 start_play() {
     local _
+    # Z is held until play shows: the game reads the keys' state once a frame, and on a
+    # starved machine a short press can begin and end between two frames. weston's X
+    # window is given the focus again before each try: under load a key can come before
+    # the focus has reached the game's surface.
+    local shown
     for _ in 1 2 3; do
-        press z
-        seen "$1" medrover_normal.png 40 100 && return 0
+        weston_focus || return 1
+        within 10 "key z to go down" xdotool keydown z
+        shown=""
+        seen "$1" medrover_normal.png 40 100 && shown=yes
+        within 10 "key z to come up" xdotool keyup z
+        [ -n "$shown" ] && return 0
     done
     return 1
 }
@@ -200,8 +209,13 @@ error_box)
     [ -n "$box" ] || fail "no message box within 10 s"
     sleep 1
     shot box
-    weston_focus || fail "weston's window did not take the keyboard focus"
-    press Return
+    # Return until the box goes, at most three times (as Z in start_play).
+    for _ in 1 2 3; do
+        weston_focus || fail "weston's window did not take the keyboard focus"
+        press Return
+        for _ in $(seq 50); do kill -0 "$gpid" 2>/dev/null || break; sleep 0.1; done
+        kill -0 "$gpid" 2>/dev/null || break
+    done
     wait_exit "after the box" 15
     [ "$code" = 1 ] || fail "exit code $code after a fatal error"
     grep -q 'file not exist' "$work/err" || fail "no reason on standard error"
