@@ -112,7 +112,14 @@ press() {
 }
 
 shot() {
-    within 20 "a screenshot of window $win" import -window "$win" "$work/$1.png"
+    # The X server can refuse a window's image for a moment under load ("Resource
+    # temporarily unavailable"): tried again, at most twice more.
+    local try
+    for try in 1 2 3; do
+        within 20 "a screenshot of window $win" import -window "$win" "$work/$1.png" && break
+        [ "$try" = 3 ] && return 1
+        sleep 0.2
+    done
     if [ -n "${MORVANE_SHOTS:-}" ]; then mkdir -p "$MORVANE_SHOTS" && cp "$work/$1.png" "$MORVANE_SHOTS/"; fi
 }
 
