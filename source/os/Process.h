@@ -14,7 +14,7 @@ bool fProcessRuns(long long pid);
 // elsewhere only asking the graphics library tells, so always.
 bool fGpuMayBeThere();
 // Fills size bytes from the system's random source without waiting for it. False, with
-// the bytes unspecified, when the system has none to give.
+// the bytes left as they may be, when the system has none to give.
 bool fSystemRandom(void* out, size_t size);
 
 }  // namespace os
