@@ -144,6 +144,19 @@ seen() {
 # The title picture above the menu window, in screenshot SHOT.
 title_shown() { seen "$1" title_bg.jpg 0 0 0 0 640 300; }
 
+# The screenshot SHOT of the window, halved, shows the title picture where a 2x picture
+# puts it.
+title_at_2x() {
+    for _ in $(seq 25); do
+        shot "$1"
+        convert "$work/$1.png" -sample 50% "$work/$1_half.png"
+        m=$(match "$1_half" title_bg.jpg 0 0 0 0 640 300)
+        at_least "$m" 0.9 && return 0
+        sleep 0.2
+    done
+    return 1
+}
+
 # The game's window found and the title picture shown in it (screenshot SHOT, "menu"
 # unless named).
 at_title() { find_window; title_shown "${1:-menu}" || fail "no title picture ($m)"; }

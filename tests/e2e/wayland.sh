@@ -117,17 +117,6 @@ title_in_window() {
     return 1
 }
 
-# The title filling the output at twice its size: shot SHOT.
-title_doubled() {
-    for _ in $(seq 25); do
-        shot "$1"
-        convert "$work/$1.png" -sample 50% "$work/half.png"
-        m=$("$MORVANE_CHECK" match "$work/half.png" "$MORVANE_DAT/image/title_bg.jpg" 0 0 0 0 640 300)
-        at_least "$m" 0.9 && return 0
-        sleep 0.2
-    done
-    return 1
-}
 
 # Pixels that differ between two pictures.
 changed() { compare -metric AE "$work/$1.png" "$work/$2.png" null: 2>&1 | cut -d' ' -f1 || true; }
@@ -231,7 +220,7 @@ own_buffers)
     title_in_window window || fail "no title in a 640x480 window (${ww}x$wh at $wx,$wy: $m)"
     weston_focus || fail "weston's window did not take the keyboard focus"
     xdotool key alt+Return
-    title_doubled full || fail "the title does not fill the output at twice its size ($m)"
+    title_at_2x full || fail "the title does not fill the output at twice its size ($m)"
     xdotool key alt+Return
     title_in_window back || fail "no title in the window back from full screen (${ww}x$wh at $wx,$wy: $m)"
     for _ in 1 2 3; do

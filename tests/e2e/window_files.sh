@@ -41,19 +41,6 @@ rect_becomes() {
     return 1
 }
 
-# The screenshot SHOT of the window, halved, shows the title picture where a 2x picture
-# puts it.
-title_at_2x() {
-    for _ in $(seq 25); do
-        shot "$1"
-        convert "$work/$1.png" -sample 50% "$work/$1_half.png"
-        m=$(match "$1_half" title_bg.jpg 0 0 0 0 640 300)
-        at_least "$m" 0.9 && return 0
-        sleep 0.2
-    done
-    return 1
-}
-
 # The score the verifier proves replay file $1 to (its one "score", that of the replay).
 proven_score() {
     local out

@@ -87,9 +87,7 @@ SDL_Renderer* createSoftwareRenderer(SDL_Window* window) {
 #ifdef MORVANE_WAYLAND
     if (SDL_Renderer* own = fCreateWaylandRenderer(window)) return own;
 #endif
-    const char* driver = SDL_GetCurrentVideoDriver();
-    const bool ownSurface = driver == nullptr || SDL_strcmp(driver, "wayland") != 0;
-    SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, ownSurface ? "0" : "1");
+    SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, fOnWayland() ? "1" : "0");
     return SDL_CreateRenderer(window, -1, SDL_RENDERER_SOFTWARE | SDL_RENDERER_TARGETTEXTURE);
 }
 

@@ -17,6 +17,8 @@
 #include <string>
 #include <vector>
 
+#include "platform/sdl/SdlWindow.h"
+
 namespace sdlplat {
 
 namespace {
@@ -248,8 +250,7 @@ bool open(SDL_Window* window, std::string& why) {
 }  // namespace
 
 SDL_Renderer* fCreateWaylandRenderer(SDL_Window* window) {
-    const char* driver = SDL_GetCurrentVideoDriver();
-    if (driver == nullptr || SDL_strcmp(driver, "wayland") != 0) return nullptr;
+    if (!fOnWayland()) return nullptr;
     std::string why;
     if (!open(window, why)) {
         std::fprintf(stderr, "morvane: the window is shown through GL: %s\n", why.c_str());

@@ -6,6 +6,8 @@
 
 #include <cstdio>
 
+#include "platform/sdl/SdlWindow.h"
+
 namespace sdlplat {
 
 // The table's module, built with the game (cmake/EmbedBytes.cmake).
@@ -15,11 +17,6 @@ extern const unsigned long kWaylandTable_size;
 namespace {
 
 bool gTableLoaded = false;
-
-bool onWayland() {
-    const char* driver = SDL_GetCurrentVideoDriver();
-    return driver != nullptr && SDL_strcmp(driver, "wayland") == 0;
-}
 
 // The table's module written to an anonymous file and loaded from there: nothing of it
 // lies on disk, and its one name is seen by SDL alone (loaded local).
@@ -50,7 +47,7 @@ bool loadTable() {
 }  // namespace
 
 Uint32 fWaylandWindowFlag(bool accelerated) {
-    if (accelerated || !onWayland()) return 0;
+    if (accelerated || !fOnWayland()) return 0;
     if (!gTableLoaded) {
         gTableLoaded = loadTable();
         if (!gTableLoaded) {

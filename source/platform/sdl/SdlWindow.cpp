@@ -250,6 +250,11 @@ bool fOpenWindow([[maybe_unused]] bool accelerated) {
     return window().window != nullptr;
 }
 
+bool fOnWayland() {
+    const char* driver = SDL_GetCurrentVideoDriver();
+    return driver != nullptr && SDL_strcmp(driver, "wayland") == 0;
+}
+
 bool fDisplayMayHaveEvents() {
 #if defined(SDL_VIDEO_DRIVER_X11)
     Display* display = window().xDisplay;

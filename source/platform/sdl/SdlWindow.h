@@ -39,6 +39,8 @@ void fNoteClosed();        // the window was closed (or the process asked to qui
 bool fClosed();
 // Whether SetWindowIconID asked for the window's icon.
 bool fIconAsked();
+// Whether SDL's video driver is Wayland's (after SDL_Init).
+bool fOnWayland();
 // Whether SDL's event pump may find anything: false only on an X display whose
 // connection holds no event (found with one read of it).
 bool fDisplayMayHaveEvents();
